@@ -5,9 +5,10 @@
 // unless the job's outcome names what may have landed there; the job's own session holds what its
 // outcome counts; and a job the switch cut off from its session never says it completed.
 // The same sweep with the connection dropping, and with Pro Tools quitting, after each call: every
-// piece of the job's work its own session holds is counted or named as what may have been applied
-// there. In every cell every track of the job's session keeps its clips unless the outcome says
-// they were cut to the clipboard, and nothing the outcome says about that session contradicts it.
+// track the job made or renamed that its own session holds is counted or named as what may have
+// been applied there. In every cell every track of the job's session keeps its clips unless the
+// outcome says they were cut to the clipboard, and nothing the outcome says about that session
+// contradicts it.
 
 #include "tests/sim/ImportRoadWorld.h"
 
@@ -149,6 +150,8 @@ const std::string landedMarker = " may have been applied to \u201COther Song\u20
 const std::string landedInSongMarker = " may have been applied to \u201CSong\u201D.";
 const std::string quitText =
     "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
+const std::string didNotStartText =
+    "Pro Tools didn\u2019t start. If it is still quitting, wait for it to close, then open the session again.";
 const std::string lostText = "The connection to Pro Tools was lost while this job was running. The queue is paused: "
                              "check Pro Tools, then press Start to continue with the rest.";
 
@@ -194,7 +197,10 @@ public:
             song_ = makeSessionFile(folder, "Song", {track("Click")}, 3);
             break;
         case Job::organise:
-            song_ = makeSessionFile(folder, "Song", {track("Kick"), track("Snare"), track("Old Take"), track("Guide")},
+            // "Scratch" is the one track the other session lacks: read there, it is not found.
+            song_ = makeSessionFile(folder, "Song",
+                                    {track("Kick"), track("Snare"), track("Old Take"), track("Scratch"),
+                                     track("Guide")},
                                     3);
             break;
         case Job::organiseFolders:
@@ -370,14 +376,14 @@ public:
             return;
         }
 
-        // THEN every piece of the job's work there is counted, or named as what may have been
+        // THEN every track the job made or renamed there is counted, or named as what may have been
         // applied to it
         const std::int64_t applied = outcome ? outcome->applied : 0;
         const std::int64_t counted = countedIn(*song);
         EXPECT_LE(applied, counted) << ::testing::PrintToString(outcome);
         std::int64_t named = 0;
-        for (const std::string& piece : workIn(*song)) {
-            named += anyNamedInSong(outcome, piece) ? 1 : 0;
+        for (const std::string& work : workIn(*song)) {
+            named += anyNamedInSong(outcome, work) ? 1 : 0;
         }
         EXPECT_GE(applied + named, counted) << "work in the session neither counted nor named; state " << end.state
                                             << " " << end.failure << " " << ::testing::PrintToString(outcome);
@@ -431,21 +437,21 @@ private:
         return static_cast<std::int64_t>(workIn(session).size());
     }
 
-    // Whether a "may have been applied to “Song”" line names this piece of work: the track's name,
+    // Whether a "may have been applied to “Song”" line names this track of the job's: its name,
     // or for an import its file's ("Bass.wav" for "Bass 1" too).
-    static bool anyNamedInSong(const std::optional<AutomationOutcome>& outcome, const std::string& piece)
+    static bool anyNamedInSong(const std::optional<AutomationOutcome>& outcome, const std::string& track)
     {
         if (!outcome) {
             return false;
         }
-        std::string stem = piece;
+        std::string stem = track;
         if (const std::size_t blank = stem.rfind(' ');
             blank != std::string::npos && stem.find_first_not_of("0123456789", blank + 1) == std::string::npos) {
             stem.resize(blank);
         }
         return std::any_of(outcome->warnings.begin(), outcome->warnings.end(), [&](const std::string& line) {
             return line.find(landedInSongMarker) != std::string::npos
-                   && (line.find("\u201C" + piece + "\u201D") != std::string::npos
+                   && (line.find("\u201C" + track + "\u201D") != std::string::npos
                        || line.find(stem + ".wav") != std::string::npos);
         });
     }
@@ -567,7 +573,7 @@ private:
         case Job::organise: {
             MultiTrackImportData data;
             data.path = audio_.folder().string();
-            data.tracksToDelete = {"Old Take"};
+            data.tracksToDelete = {"Old Take", "Scratch"};
             data.tracks = organised_;
             return w_.enqueueOrganize("Song", std::move(data), song_);
         }
@@ -683,6 +689,8 @@ std::vector<Case> cases()
             all.push_back({job, host});
         }
     }
+    // An import on a host before 2025.6 too, which Quenda speaks to in the older spellings.
+    all.push_back({Job::importToTop, ptsim::HostVersion{2024, 10, 0}});
     return all;
 }
 
@@ -707,7 +715,12 @@ TEST_P(JobConnectionLossSweep, EveryWriteInTheJobsSessionIsCountedOrNamed)
     EXPECT_EQ(tally.landedUnnamed, 0U);
     // Each as it reads with another job waiting behind, or none.
     const std::string cutOff = GetParam().fault == Fault::proToolsQuits ? quitText : lostText;
-    const std::set<std::string> expectedFailures{cutOff, cutOff.substr(0, cutOff.find(" The queue is paused"))};
+    std::set<std::string> expectedFailures{cutOff, cutOff.substr(0, cutOff.find(" The queue is paused"))};
+    if (GetParam().fault == Fault::proToolsQuits) {
+        // Gone before the runner opened the job's session: the open launches it, and it does not
+        // start again here.
+        expectedFailures.insert(didNotStartText);
+    }
     for (const std::string& failure : tally.failures) {
         EXPECT_TRUE(expectedFailures.contains(failure)) << failure;
     }
