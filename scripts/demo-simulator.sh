@@ -7,7 +7,8 @@
 # The sessions folder is $XDG_DATA_HOME/quenda/sessions (~/.local/share/quenda/sessions when
 # XDG_DATA_HOME is unset or not an absolute path, as the XDG base directory rules say), made once,
 # private to the user. ptsim writes the demo session there the first time and opens the same one
-# on every later start, so the prints bounced into its "Bounced Files" outlive the run. ptsim
+# on every later start, so the prints bounced into its "Bounced Files" outlive the run; stopped
+# (SIGTERM, SIGINT), ptsim saves the open session first, so the next start shows what was done. ptsim
 # takes a free loopback port and prints it, and the demo session's file ("ptsim: demo session
 # open: <file>"); it replaces this script's process, so its id is the one the caller started.
 set -euo pipefail

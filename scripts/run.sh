@@ -4,9 +4,10 @@
 #   scripts/run.sh [quenda arguments]
 #       ptsim (the simulated Pro Tools, with its demo session) and backendsim (the stand-in for the
 #       hosted backend) on free loopback ports, in a private runtime folder, then quenda pointed
-#       at both; the helpers stop when quenda quits. The demo session (and what is bounced into
+#       at both; the helpers stop when quenda quits, ptsim saving its open session first (as a
+#       person quitting Pro Tools answers "Save"). The demo session (and what is bounced into
 #       it) lives in $XDG_DATA_HOME/quenda/sessions (~/.local/share/quenda/sessions), made once
-#       and reopened by later runs (scripts/demo-simulator.sh).
+#       and reopened by later runs as the last one left it (scripts/demo-simulator.sh).
 #   scripts/run.sh --no-session [quenda arguments]
 #       the same, with ptsim started without its demo session: Pro Tools runs with nothing open,
 #       as the tour's Pro Tools steps expect ("Prepare demo session" or "Use my own session")
@@ -96,12 +97,20 @@ stop_helpers() {
     kill -TERM "$quenda_pid" 2>/dev/null || true
     wait "$quenda_pid" 2>/dev/null || true
   fi
+  # SIGTERM is ptsim's quit: it saves its open session, then ends; it is waited for below.
   for pid in "${helpers[@]}"; do
     kill -TERM "$pid" 2>/dev/null || true
   done
   for pid in "${helpers[@]}"; do
     wait "$pid" 2>/dev/null || true
   done
+  # What ptsim said of its session as it stopped (saved, or why not) goes with the run's folder:
+  # it is shown here.
+  if [[ -f "$run_dir/ptsim.out" ]]; then
+    sed -n '/^ptsim: SIG[A-Z]* received, stopping$/,${/^ptsim: SIG[A-Z]* received, stopping$/d;p;}' \
+      "$run_dir/ptsim.out" || true
+    grep '^ptsim: error: cannot save' "$run_dir/ptsim.err" >&2 2>/dev/null || true
+  fi
   rm -rf "$run_dir"
   exit "$status"
 }
@@ -177,6 +186,7 @@ else
   echo "run.sh: simulated Pro Tools (ptsim, no session open) on PTSL port $ptsl_port"
 fi
 echo "run.sh:   type \"select Kick, Snare\" and Return here to select tracks in it (answers in $run_dir/ptsim.out)"
+echo "run.sh:   type \"save\" to save its open session now; quitting saves it too"
 if [[ -n "$demo_session" ]]; then
   echo "run.sh: the demo session and its prints (Bounced Files) are in $(dirname "$demo_session")"
 fi

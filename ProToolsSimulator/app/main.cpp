@@ -1,10 +1,12 @@
-// ptsim: the simulated Pro Tools as a process, serving PTSL until SIGINT or SIGTERM.
+// ptsim: the simulated Pro Tools as a process, serving PTSL until SIGINT or SIGTERM, then saving
+// its open session as a person quitting Pro Tools answers "Save".
 
 #include <ProToolsSimulator/demo/DemoSession.h>
 #include <ProToolsSimulator/desktop/SimulatedDesktop.h>
 #include <ProToolsSimulator/host/HostPersonality.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/simulator/RealTimeScheduler.h>
+#include <ProToolsSimulator/terminal/TerminalCommands.h>
 #include <ProToolsSimulator/terminal/TerminalReader.h>
 #include <ProToolsSimulator/ui/MenuLanguage.h>
 #include <ProToolsSimulator/ui/ProToolsInterface.h>
@@ -16,6 +18,7 @@
 #include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/workspace/Workspace.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -60,7 +63,11 @@ void printUsage(std::ostream& out)
            "\n"
            "While it runs, lines on standard input stand for clicks in its windows:\n"
            "  select NAME, NAME...   select those tracks; \"select\" alone deselects all\n"
-           "  outputs                tell each track's output, as the Edit window's I/O view shows it\n";
+           "  outputs                tell each track's output, as the Edit window's I/O view shows it\n"
+           "  save                   save the open session (File > Save)\n"
+           "\n"
+           "Stopped with SIGINT or SIGTERM, it saves the open session first, as a person quitting\n"
+           "Pro Tools answers \"Save\"; not when it quits on its own (a simulated crash).\n";
 }
 
 std::optional<int> parseNumber(std::string_view text, int low, int high)
@@ -251,6 +258,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Set when Pro Tools quits on its own: a crash saves nothing.
+    std::atomic<bool> quitOnItsOwn{false};
     ptsim::ProToolsOptions proToolsOptions;
     proToolsOptions.host = options.host;
     if (options.sessions) {
@@ -263,7 +272,10 @@ int main(int argc, char** argv)
     proTools.setScheduler([&timedWork](std::chrono::nanoseconds delay, std::function<void()> work) {
         timedWork.schedule(delay, std::move(work));
     });
-    proTools.setQuitHandler([] { ::kill(::getpid(), SIGTERM); });
+    proTools.setQuitHandler([&quitOnItsOwn] {
+        quitOnItsOwn = true;
+        ::kill(::getpid(), SIGTERM);
+    });
     if (options.verbose) {
         proTools.server().setCallObserver([](const ptsim::CallRecord& call) {
             std::fprintf(stderr, "ptsim: call %zu %s command %d task \"%s\" body %s\n", call.index,
@@ -374,5 +386,12 @@ int main(int argc, char** argv)
     timedWork.stop();
     desktopServer.reset();
     proTools.server().stop();
-    return 0;
+    // Once no command can change it any more: the file holds the session as the last one left it.
+    if (quitOnItsOwn) {
+        std::cout << "ptsim: Pro Tools quit on its own; the open session is not saved" << std::endl;
+        return 0;
+    }
+    const ptsim::SaveAnswer saved = ptsim::saveOpenSession(proTools);
+    (saved.failed ? std::cerr : std::cout) << saved.line << std::endl;
+    return saved.failed ? 1 : 0;
 }

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace ptsim {
 
@@ -46,7 +48,11 @@ json trackJson(const Track& t)
             {"open", t.open},
             {"hidden", t.hidden},
             {"inactive", t.inactive},
-            {"selected", t.selected}};
+            {"selected", t.selected},
+            {"height", number(t.height)},
+            {"inserts", t.inserts},
+            {"pan_left", t.panLeft},
+            {"pan_right", t.panRight}};
 }
 
 Track trackFrom(const json& j)
@@ -69,6 +75,13 @@ Track trackFrom(const json& j)
     t.hidden = j.at("hidden").get<bool>();
     t.inactive = j.at("inactive").get<bool>();
     t.selected = j.at("selected").get<bool>();
+    // Files saved before the session kept these open the track as a new one is.
+    if (const auto height = j.find("height"); height != j.end()) {
+        t.height = fromNumber<TrackHeight>(*height, number(TrackHeight::extreme));
+    }
+    t.inserts = j.value("inserts", std::vector<std::string>{});
+    t.panLeft = j.value("pan_left", 0);
+    t.panRight = j.value("pan_right", 0);
     return t;
 }
 
@@ -125,17 +138,23 @@ void writeSessionFile(const Session& s, const fs::path& file)
                          {"path", storedPath(f.path, file.parent_path())},
                          {"channels", f.channels},
                          {"frames", f.frames},
-                         {"sample_rate", f.sampleRate}});
+                         {"sample_rate", f.sampleRate},
+                         {"identifier", f.identifier}});
     }
     json clips = json::array();
     for (const Clip& c : s.clips) {
-        clips.push_back({{"id", c.id},
-                         {"name", c.name},
-                         {"track_id", c.trackId},
-                         {"file_id", c.fileId},
-                         {"start", c.start},
-                         {"source_start", c.sourceStart},
-                         {"length", c.length}});
+        json clip = {{"id", c.id},
+                     {"name", c.name},
+                     {"track_id", c.trackId},
+                     {"file_id", c.fileId},
+                     {"start", c.start},
+                     {"source_start", c.sourceStart},
+                     {"length", c.length}};
+        // Left out when the clip shows its track's colour.
+        if (c.argb) {
+            clip["argb"] = *c.argb;
+        }
+        clips.push_back(std::move(clip));
     }
     json locations = json::array();
     for (const MemoryLocation& m : s.memoryLocations) {
@@ -169,17 +188,34 @@ void writeSessionFile(const Session& s, const fs::path& file)
           {"pre_roll_enabled", sel.preRollEnabled},
           {"post_roll_enabled", sel.postRollEnabled}}},
         {"io", {{"outputs", pathsJson(s.io.outputs)}, {"buses", pathsJson(s.io.buses)}}},
+        {"meter", {{"beats", s.meter.beats}, {"note_value", s.meter.noteValue}}},
+        {"tempo", s.tempo},
     };
-    fs::create_directories(file.parent_path());
+    // The whole record goes to a file beside the session's and takes its place in one step: a
+    // save that fails leaves the file it would have replaced as it was, and no half of a new one.
     const fs::path temporary = file.string() + ".saving";
-    {
+    const auto dropTemporary = [&temporary] {
+        std::error_code ignored;
+        if (fs::is_regular_file(fs::symlink_status(temporary, ignored))) {
+            fs::remove(temporary, ignored);
+        }
+    };
+    try {
+        fs::create_directories(file.parent_path());
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << document.dump(2) << '\n';
+        out.close();
         if (!out) {
             throw SessionFileError("cannot write " + temporary.string());
         }
+        fs::rename(temporary, file);
+    } catch (const fs::filesystem_error& error) {
+        dropTemporary();
+        throw SessionFileError(error.what());
+    } catch (...) {
+        dropTemporary();
+        throw;
     }
-    fs::rename(temporary, file);
 }
 
 Session loadSession(const fs::path& sessionFile)
@@ -208,13 +244,17 @@ Session loadSession(const fs::path& sessionFile)
         for (const json& f : d.at("files")) {
             s.files.push_back({f.at("id").get<std::string>(), pathFrom(f.at("path").get<std::string>(), s.folder),
                                f.at("channels").get<int>(), f.at("frames").get<long long>(),
-                               f.at("sample_rate").get<int>()});
+                               f.at("sample_rate").get<int>(), f.value("identifier", std::string())});
         }
         for (const json& c : d.at("clips")) {
-            s.clips.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
-                               c.at("track_id").get<std::string>(), c.at("file_id").get<std::string>(),
-                               c.at("start").get<long long>(), c.at("source_start").get<long long>(),
-                               c.at("length").get<long long>()});
+            Clip clip{c.at("id").get<std::string>(),       c.at("name").get<std::string>(),
+                      c.at("track_id").get<std::string>(), c.at("file_id").get<std::string>(),
+                      c.at("start").get<long long>(),      c.at("source_start").get<long long>(),
+                      c.at("length").get<long long>()};
+            if (const auto argb = c.find("argb"); argb != c.end()) {
+                clip.argb = argb->get<std::uint32_t>();
+            }
+            s.clips.push_back(std::move(clip));
         }
         for (const json& m : d.at("memory_locations")) {
             s.memoryLocations.push_back({m.at("number").get<int>(), m.at("name").get<std::string>(),
@@ -235,6 +275,10 @@ Session loadSession(const fs::path& sessionFile)
             s.io.outputs = pathsFrom(io->at("outputs"));
             s.io.buses = pathsFrom(io->at("buses"));
         }
+        if (const auto meter = d.find("meter"); meter != d.end()) {
+            s.meter = {meter->at("beats").get<long long>(), meter->at("note_value").get<long long>()};
+        }
+        s.tempo = d.value("tempo", s.tempo);
         return s;
     } catch (const nlohmann::json::exception& error) {
         throw SessionFileError("unreadable session file " + sessionFile.string() + ": " + error.what());

@@ -14,7 +14,8 @@ public:
 
 // The session file (".ptx") is ours: a JSON record of the session's state, so that closing with
 // save and opening again round-trips it. Audio file paths inside the session folder are stored
-// relative to it. The transport is not stored: a session opens stopped.
+// relative to it. The transport is not stored: a session opens stopped. A save replaces the file
+// whole or not at all; one that fails throws SessionFileError and leaves the file as it was.
 void saveSession(const Session& session);
 // Writes the session's record to another file (a session template, ".ptxt").
 void writeSessionFile(const Session& session, const std::filesystem::path& file);

@@ -40,7 +40,7 @@ struct Track {
     std::vector<std::string> inserts;         // plug-in names, first slot first
     // The pan as the Edit window's sliders show it, from -100 (hard left) to 100 (hard right), 0 for
     // a new track: a mono track's one pan in panLeft, a stereo track's two channels in both. PTSL
-    // reports neither, and the session file does not keep them.
+    // reports neither; the session file keeps them.
     int panLeft = 0;
     int panRight = 0;
 };

@@ -1,6 +1,7 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 
 #include <ProToolsSimulator/host/Commands.h>
+#include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/simulator/BounceRun.h>
 
 #include <grpcpp/support/status.h>
@@ -268,6 +269,26 @@ void ProTools::closeSession(bool save)
         publishLocked(ptsim::closeSession(state_, save));
     }
     notifyObservers();
+}
+
+std::optional<std::filesystem::path> ProTools::saveOpenSession()
+{
+    // Under the lock, so that the file holds the session as one moment left it, and two saves
+    // never write the same file at once.
+    std::optional<std::filesystem::path> saved;
+    bool loaded = false;
+    {
+        std::lock_guard lock(mutex_);
+        loaded = settleLoadLocked();
+        if (state_.session) {
+            saveSession(*state_.session);
+            saved = state_.session->sessionFile();
+        }
+    }
+    if (loaded) {
+        notifyObservers();
+    }
+    return saved;
 }
 
 bool ProTools::editSession(const std::function<void(Session&)>& edit)

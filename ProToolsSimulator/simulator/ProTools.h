@@ -57,6 +57,10 @@ public:
     void openSession(const std::filesystem::path& sessionFile);
     void createSession(const NewSession& wanted);
     void closeSession(bool save);
+    // File ▸ Save: writes the open session to its file and returns that file; nullopt when no
+    // session is open. Throws SessionFileError when it cannot be written: the file on disk, if
+    // any, stays as it was.
+    std::optional<std::filesystem::path> saveOpenSession();
     // Changes the open session directly (markers, clips, states no command sets); false without one.
     bool editSession(const std::function<void(Session&)>& edit);
 

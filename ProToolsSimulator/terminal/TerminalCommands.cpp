@@ -3,6 +3,7 @@
 #include <ProToolsSimulator/simulator/ProTools.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -12,7 +13,8 @@ namespace {
 
 constexpr std::string_view helpText = "ptsim: commands: \"select NAME, NAME...\" selects those tracks (clicks on "
                                       "their names), \"select\" deselects every track, \"outputs\" tells each "
-                                      "track's output (as the Edit window's I/O view shows it)";
+                                      "track's output (as the Edit window's I/O view shows it), \"save\" saves "
+                                      "the open session";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -103,6 +105,22 @@ std::string trackOutputs(const ProTools& proTools)
 
 } // namespace
 
+SaveAnswer saveOpenSession(ProTools& proTools)
+{
+    try {
+        const std::optional<std::filesystem::path> saved = proTools.saveOpenSession();
+        if (!saved) {
+            return {"ptsim: no session is open, nothing to save", false};
+        }
+        return {"ptsim: saved the session " + saved->stem().string() + " (" + saved->string() + ")", false};
+    } catch (const std::exception& error) {
+        // A save that failed leaves the session open, as it was.
+        const std::optional<Session> open = proTools.session();
+        const std::string name = open ? " " + open->name : std::string();
+        return {"ptsim: error: cannot save the session" + name + ", its file is as it was: " + error.what(), true};
+    }
+}
+
 std::string runTerminalCommand(ProTools& proTools, std::string_view line)
 {
     line = trimmed(line);
@@ -112,6 +130,12 @@ std::string runTerminalCommand(ProTools& proTools, std::string_view line)
     }
     if (command == "outputs") {
         return trackOutputs(proTools);
+    }
+    if (command == "save") {
+        if (command.size() != line.size()) {
+            return "ptsim: \"save\" saves the open session in its own file, and takes nothing after it";
+        }
+        return saveOpenSession(proTools).line;
     }
     if (command == "help") {
         return std::string(helpText);

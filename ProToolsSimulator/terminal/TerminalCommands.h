@@ -5,6 +5,7 @@
 //   select Kick, Snare   selects exactly these tracks (names as the Edit window shows them)
 //   select               deselects every track
 //   outputs              tells each track's output, as the Edit window's I/O view shows it
+//   save                 saves the open session (File > Save), as ptsim does when it is stopped
 //   help                 lists the commands
 // Each line gets one answer line beginning "ptsim: ".
 
@@ -16,5 +17,14 @@ namespace ptsim {
 class ProTools;
 
 std::string runTerminalCommand(ProTools& proTools, std::string_view line);
+
+// Saves the open session, as "save" does and as a person quitting Pro Tools answers "Save":
+// the answer line, and whether the session could not be written (the file on disk is then as
+// it was). Without a session there is nothing to save, and that is no failure.
+struct SaveAnswer {
+    std::string line;
+    bool failed = false;
+};
+SaveAnswer saveOpenSession(ProTools& proTools);
 
 } // namespace ptsim

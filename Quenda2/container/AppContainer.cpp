@@ -30,7 +30,6 @@
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/StereoContentService.h>
-#include <Quenda2/automation/tracks/StereoPairMerger.h>
 #include <Quenda2/recognition/TrackNamingService.h>
 #include <Quenda2/session/BackgroundPersister.h>
 #include <Quenda2/session/PTSLSessionProbe.h>
@@ -403,9 +402,9 @@ AppContainer::~AppContainer()
 
 void AppContainer::runStartUpActions()
 {
-    // 1. The working folders of merges and conversions left by an earlier run; failures ignored.
-    StereoPairMerger::removeTemporaryDirectory();
-    SystemInfo::removeImportTempDirectory();
+    // 1. The working folders of merges and conversions left by runs that have ended; another
+    // instance that still runs keeps its own. Failures ignored.
+    SystemInfo::removeEndedInstanceTemporaryDirectories();
 
     // 2. The day files.
     diagnostics_->start();

@@ -2,9 +2,9 @@
 
 // The one object that builds and owns every long-lived service of the application for the life
 // of the process. Building it is also the start-up: once the last service exists it clears the
-// temporary folders, starts the log files, crash capture, the hang watchdog and analytics, and
-// starts watching Pro Tools. It has no behaviour of its own beyond construction; the screens take
-// the services they need from its accessors.
+// temporary folders of instances that have ended, starts the log files, crash capture, the hang
+// watchdog and analytics, and starts watching Pro Tools. It has no behaviour of its own beyond
+// construction; the screens take the services they need from its accessors.
 
 #include <Quenda2/account/ConnectivityMonitor.h>
 #include <Quenda2/account/SupabaseQueries.h>
@@ -90,7 +90,8 @@ class AppContainer final : public QObject {
 public:
     // What every client registers with Pro Tools as.
     static const ptk::RegistrationIdentity registrationIdentity;
-    // "Quenda2-StereoMerge" and "Quenda2-ImportTemp" are removed before anything is started.
+    // The folders that ended instances left ("Quenda2-StereoMerge", "Quenda2-ImportTemp") are
+    // removed before anything is started; a running instance's stay.
     static constexpr const char* onboardingCompletedKey = "onboarding.hasCompleted";
 
     // Everything the container reaches outside itself. The application takes standard(); tests

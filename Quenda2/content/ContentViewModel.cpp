@@ -23,6 +23,7 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/text/Text.h>
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -559,8 +560,39 @@ void ContentViewModel::resumeFinished(const QueueJobResumption& resumption, cons
 {
     if (resumption.screen == AppState::import_) {
         setImportSubScreen(ImportScreens::SessionSettings);
+        const std::vector<std::string> leftOut = resumer_ ? resumer_->filesLeftOut() : std::vector<std::string>{};
+        if (const std::optional<std::string> note = resumedImportNote(resumption, leftOut)) {
+            showCommitMessage(QString::fromStdString(*note));
+        }
+        // A failed import's record says what it left in its session: it stays, reopened or not.
+        const auto status = services_.queue.statuses().find(jobID);
+        if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
+            return;
+        }
     }
     services_.removeUnlessRunning(jobID);
+}
+
+std::optional<std::string> ContentViewModel::resumedImportNote(const QueueJobResumption& resumption,
+                                                               const std::vector<std::string>& filesLeftOut)
+{
+    std::vector<std::string> sentences;
+    if (!resumption.importedTracks.empty()) {
+        std::vector<std::string> names;
+        for (const Instrument& track : resumption.importedTracks) {
+            names.push_back(track.name);
+        }
+        sentences.push_back("Already in the session, left out of this import: " + sk::text::joined(names, ", ")
+                            + ".");
+    }
+    for (const std::string& file : filesLeftOut) {
+        sentences.push_back("\u201C" + file + "\u201D could not be prepared again: its file is gone, so it is not in "
+                            "this import.");
+    }
+    if (sentences.empty()) {
+        return std::nullopt;
+    }
+    return sk::text::joined(sentences, " ");
 }
 
 // --- Toast, alert, links ---

@@ -272,6 +272,10 @@ public:
     // the queue does not hold.
     Q_INVOKABLE void resumeQueuedJob(const QString& jobID);
     void resumeFinished(const QueueJobResumption& resumption, const QUuid& jobID);
+    // What the commit toast says of a reopened import: the tracks left out as already in its
+    // session, and the files gone for good; none when nothing was left out.
+    static std::optional<std::string> resumedImportNote(const QueueJobResumption& resumption,
+                                                        const std::vector<std::string>& filesLeftOut);
 
     // --- Toast, alert, links ---
     Q_INVOKABLE void showCommitMessage(const QString& text);

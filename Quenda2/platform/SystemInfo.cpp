@@ -1,5 +1,8 @@
 #include <Quenda2/platform/SystemInfo.h>
 
+#include <Quenda2/platform/AppLog.h>
+#include <Quenda2/platform/InstanceFolder.h>
+
 #include <SystemKit/coding/Plist.h>
 #include <SystemKit/workspace/Workspace.h>
 
@@ -17,6 +20,8 @@
 #include <system_error>
 
 namespace quenda::SystemInfo {
+
+using sk::log::pub;
 
 namespace {
 
@@ -170,6 +175,116 @@ std::optional<std::string> lsappinfoBundleVersion(qint64 pid)
     return lsappinfoBundleVersion(pid, sk::Workspace::shared());
 }
 
+namespace {
+
+std::optional<std::filesystem::path> userTemporaryOverride;
+
+// Where this user's temporary folder should be: the tests' folder, else the XDG cache folder's
+// "com.velto-ai.quenda2" (large converted audio would not fit the runtime folder, a small
+// memory-backed one meant for sockets and locks). Empty when there is no cache folder.
+std::filesystem::path userTemporaryCandidate()
+{
+    {
+        std::lock_guard lock(overrideMutex);
+        if (userTemporaryOverride) {
+            return *userTemporaryOverride;
+        }
+    }
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) {
+        return {};
+    }
+    return std::filesystem::path(cache.toStdString()) / "com.velto-ai.quenda2";
+}
+
+// What each candidate turned out to be this run, and the instance's folder in each: the process
+// keeps both (and the lock) until it ends.
+std::mutex temporaryMutex;
+std::map<std::filesystem::path, std::filesystem::path> userTemporaryChosen;
+std::map<std::filesystem::path, InstanceFolder> instanceFolders;
+
+std::filesystem::path instancesIn(const std::filesystem::path& userTemporary)
+{
+    return userTemporary / "Instances";
+}
+
+} // namespace
+
+std::filesystem::path userTemporaryDirectory()
+{
+    const std::filesystem::path candidate = userTemporaryCandidate();
+    std::lock_guard lock(temporaryMutex);
+    if (const auto found = userTemporaryChosen.find(candidate); found != userTemporaryChosen.end()) {
+        return found->second;
+    }
+    std::optional<std::string> problem = std::string("there is no cache folder");
+    if (!candidate.empty()) {
+        problem = preparePrivateFolder(candidate, ::geteuid());
+    }
+    std::filesystem::path chosen = candidate;
+    if (problem) {
+        // Someone else's folder, a link or one open to others may be watched or replaced: a fresh
+        // folder that no one could have made first stands in, and no later start looks into it.
+        std::string pattern = (temporaryFolder() / "quenda2-temporary-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            const int error = errno;
+            AppLog::general().error("temporary files: ", pub(*problem), ", and no folder of this run can be made");
+            throw std::filesystem::filesystem_error("No private folder for temporary files", candidate,
+                                                    std::error_code(error, std::generic_category()));
+        }
+        chosen = pattern;
+        AppLog::general().error("temporary files: ", pub(*problem), " \u2014 using ", pub(chosen.string()),
+                                " for this run instead");
+    }
+    userTemporaryChosen.emplace(candidate, chosen);
+    return chosen;
+}
+
+std::filesystem::path instanceTemporaryDirectory()
+{
+    const std::filesystem::path userTemporary = userTemporaryDirectory();
+    std::lock_guard lock(temporaryMutex);
+    if (const auto found = instanceFolders.find(userTemporary); found != instanceFolders.end()) {
+        return found->second.path();
+    }
+    try {
+        auto claimed = InstanceFolder::claim(instancesIn(userTemporary));
+        const std::filesystem::path folder = claimed.path();
+        instanceFolders.emplace(userTemporary, std::move(claimed));
+        return folder;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // The caller's failure names no folder; this line says which and why.
+        AppLog::general().error("temporary files: no folder of this instance: ", pub(error.what()));
+        throw;
+    }
+}
+
+void removeEndedInstanceTemporaryDirectories()
+{
+    const std::filesystem::path candidate = userTemporaryCandidate();
+    if (candidate.empty()) {
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) {
+        return;
+    }
+    // Only inside a folder that is this user's alone: elsewhere the folders may be anyone's.
+    auto problem = privateFolderProblem(candidate, ::geteuid());
+    if (!problem) {
+        problem = InstanceFolder::removeEnded(instancesIn(candidate));
+    }
+    if (problem) {
+        AppLog::general().error("temporary files: not cleaning up, ", pub(*problem));
+    }
+}
+
+void setUserTemporaryDirectoryForTesting(std::optional<std::filesystem::path> folder)
+{
+    std::lock_guard lock(overrideMutex);
+    userTemporaryOverride = std::move(folder);
+}
+
 std::filesystem::path importTempDirectory()
 {
     {
@@ -178,7 +293,7 @@ std::filesystem::path importTempDirectory()
             return *importTempOverride;
         }
     }
-    return temporaryFolder() / "Quenda2-ImportTemp";
+    return instanceTemporaryDirectory() / "Quenda2-ImportTemp";
 }
 
 void setImportTempDirectoryForTesting(std::optional<std::filesystem::path> folder)
@@ -194,8 +309,12 @@ std::filesystem::path uniqueImportTempURL()
 
 void removeImportTempDirectory()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(importTempDirectory(), ignored);
+    try {
+        std::error_code ignored;
+        std::filesystem::remove_all(importTempDirectory(), ignored);
+    } catch (const std::filesystem::filesystem_error&) {
+        // No folder of this instance: nothing of it to remove.
+    }
 }
 
 std::filesystem::path uniqueFolderIn(const std::filesystem::path& root)

@@ -61,17 +61,39 @@ std::filesystem::path applicationSupportDirectory();
 std::filesystem::path applicationSupportDirectory(const std::optional<std::filesystem::path>& applicationSupport,
                                                   const std::filesystem::path& fallback);
 
-// "Quenda2-ImportTemp" in the system's temporary folder (the import's conversions write there),
-// unless tests put it elsewhere.
+// This user's own folder for temporary files: "com.velto-ai.quenda2" in the XDG cache folder
+// (the tests may put it elsewhere), made 0700 when missing. The system's temporary folder is
+// shared by every user, and a name there is one another user can take first, so it is taken
+// only when it is a real folder of this user with mode 0700; otherwise it is refused (logged)
+// and a fresh folder made by mkdtemp in the system's temporary folder stands in for this run.
+// The same folder for the whole run. Throws std::filesystem::filesystem_error when neither can
+// be made.
+std::filesystem::path userTemporaryDirectory();
+// Tests only: another folder in place of the user's, or none to return to the user's.
+void setUserTemporaryDirectoryForTesting(std::optional<std::filesystem::path> folder);
+
+// This running instance's folder for temporary files, in "Instances" of the folder above: made
+// on first use and locked until the process ends, so that no other instance's start removes
+// what this one still needs. The same folder for the whole run. Throws
+// std::filesystem::filesystem_error when it cannot be made.
+std::filesystem::path instanceTemporaryDirectory();
+
+// The start-up clean-up: removes the folders that instances which have ended left in
+// "Instances" of the user's folder, never a running instance's. A missing folder is no error
+// and says nothing; one that is not this user's alone is left as it is (logged). Never throws.
+void removeEndedInstanceTemporaryDirectories();
+
+// "Quenda2-ImportTemp" in this instance's folder (the import's conversions write there), unless
+// tests put it elsewhere. Throws as instanceTemporaryDirectory does.
 std::filesystem::path importTempDirectory();
-// Tests only: another folder in its place, or none to return to the system's.
+// Tests only: another folder in its place, or none to return to the instance's.
 void setImportTempDirectoryForTesting(std::optional<std::filesystem::path> folder);
 
 // A new folder named by a fresh UUID inside the import temporary folder, made with any folders
 // missing on the way; throws std::filesystem::filesystem_error when it cannot be made.
 std::filesystem::path uniqueImportTempURL();
 
-// Removes the import temporary folder with everything in it; any failure is ignored.
+// Removes this instance's import temporary folder with everything in it; any failure is ignored.
 void removeImportTempDirectory();
 
 // A new folder named by a fresh UUID (upper case) inside `root`. The root lies in a folder every

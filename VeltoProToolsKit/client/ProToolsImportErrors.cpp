@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ptk::ProToolsImportErrors {
@@ -52,6 +54,60 @@ struct TypeSentence {
     std::vector<std::string_view> types;
     const char* sentence;
 };
+
+// The last component of a colon (old Mac style) or POSIX path.
+std::string lastComponent(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of(":/");
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+// The files a Pro Tools message names: the quoted paths in it ('…', "…" or “…”), or the message
+// itself when it is one bare path; by file name, in order, only those with an extension.
+std::vector<std::string> namedFiles(const std::string& message)
+{
+    std::vector<std::string> candidates;
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 3> quotes{{
+        {"'", "'"},
+        {"\"", "\""},
+        {"\u201C", "\u201D"},
+    }};
+    for (const auto& [open, close] : quotes) {
+        std::size_t start = message.find(open);
+        while (start != std::string::npos) {
+            const std::size_t from = start + open.size();
+            const std::size_t end = message.find(close, from);
+            if (end == std::string::npos) {
+                break;
+            }
+            candidates.push_back(message.substr(from, end - from));
+            start = message.find(open, end + close.size());
+        }
+    }
+    if (candidates.empty() && !message.empty() && message.front() == '/') {
+        candidates.push_back(message);
+    }
+    std::vector<std::string> files;
+    for (const std::string& candidate : candidates) {
+        const std::string name = lastComponent(sk::text::trimmingWhitespace(candidate));
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0 && dot + 1 < name.size()) {
+            files.push_back(name);
+        }
+    }
+    return files;
+}
+
+// "“a.wav”, “b.wav”"
+std::string quotedNames(const std::vector<std::string>& names)
+{
+    std::vector<std::string> quoted;
+    quoted.reserve(names.size());
+    for (const std::string& name : names) {
+        quoted.push_back("\u201C" + name + "\u201D");
+    }
+    return sk::text::joined(quoted, ", ");
+}
 
 } // namespace
 
@@ -131,6 +187,16 @@ std::string userMessage(std::string_view payload)
          "This Pro Tools version does not support the import command Velto used. Update Pro Tools (or Velto), then "
          "try again."},
     }};
+    // The user must know which file went: Pro Tools names it in the message.
+    if (type == "PT_FileNotFound") {
+        const std::vector<std::string> files = namedFiles(message);
+        if (files.size() == 1) {
+            return quotedNames(files) + " could not be found. Check that the file still exists, then try again.";
+        }
+        if (files.size() > 1) {
+            return quotedNames(files) + " could not be found. Check that the files still exist, then try again.";
+        }
+    }
     for (const TypeSentence& row : typeSentences) {
         if (isOneOf(type, row.types)) {
             return row.sentence;

@@ -1,3 +1,4 @@
+#include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/ptsl/PTSLServer.h>
 
 #include <ProToolsSimulator/tests/support/TempFolder.h>
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -201,6 +206,142 @@ TEST(PtsimTest, TheDemoSessionsFolderItMadeForItselfGoesWhenItStops)
     ASSERT_TRUE(process.waitForFinished(processTimeoutMs));
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(entriesStartingWith(temporary.path(), "ptsim-sessions-"), std::vector<std::string>{});
+}
+
+// ptsim with the demo open in a sessions folder of the test's, and a PTSL connection to it.
+class DemoRun {
+public:
+    explicit DemoRun(const std::filesystem::path& sessions, QStringList extra = {})
+    {
+        process.start(ptsimExecutable(), QStringList{"--port", "0", "--sessions",
+                                                     QString::fromStdString(sessions.string())}
+                                             + extra);
+        if (!process.waitForStarted(processTimeoutMs)) {
+            return;
+        }
+        port = awaitLine(process, QRegularExpression(R"(listening on 127\.0\.0\.1:(\d+)\n)"), seen).toInt();
+        // The desktop line comes last: the terminal reads from then on.
+        awaitLine(process, QRegularExpression(R"(desktop served on (.*)\n)"), seen);
+    }
+
+    // One PTSL command; the reply's status.
+    ptsl::TaskStatus call(ptsl::CommandId command, const nlohmann::json& body)
+    {
+        ptsl::Response response;
+        if (!client) {
+            client = std::make_unique<test::TestClient>(port);
+            ptsl::Request hello = test::makeRequest(
+                ptsl::CId_RegisterConnection, R"({"company_name":"Velto!","application_name":"Quenda 2"})");
+            EXPECT_TRUE(client->send(hello, response).ok());
+            connection = nlohmann::json::parse(response.response_body_json()).value("session_id", "");
+        }
+        ptsl::Request request = test::makeRequest(command, body.dump());
+        request.mutable_header()->set_session_id(connection);
+        EXPECT_TRUE(client->send(request, response).ok());
+        return response.header().status();
+    }
+    ptsl::TaskStatus rename(const std::string& from, const std::string& to)
+    {
+        return call(ptsl::CId_RenameTargetTrack, {{"current_name", from}, {"new_name", to}});
+    }
+    // Types a line at its terminal and waits for the answer that matches.
+    QString type(const QByteArray& line, const char* answer)
+    {
+        process.write(line);
+        EXPECT_TRUE(process.waitForBytesWritten(processTimeoutMs));
+        return awaitLine(process, QRegularExpression(QString::fromUtf8(answer)), seen);
+    }
+    // Stops it with the signal and waits for its end; what it printed after it was running.
+    Outcome stop(int signal)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        EXPECT_TRUE(process.waitForFinished(processTimeoutMs));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), seen + QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QProcess process;
+    QString seen;
+    int port = 0;
+    std::unique_ptr<test::TestClient> client;
+    std::string connection;
+};
+
+std::vector<std::string> trackNames(const std::filesystem::path& sessionFile)
+{
+    std::vector<std::string> names;
+    for (const Track& track : loadSession(sessionFile).tracks) {
+        names.push_back(track.name);
+    }
+    return names;
+}
+
+TEST(PtsimTest, StoppedItSavesTheOpenSessionAsAPersonQuittingAnswersSave)
+{
+    const struct {
+        const char* name;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN ptsim with the demo open, a track renamed over PTSL
+        test::TempFolder sessions;
+        const std::filesystem::path demo = sessions.path() / "Demo" / "Demo.ptx";
+        DemoRun run(sessions.path(), {"--demo"});
+        ASSERT_GT(run.port, 0) << run.seen.toStdString();
+        ASSERT_EQ(run.rename("Kick", "Kick In"), ptsl::TStatus_Completed);
+        EXPECT_EQ(trackNames(demo), (std::vector<std::string>{"Drums", "Kick", "Snare", "Bass", "Keys"}));
+
+        // WHEN "save" is typed at its terminal THEN the file holds the rename at once
+        EXPECT_EQ(run.type("save\n", R"((ptsim: saved the session Demo \(.*\))\n)"),
+                  QString::fromStdString("ptsim: saved the session Demo (" + demo.string() + ")"));
+        EXPECT_EQ(trackNames(demo), (std::vector<std::string>{"Drums", "Kick In", "Snare", "Bass", "Keys"}));
+
+        // WHEN another track is renamed and ptsim is stopped
+        ASSERT_EQ(run.rename("Bass", "Bass DI"), ptsl::TStatus_Completed);
+        const Outcome outcome = run.stop(c.signal);
+
+        // THEN it saved the session as it stood before it ended, and says so
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        const std::string said = std::string("ptsim: ") + c.name + " received, stopping\n"
+                                 + "ptsim: saved the session Demo (" + demo.string() + ")\n";
+        EXPECT_TRUE(outcome.out.contains(QString::fromStdString(said))) << outcome.out.toStdString();
+        EXPECT_EQ(trackNames(demo), (std::vector<std::string>{"Drums", "Kick In", "Snare", "Bass DI", "Keys"}));
+        EXPECT_FALSE(std::filesystem::exists(demo.string() + ".saving"));
+    }
+}
+
+TEST(PtsimTest, AStopWithNothingToSaveOrASessionThatCannotBeWrittenEndsWithoutACrash)
+{
+    // GIVEN ptsim with no session open WHEN it is stopped THEN it says there was nothing to save
+    {
+        test::TempFolder sessions;
+        DemoRun run(sessions.path());
+        ASSERT_GT(run.port, 0) << run.seen.toStdString();
+        const Outcome outcome = run.stop(SIGTERM);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.contains("ptsim: no session is open, nothing to save\n")) << outcome.out.toStdString();
+    }
+    // GIVEN the demo open, a track renamed, and a folder put where its session file was
+    test::TempFolder sessions;
+    const std::filesystem::path demo = sessions.path() / "Demo" / "Demo.ptx";
+    DemoRun run(sessions.path(), {"--demo"});
+    ASSERT_GT(run.port, 0) << run.seen.toStdString();
+    ASSERT_EQ(run.rename("Kick", "Kick In"), ptsl::TStatus_Completed);
+    std::filesystem::remove(demo);
+    std::filesystem::create_directories(demo / "kept");
+
+    // WHEN it is stopped
+    const Outcome outcome = run.stop(SIGTERM);
+
+    // THEN it ends normally with a failure's exit code, saying the session could not be saved,
+    // and leaves no part of a new file behind
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_TRUE(outcome.err.contains("ptsim: error: cannot save the session Demo, its file is as it was: "))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(std::filesystem::is_directory(demo / "kept"));
+    EXPECT_FALSE(std::filesystem::exists(demo.string() + ".saving"));
 }
 
 TEST(PtsimTest, InFrenchItKeepsFrenchAsItsLanguageAndPublishesItsBundle)

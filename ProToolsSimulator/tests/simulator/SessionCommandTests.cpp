@@ -6,6 +6,10 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include <cstdint>
+#include <fstream>
+#include <optional>
+
 namespace ptsim {
 namespace {
 
@@ -266,12 +270,19 @@ TEST(SessionFileTest, SavingAndLoadingRoundTripsTheSessionState)
     track.soloed = true;
     track.colorIndex = 3;
     track.argb = 0xFF8331F3;
+    track.height = TrackHeight::jumbo;
+    track.inserts = {"EQ3 7-Band", "Dyn3 Compressor/Limiter"};
+    track.panLeft = -40;
+    track.panRight = 60;
     session.tracks = {track};
-    session.files = {{makeUuid(), session.audioFolder() / "vox.wav", 2, 48000, 96000},
+    session.files = {{makeUuid(), session.audioFolder() / "vox.wav", 2, 48000, 96000, "take-identifier"},
                      {makeUuid(), "/elsewhere/take.wav", 1, 10, 96000}};
-    session.clips = {{makeUuid(), "vox", track.id, session.files[0].id, 100, 5, 400}};
+    session.clips = {{makeUuid(), "vox", track.id, session.files[0].id, 100, 5, 400, 0xFF31F383},
+                     {makeUuid(), "take", track.id, session.files[1].id, 500, 0, 10}};
     session.memoryLocations = {{7, "Chorus", 96000, 96000, true, "", 2, "loud"}};
     session.selection = {10, 20, 30, 5, 40, true, false};
+    session.tempo = 96.5;
+    session.meter = {6, 8};
     saveSession(session);
 
     const Session loaded = loadSession(session.sessionFile());
@@ -282,14 +293,78 @@ TEST(SessionFileTest, SavingAndLoadingRoundTripsTheSessionState)
     EXPECT_EQ(loaded.tracks[0].id, track.id);
     EXPECT_TRUE(loaded.tracks[0].soloed);
     EXPECT_EQ(loaded.tracks[0].argb, 0xFF8331F3u);
+    EXPECT_EQ(loaded.tracks[0].height, TrackHeight::jumbo);
+    EXPECT_EQ(loaded.tracks[0].inserts, track.inserts);
+    EXPECT_EQ(loaded.tracks[0].panLeft, -40);
+    EXPECT_EQ(loaded.tracks[0].panRight, 60);
     EXPECT_EQ(loaded.files[0].path, session.audioFolder() / "vox.wav");
+    EXPECT_EQ(loaded.files[0].identifier, "take-identifier");
     EXPECT_EQ(loaded.files[1].path, fs::path("/elsewhere/take.wav"));
+    EXPECT_EQ(loaded.files[1].identifier, "");
     EXPECT_EQ(loaded.clips[0].start, 100);
     EXPECT_EQ(loaded.clips[0].sourceStart, 5);
+    EXPECT_EQ(loaded.clips[0].argb, std::optional<std::uint32_t>(0xFF31F383));
+    EXPECT_EQ(loaded.clips[1].argb, std::nullopt);
     EXPECT_EQ(loaded.memoryLocations[0].comments, "loud");
     EXPECT_EQ(loaded.selection.out, 30);
     EXPECT_TRUE(loaded.selection.preRollEnabled);
+    EXPECT_EQ(loaded.tempo, 96.5);
+    EXPECT_EQ(loaded.meter, (TimeSignature{6, 8}));
     EXPECT_THROW(loadSession(folder.path() / "none.ptx"), SessionFileError);
+}
+
+TEST(SessionFileTest, AFileSavedBeforeTheSessionKeptTempoMeterHeightsAndColoursOpensWithANewSessionsValues)
+{
+    // GIVEN a session file written before the session kept its tempo and meter, its tracks' heights,
+    // inserts and pans, its files' identifiers and its clips' own colours
+    test::TempFolder folder;
+    Session session;
+    session.name = "Older";
+    session.folder = folder.path() / "Older";
+    Track track = makeTrack("Vox");
+    track.height = TrackHeight::micro;
+    track.inserts = {"EQ3 7-Band"};
+    track.panLeft = 20;
+    session.tracks = {track};
+    session.files = {{makeUuid(), session.audioFolder() / "vox.wav", 1, 480, 48000, "take-identifier"}};
+    session.clips = {{makeUuid(), "vox", track.id, session.files[0].id, 0, 0, 480, 0xFF31F383}};
+    session.tempo = 90;
+    session.meter = {3, 4};
+    saveSession(session);
+    Json document;
+    {
+        std::ifstream in(session.sessionFile());
+        in >> document;
+    }
+    document.erase("tempo");
+    document.erase("meter");
+    for (const char* key : {"height", "inserts", "pan_left", "pan_right"}) {
+        document["tracks"][0].erase(key);
+    }
+    document["files"][0].erase("identifier");
+    document["clips"][0].erase("argb");
+    {
+        std::ofstream out(session.sessionFile(), std::ios::trunc);
+        out << document.dump(2);
+    }
+
+    // WHEN it is opened
+    const Session loaded = loadSession(session.sessionFile());
+
+    // THEN what it does not hold is as a new session, track, file and clip have it
+    const Session fresh;
+    const Track freshTrack = makeTrack("Fresh");
+    EXPECT_EQ(loaded.tempo, fresh.tempo);
+    EXPECT_EQ(loaded.meter, fresh.meter);
+    ASSERT_EQ(loaded.tracks.size(), 1u);
+    EXPECT_EQ(loaded.tracks[0].height, freshTrack.height);
+    EXPECT_EQ(loaded.tracks[0].inserts, freshTrack.inserts);
+    EXPECT_EQ(loaded.tracks[0].panLeft, freshTrack.panLeft);
+    EXPECT_EQ(loaded.tracks[0].panRight, freshTrack.panRight);
+    ASSERT_EQ(loaded.files.size(), 1u);
+    EXPECT_EQ(loaded.files[0].identifier, "");
+    ASSERT_EQ(loaded.clips.size(), 1u);
+    EXPECT_EQ(loaded.clips[0].argb, std::nullopt);
 }
 
 } // namespace

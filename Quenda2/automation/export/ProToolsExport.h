@@ -289,7 +289,8 @@ public:
     static bool isPlainOutputRoute(const std::optional<RouteOutput>& route);
     // Whether the route pool must be read before the prints.
     static bool needsRouteDiscovery(const ExportData& data);
-    // "Bounced Files" beside the session file, else in the temporary folder.
+    // "Bounced Files" beside the session file, else in the user's own temporary folder
+    // (SystemInfo::userTemporaryDirectory, whose throw it passes on).
     static std::filesystem::path bounceStagingDirectory(const ptk::SessionInfo& session);
     // The export's custom folder when it is set and absolute, else the staging folder.
     static std::filesystem::path exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session);

@@ -4,6 +4,7 @@
 #include "ImportRunSupport.h"
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/tests/support/TestWaves.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
@@ -12,6 +13,8 @@
 #include <SystemKit/workspace/Desktop.h>
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,12 +66,26 @@ private:
     std::vector<sk::ProcessId> activations_;
 };
 
+// A short mono file for the track `name`, written once for every test: the job reads its files
+// before anything goes into the session.
+std::filesystem::path audioFile(const std::string& name)
+{
+    static const QTemporaryDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / (name + ".wav");
+    if (!std::filesystem::exists(file)) {
+        test::Wave wave;
+        wave.samples.assign(480, 0.25F);
+        test::writeWave(file, wave);
+    }
+    return file;
+}
+
 Instrument instrument(const std::string& name, std::optional<RouteOutput> route = std::nullopt)
 {
     Instrument track;
     track.name = name;
     track.type = "Drums";
-    track.filePath = "/Audio/" + name + ".wav";
+    track.filePath = audioFile(name).string();
     track.outputRoute = std::move(route);
     return track;
 }

@@ -59,6 +59,8 @@ TEST_F(KeyboardStepGate, EachAnswerOfAStepIsRecordedOnce)
         Strings lines;
     };
     const std::string label = "Tempo 120 BPM";
+    const std::string leftSmallest =
+        "Track heights were left at their smallest, \u201Cmicro\u201D \u2014 Pro Tools lost the front part way";
     const std::vector<Case> cases = {
         {"applied", false, Result::applied(), 1, StepState{{}, false}, {}},
         {"not applied",
@@ -70,9 +72,9 @@ TEST_F(KeyboardStepGate, EachAnswerOfAStepIsRecordedOnce)
         {"focus refused", false, Result::focusRefused(), 1, StepState{{label + refused}, true}, {refusalLog(label)}},
         {"focus lost part way: what the keys left is said as it stands",
          false,
-         Result::focusLostPartWay("Track heights were left at their smallest \u2014 Pro Tools lost the front part way"),
+         Result::focusLostPartWay(leftSmallest),
          1,
-         StepState{{"Track heights were left at their smallest \u2014 Pro Tools lost the front part way"}, true},
+         StepState{{leftSmallest}, true},
          {refusalLog(label)}},
         {"after a refusal, applied", true, Result::applied(), 0, StepState{{label + skipped}, true}, {}},
         {"after a refusal, refused", true, Result::focusRefused(), 0, StepState{{label + skipped}, true}, {}},

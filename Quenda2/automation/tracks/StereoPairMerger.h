@@ -13,7 +13,8 @@ namespace quenda {
 
 // A stereo source that arrived as two mono files ("Kick_L.wav", "Kick_R.wav"): found in a list of
 // files and joined into one two-channel file, so that it is imported as one stereo track.
-// Merged files go to a temporary folder of our own that is emptied at every start-up.
+// Merged files go to a folder of this running instance's own, removed by a start-up after the
+// instance has ended.
 namespace StereoPairMerger {
 
 // One thing to import: a file alone, or a left and right file with the name they share.
@@ -49,7 +50,7 @@ std::vector<ImportSource> pairSources(const std::vector<sk::FileURL>& files);
 // file errors of reading and writing. Safe to run on several threads at once.
 sk::FileURL merge(const sk::FileURL& left, const sk::FileURL& right, const std::string& baseName, bool mono = false);
 
-// Deletes the temporary root with everything in it; never fails.
+// Deletes this instance's temporary root with everything in it; never fails.
 void removeTemporaryDirectory();
 
 // "Kick_L" → {"Kick", left}, "Kick.r" → {"Kick", right}; none without a channel marker.
@@ -60,9 +61,11 @@ struct ChannelSuffix {
 };
 std::optional<ChannelSuffix> splitChannelSuffix(std::string_view base);
 
-// "Quenda2-StereoMerge" in the system's temporary folder, unless a test put it elsewhere.
+// "Quenda2-StereoMerge" in this instance's temporary folder (SystemInfo::instanceTemporaryDirectory),
+// unless a test put it elsewhere. Throws std::filesystem::filesystem_error when the instance has
+// no folder.
 std::filesystem::path temporaryRoot();
-// Tests only, before any merge: another root, or none to return to the system's.
+// Tests only, before any merge: another root, or none to return to the instance's.
 void setTemporaryRootForTesting(std::optional<std::filesystem::path> root);
 
 } // namespace StereoPairMerger

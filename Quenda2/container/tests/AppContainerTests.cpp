@@ -12,6 +12,7 @@
 #include <Quenda2/automation/accessibility/ProToolsHostTracker.h>
 #include <Quenda2/notifications/InAppNotificationStore.h>
 #include <Quenda2/platform/LogDrain.h>
+#include <Quenda2/platform/InstanceFolder.h>
 #include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/platform/PermissionsService.h>
 #include <Quenda2/platform/SystemInfo.h>
@@ -38,6 +39,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -101,15 +103,27 @@ struct ContainerWorld {
     ContainerWorld()
     {
         root = fs::path(folder.path().toStdString());
-        quenda::StereoPairMerger::setTemporaryRootForTesting(root / "tmp" / "Quenda2-StereoMerge");
-        quenda::SystemInfo::setImportTempDirectoryForTesting(root / "tmp" / "Quenda2-ImportTemp");
+        quenda::SystemInfo::setUserTemporaryDirectoryForTesting(userTemporary());
         quenda::SystemInfo::overrideApplicationSupport(root / "support");
     }
     ~ContainerWorld()
     {
-        quenda::StereoPairMerger::setTemporaryRootForTesting(std::nullopt);
-        quenda::SystemInfo::setImportTempDirectoryForTesting(std::nullopt);
+        quenda::SystemInfo::setUserTemporaryDirectoryForTesting(std::nullopt);
         quenda::SystemInfo::overrideApplicationSupport(std::nullopt);
+    }
+
+    // The user's own folder for temporary files, where each instance has a folder of its own.
+    fs::path userTemporary() const { return root / "cache" / "com.velto-ai.quenda2"; }
+
+    // The folder an instance that has ended left, with a merge and a conversion in it.
+    fs::path plantEndedInstance()
+    {
+        const quenda::InstanceFolder ended = quenda::InstanceFolder::claim(userTemporary() / "Instances");
+        fs::create_directories(ended.path() / "Quenda2-StereoMerge" / "A");
+        fs::create_directories(ended.path() / "Quenda2-ImportTemp" / "B");
+        std::ofstream(ended.path() / "Quenda2-StereoMerge" / "A" / "left.wav") << "x";
+        endedInstance = ended.path();
+        return endedInstance;
     }
 
     AppContainer::Dependencies dependencies()
@@ -141,8 +155,7 @@ struct ContainerWorld {
         made.installCrashCapture = [this] {
             steps.push_back("crash capture");
             runMarkerBeforeCrashCapture = fs::exists(root / "Logs" / "run-marker.txt");
-            temporaryFoldersGoneBeforeCrashCapture =
-                !fs::exists(root / "tmp" / "Quenda2-StereoMerge") && !fs::exists(root / "tmp" / "Quenda2-ImportTemp");
+            temporaryFoldersGoneBeforeCrashCapture = !endedInstance.empty() && !fs::exists(endedInstance);
         };
         made.startHangSentinel = [this] {
             steps.push_back("hang sentinel");
@@ -176,12 +189,14 @@ struct ContainerWorld {
     bool runMarkerBeforeCrashCapture = true;
     bool runMarkerBeforeHangSentinel = false;
     bool temporaryFoldersGoneBeforeCrashCapture = false;
+    fs::path endedInstance;
     quenda::AnalyticsEnvironmentProvider analyticsProvider;
 };
 
 TEST(AppContainer, StartsUpInOrderOnceEveryServiceExists)
 {
     ContainerWorld world;
+    world.plantEndedInstance();
     auto container = std::make_unique<AppContainer>(world.dependencies());
 
     EXPECT_EQ(world.steps, (std::vector<std::string>{"crash capture", "hang sentinel", "analytics (not onboarded)"}));
@@ -310,22 +325,65 @@ TEST(AppContainer, TemporaryFoldersAreRemovedAndMissingOnesAreNoError)
 {
     for (const bool present : {true, false}) {
         ContainerWorld world;
-        const fs::path merge = world.root / "tmp" / "Quenda2-StereoMerge";
-        const fs::path import = world.root / "tmp" / "Quenda2-ImportTemp";
-        if (present) {
-            fs::create_directories(merge / "A");
-            fs::create_directories(import / "B");
-            std::ofstream(merge / "A" / "left.wav") << "x";
-        }
+        const fs::path ended = present ? world.plantEndedInstance() : world.userTemporary() / "Instances" / "1-ended";
         sk::log::ScopedCapture log;
         auto container = std::make_unique<AppContainer>(world.dependencies());
-        EXPECT_FALSE(fs::exists(merge)) << present;
-        EXPECT_FALSE(fs::exists(import)) << present;
+        EXPECT_FALSE(fs::exists(ended)) << present;
         for (const std::string& line : log.lines()) {
             EXPECT_EQ(line.find("Quenda2-"), std::string::npos) << line;
+            EXPECT_EQ(line.find("temporary files"), std::string::npos) << line;
         }
         world.tearDown(container);
     }
+}
+
+TEST(AppContainer, AnotherStartLeavesTheFilesOfEveryInstanceThatStillRuns)
+{
+    // GIVEN a running program that folded a take and merged a pair for an import not yet started,
+    // another running instance with a conversion of its own, and the folder of one that has ended
+    ContainerWorld world;
+    auto first = std::make_unique<AppContainer>(world.dependencies());
+    const fs::path folded = quenda::SystemInfo::uniqueImportTempURL() / "Gtr DI.wav";
+    std::ofstream(folded) << "mono";
+    const fs::path merged = quenda::SystemInfo::uniqueFolderIn(quenda::StereoPairMerger::temporaryRoot()) / "Kick.wav";
+    std::ofstream(merged) << "stereo";
+    const quenda::InstanceFolder other = quenda::InstanceFolder::claim(world.userTemporary() / "Instances");
+    fs::create_directories(other.path() / "Quenda2-ImportTemp" / "C");
+    std::ofstream(other.path() / "Quenda2-ImportTemp" / "C" / "Bass DI.wav") << "x";
+    const fs::path ended = world.plantEndedInstance();
+
+    // WHEN the program is started once more
+    auto second = std::make_unique<AppContainer>(world.dependencies());
+
+    // THEN what the running instances need is still there, and only the ended one's folder is gone
+    EXPECT_TRUE(fs::is_regular_file(folded));
+    EXPECT_TRUE(fs::is_regular_file(merged));
+    EXPECT_TRUE(fs::is_regular_file(other.path() / "Quenda2-ImportTemp" / "C" / "Bass DI.wav"));
+    EXPECT_FALSE(fs::exists(ended));
+    world.tearDown(second);
+    world.tearDown(first);
+}
+
+TEST(AppContainer, TheCleanUpTouchesNothingInAUsersFolderThatIsNotTheirsAlone)
+{
+    // GIVEN the user's temporary folder open to others, holding what looks like an ended instance
+    ContainerWorld world;
+    const fs::path ended = world.userTemporary() / "Instances" / "1-ended";
+    fs::create_directories(ended / "Quenda2-ImportTemp");
+    fs::permissions(world.userTemporary(), fs::perms::owner_all | fs::perms::group_all, fs::perm_options::replace);
+    sk::log::ScopedCapture log;
+
+    // WHEN the program starts
+    auto container = std::make_unique<AppContainer>(world.dependencies());
+
+    // THEN the folder is left as it was, and the refusal is logged
+    EXPECT_TRUE(fs::exists(ended));
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "temporary files: not cleaning up, " + world.userTemporary().string()
+                            + " has mode 0770, not 0700"),
+              lines.end());
+    world.tearDown(container);
 }
 
 TEST(AppContainer, EveryServiceExistsAndTheBackendKeysAreNotReadWhileBuilding)

@@ -1,13 +1,23 @@
 #include <Quenda2/platform/SystemInfo.h>
 
+#include <Quenda2/platform/InstanceFolder.h>
+
 #include "tests/support/FixtureSupport.h"
 
+#include <SystemKit/logging/Logger.h>
 #include <SystemKit/workspace/Workspace.h>
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,29 +112,36 @@ TEST(SystemInfo, TheSupportFolderFallsBackToThePrivateTemporaryFolder)
     EXPECT_EQ(folder, *quenda::SystemInfo::privateTemporaryFolder() / "Quenda2");
 }
 
-// The system's temporary folder placed elsewhere for one test.
-class TemporaryFolderAt {
+// A folder the environment names ($TMPDIR, $XDG_CACHE_HOME) placed elsewhere for one test.
+class EnvironmentFolderAt {
 public:
-    explicit TemporaryFolderAt(const fs::path& folder)
+    EnvironmentFolderAt(const char* variable, const fs::path& folder) : variable_(variable)
     {
-        if (const char* value = std::getenv("TMPDIR")) {
+        if (const char* value = std::getenv(variable)) {
             previous_ = value;
         }
-        ::setenv("TMPDIR", folder.c_str(), 1);
+        ::setenv(variable, folder.c_str(), 1);
     }
-    ~TemporaryFolderAt()
+    ~EnvironmentFolderAt()
     {
         if (previous_) {
-            ::setenv("TMPDIR", previous_->c_str(), 1);
+            ::setenv(variable_, previous_->c_str(), 1);
         } else {
-            ::unsetenv("TMPDIR");
+            ::unsetenv(variable_);
         }
     }
-    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
-    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+    EnvironmentFolderAt(const EnvironmentFolderAt&) = delete;
+    EnvironmentFolderAt& operator=(const EnvironmentFolderAt&) = delete;
 
 private:
+    const char* variable_;
     std::optional<std::string> previous_;
+};
+
+// The system's temporary folder placed elsewhere for one test.
+class TemporaryFolderAt : public EnvironmentFolderAt {
+public:
+    explicit TemporaryFolderAt(const fs::path& folder) : EnvironmentFolderAt("TMPDIR", folder) {}
 };
 
 TEST(SystemInfo, APlantedOrOpenFallbackFolderIsPassedOverForAFreshPrivateOne)
@@ -219,6 +236,174 @@ TEST(SystemInfo, RemovingTheImportTemporaryFolderTakesEverythingInIt)
 
     EXPECT_FALSE(fs::exists(importTemp));
     EXPECT_TRUE(fs::is_directory(root.path()));
+}
+
+// The user's folder for temporary files placed elsewhere for one test.
+class UserTemporaryAt {
+public:
+    explicit UserTemporaryAt(const fs::path& folder)
+    {
+        quenda::SystemInfo::setUserTemporaryDirectoryForTesting(folder);
+    }
+    ~UserTemporaryAt() { quenda::SystemInfo::setUserTemporaryDirectoryForTesting(std::nullopt); }
+    UserTemporaryAt(const UserTemporaryAt&) = delete;
+    UserTemporaryAt& operator=(const UserTemporaryAt&) = delete;
+};
+
+TEST(SystemInfo, TemporaryFilesLieInThisInstancesFolderInsideTheUsersOwn)
+{
+    // GIVEN the user's folder for temporary files, not made yet
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path user = root.path() / "cache" / "com.velto-ai.quenda2";
+    const UserTemporaryAt placed(user);
+
+    // WHEN the import asks for a folder of its own
+    const fs::path work = quenda::SystemInfo::uniqueImportTempURL();
+
+    // THEN it lies in this instance's folder, in the user's folder, both private to the user
+    const fs::path instance = quenda::SystemInfo::instanceTemporaryDirectory();
+    EXPECT_EQ(quenda::SystemInfo::userTemporaryDirectory(), user);
+    EXPECT_EQ(instance.parent_path(), user / "Instances");
+    EXPECT_EQ(quenda::SystemInfo::importTempDirectory(), instance / "Quenda2-ImportTemp");
+    EXPECT_EQ(work.parent_path(), instance / "Quenda2-ImportTemp");
+    for (const fs::path& folder : {user, user / "Instances", instance}) {
+        EXPECT_EQ(fs::symlink_status(folder).permissions() & fs::perms::mask, fs::perms::owner_all) << folder;
+    }
+    // AND the same folder serves the whole run
+    EXPECT_EQ(quenda::SystemInfo::instanceTemporaryDirectory(), instance);
+}
+
+TEST(SystemInfo, TheUsersFolderIsTheApplicationsOwnInTheUsersCacheFolder)
+{
+    // GIVEN the user's cache folder, not made yet, and no folder placed by a test
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path cache = root.path() / "home" / ".cache";
+    const EnvironmentFolderAt placed("XDG_CACHE_HOME", cache);
+
+    // WHEN the run asks for its folder of temporary files
+    const fs::path user = quenda::SystemInfo::userTemporaryDirectory();
+
+    // THEN it is the application's folder there, and both are private to the user
+    EXPECT_EQ(user, cache / "com.velto-ai.quenda2");
+    for (const fs::path& folder : {cache, user}) {
+        EXPECT_EQ(fs::symlink_status(folder).permissions() & fs::perms::mask, fs::perms::owner_all) << folder;
+    }
+}
+
+TEST(SystemInfo, AnInstancesFolderThatIsNotTheUsersAloneGivesNoFolderAndSaysWhy)
+{
+    // GIVEN the user's folder private, but the folder of the instances in it open to everyone
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path user = root.path() / "cache" / "com.velto-ai.quenda2";
+    const UserTemporaryAt placed(user);
+    ASSERT_EQ(quenda::preparePrivateFolder(user, ::geteuid()), std::nullopt);
+    fs::create_directory(user / "Instances");
+    fs::permissions(user / "Instances", fs::perms::all, fs::perm_options::replace);
+    sk::log::ScopedCapture log;
+
+    // WHEN the import asks for a folder / THEN it gets none, and the log says why
+    EXPECT_THROW(quenda::SystemInfo::uniqueImportTempURL(), fs::filesystem_error);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].rfind("temporary files: no folder of this instance: ", 0), 0U) << lines[0];
+    EXPECT_NE(lines[0].find((user / "Instances").string() + " has mode 0777, not 0700"), std::string::npos)
+        << lines[0];
+    EXPECT_TRUE(fs::is_empty(user / "Instances"));
+}
+
+TEST(SystemInfo, AStartsCleanUpLeavesARunningInstancesFilesAndRemovesAnEndedOnes)
+{
+    // GIVEN a file this instance folded for an import, and the folder of an instance that ended
+    const quenda::testsupport::TemporaryFolder root;
+    const fs::path user = root.path() / "cache" / "com.velto-ai.quenda2";
+    const UserTemporaryAt placed(user);
+    const fs::path folded = quenda::SystemInfo::uniqueImportTempURL() / "Gtr DI.wav";
+    std::ofstream(folded) << "mono";
+    fs::path ended;
+    {
+        const quenda::InstanceFolder gone = quenda::InstanceFolder::claim(user / "Instances");
+        ended = gone.path();
+        fs::create_directories(ended / "Quenda2-ImportTemp" / "A");
+        std::ofstream(ended / "Quenda2-ImportTemp" / "A" / "Kick In.wav") << "x";
+    }
+
+    // WHEN another start cleans up
+    sk::log::ScopedCapture log;
+    quenda::SystemInfo::removeEndedInstanceTemporaryDirectories();
+
+    // THEN the running instance keeps its file, the ended one's folder is gone, and nothing is said
+    EXPECT_TRUE(fs::is_regular_file(folded));
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+TEST(SystemInfo, AMissingUsersFolderIsNothingToCleanUp)
+{
+    const quenda::testsupport::TemporaryFolder root;
+    const UserTemporaryAt placed(root.path() / "cache" / "com.velto-ai.quenda2");
+    sk::log::ScopedCapture log;
+
+    quenda::SystemInfo::removeEndedInstanceTemporaryDirectories();
+
+    EXPECT_FALSE(fs::exists(root.path() / "cache"));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+struct RefusedUserFolderCase {
+    const char* label;
+    std::function<void(const fs::path& user, const fs::path& root)> make;
+    std::string problem;
+};
+
+TEST(SystemInfo, AUsersFolderThatIsNotTheirsAloneIsRefusedForAFreshOneOfThisRun)
+{
+    // clang-format off
+    const RefusedUserFolderCase cases[] = {
+        {"open to others",
+         [](const fs::path& user, const fs::path&) {
+             fs::create_directories(user);
+             fs::permissions(user, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                   | fs::perms::others_read | fs::perms::others_exec, fs::perm_options::replace);
+         }, " has mode 0755, not 0700"},
+        {"a link to someone's folder",
+         [](const fs::path& user, const fs::path& root) {
+             fs::create_directories(root / "planted");
+             fs::permissions(root / "planted", fs::perms::owner_all, fs::perm_options::replace);
+             fs::create_directories(user.parent_path());
+             fs::create_directory_symlink(root / "planted", user);
+         }, " is a symbolic link"},
+    };
+    // clang-format on
+    for (const RefusedUserFolderCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN the user's folder refused as below, holding the folder of an ended instance
+        const quenda::testsupport::TemporaryFolder root;
+        const TemporaryFolderAt temporary(root.path() / "tmp");
+        fs::create_directory(root.path() / "tmp");
+        const fs::path user = root.path() / "cache" / "com.velto-ai.quenda2";
+        c.make(user, root.path());
+        const fs::path ended = user / "Instances" / "1-ended";
+        fs::create_directories(ended / "Quenda2-ImportTemp");
+        const UserTemporaryAt placed(user);
+        sk::log::ScopedCapture log;
+
+        // WHEN a start cleans up and the run then needs its folders
+        quenda::SystemInfo::removeEndedInstanceTemporaryDirectories();
+        const fs::path chosen = quenda::SystemInfo::userTemporaryDirectory();
+        const fs::path instance = quenda::SystemInfo::instanceTemporaryDirectory();
+
+        // THEN nothing in it is touched, and a fresh private folder of this run stands in
+        EXPECT_TRUE(fs::exists(ended));
+        EXPECT_EQ(chosen.parent_path(), root.path() / "tmp");
+        EXPECT_EQ(chosen.filename().string().rfind("quenda2-temporary-", 0), 0U) << chosen;
+        EXPECT_EQ(fs::symlink_status(chosen).permissions() & fs::perms::mask, fs::perms::owner_all);
+        EXPECT_EQ(instance.parent_path(), chosen / "Instances");
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                                   "temporary files: not cleaning up, " + user.string() + c.problem,
+                                   "temporary files: " + user.string() + c.problem + " \u2014 using " + chosen.string()
+                                       + " for this run instead",
+                               }));
+    }
 }
 
 TEST(SystemInfo, AFolderIsMadeOnlyInARealFolderOfTheUsersOwn)

@@ -2,6 +2,7 @@
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/automation/tracks/StereoPairMerger.h>
+#include <Quenda2/platform/SystemInfo.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 
@@ -324,14 +325,14 @@ TEST_F(StereoPairMerge, EachMergeWritesIntoAFolderOfItsOwn)
     EXPECT_EQ(mergedFiles().size(), 2U);
 }
 
-TEST_F(StereoPairMerge, TheRootIsGoneAfterARestartAndComesBackWithTheFirstMerge)
+TEST_F(StereoPairMerge, RemovingTheRootTakesItsMergesAndTheNextMergeMakesItAgain)
 {
-    // GIVEN a merge of the last run
+    // GIVEN a merge
     writeWave(in("Kick_L.wav"), ramp(10, 0.1F));
     writeWave(in("Kick_R.wav"), ramp(10, 0.1F));
     merger::merge(in("Kick_L.wav"), in("Kick_R.wav"), "Kick");
 
-    // WHEN the start-up removes the root (twice: a missing root is no failure)
+    // WHEN the root is removed (twice: a missing root is no failure)
     merger::removeTemporaryDirectory();
     merger::removeTemporaryDirectory();
 
@@ -340,6 +341,41 @@ TEST_F(StereoPairMerge, TheRootIsGoneAfterARestartAndComesBackWithTheFirstMerge)
     const sk::FileURL merged = merger::merge(in("Kick_L.wav"), in("Kick_R.wav"), "Kick");
     EXPECT_TRUE(fs::exists(merged.path()));
     EXPECT_EQ(mergedFiles().size(), 1U);
+}
+
+// The user's folder for temporary files placed in the test's folder, the merges' root left to
+// the instance.
+class MergesInInstanceFolder {
+public:
+    explicit MergesInInstanceFolder(const fs::path& user)
+    {
+        merger::setTemporaryRootForTesting(std::nullopt);
+        quenda::SystemInfo::setUserTemporaryDirectoryForTesting(user);
+    }
+    ~MergesInInstanceFolder() { quenda::SystemInfo::setUserTemporaryDirectoryForTesting(std::nullopt); }
+    MergesInInstanceFolder(const MergesInInstanceFolder&) = delete;
+    MergesInInstanceFolder& operator=(const MergesInInstanceFolder&) = delete;
+};
+
+TEST_F(StereoPairMerge, AMergeLiesInThisInstancesFolderAndOutlivesAnotherStartsCleanUp)
+{
+    // GIVEN a merge made while the merges' root is this instance's own
+    const fs::path user = fs::path(folder.path().toStdString()) / "cache" / "com.velto-ai.quenda2";
+    const MergesInInstanceFolder placed(user);
+    writeWave(in("Kick_L.wav"), ramp(10, 0.1F));
+    writeWave(in("Kick_R.wav"), ramp(10, 0.1F));
+    const sk::FileURL merged = merger::merge(in("Kick_L.wav"), in("Kick_R.wav"), "Kick");
+
+    // WHEN another start clears what ended instances left
+    quenda::SystemInfo::removeEndedInstanceTemporaryDirectories();
+
+    // THEN the merge is still there, in the instance's private folder in the user's
+    const fs::path instance = quenda::SystemInfo::instanceTemporaryDirectory();
+    EXPECT_EQ(instance.parent_path(), user / "Instances");
+    EXPECT_EQ(merger::temporaryRoot(), instance / "Quenda2-StereoMerge");
+    EXPECT_EQ(merged.path().parent_path().parent_path(), instance / "Quenda2-StereoMerge");
+    EXPECT_TRUE(fs::is_regular_file(merged.path()));
+    EXPECT_EQ(fs::symlink_status(instance).permissions() & fs::perms::mask, fs::perms::owner_all);
 }
 
 TEST_F(StereoPairMerge, WritesNothingThroughARootThatIsALinkElsewhere)

@@ -255,19 +255,31 @@ TEST_F(TrackHeightTest, ProToolsLosingTheFrontStopsTheKeysBeforeTheyReachAnother
         std::size_t keyEventsBeforeSteal;
         Strings presses;
         Height reached;
-        Result result;
+        std::string heightsLeft;
     };
     const Strings floorRun = keySequence(0);
-    const Result leftSmallest = Result::focusLostPartWay(
-        "Track heights were left at their smallest \u2014 Pro Tools lost the front part way");
+    const auto downs = [&](std::size_t count) { return Strings(floorRun.begin(), floorRun.begin() + count); };
     const std::vector<Case> cases = {
-        {"during the floor run", 6, Strings(floorRun.begin(), floorRun.begin() + 3), Height::micro, leftSmallest},
-        {"between a key's down and its up", 5, Strings(floorRun.begin(), floorRun.begin() + 3), Height::micro,
-         leftSmallest},
-        {"in the pause before the up keys", 16, floorRun, Height::micro, leftSmallest},
+        {"after the first key's down", 1, downs(1), Height::small,
+         "Track heights were left 1 step lower than they were, or at \u201Cmicro\u201D, the smallest"},
+        {"after the first key", 2, downs(1), Height::small,
+         "Track heights were left 1 step lower than they were, or at \u201Cmicro\u201D, the smallest"},
+        {"after two keys", 4, downs(2), Height::mini,
+         "Track heights were left 2 steps lower than they were, or at \u201Cmicro\u201D, the smallest"},
+        {"during the floor run", 6, downs(3), Height::micro,
+         "Track heights were left 3 steps lower than they were, or at \u201Cmicro\u201D, the smallest"},
+        {"between a key's down and its up", 5, downs(3), Height::micro,
+         "Track heights were left 3 steps lower than they were, or at \u201Cmicro\u201D, the smallest"},
+        {"after as many keys as there are heights below the tallest", 12, downs(6), Height::micro,
+         "Track heights were left at their smallest, \u201Cmicro\u201D"},
+        {"in the pause before the up keys", 16, floorRun, Height::micro,
+         "Track heights were left at their smallest, \u201Cmicro\u201D"},
+        {"after the first up key", 18, keySequence(1), Height::mini,
+         "Track heights were left at \u201Cmini\u201D, below \u201Cjumbo\u201D"},
         {"during the up keys", 20, keySequence(2), Height::small,
-         Result::focusLostPartWay(
-             "Track heights were left below \u201Cjumbo\u201D \u2014 Pro Tools lost the front part way")},
+         "Track heights were left at \u201Csmall\u201D, below \u201Cjumbo\u201D"},
+        {"one up key short", 24, keySequence(4), Height::large,
+         "Track heights were left at \u201Clarge\u201D, below \u201Cjumbo\u201D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,9 +291,10 @@ TEST_F(TrackHeightTest, ProToolsLosingTheFrontStopsTheKeysBeforeTheyReachAnother
         pt.world.desktop->stealFocusAfterKeys(pt.pid, c.keyEventsBeforeSteal, bystander);
         // WHEN Kick is given the jumbo height
         const Result result = height(TrackHeight::jumbo, {"Kick"});
-        // THEN the step is refused the focus, saying what the keys sent before left, no key (not
-        // even a key's up) reached the other application, and Kick has the height they gave it
-        EXPECT_EQ(result, c.result);
+        // THEN the step is refused the focus, saying which height the keys sent before left, no
+        // key (not even a key's up) reached the other application, and Kick has the height they
+        // gave it
+        EXPECT_EQ(result, Result::focusLostPartWay(c.heightsLeft + " \u2014 Pro Tools lost the front part way"));
         EXPECT_EQ(recorder->presses, c.presses);
         EXPECT_TRUE(pt.world.desktop->receivedBy(bystander).empty());
         EXPECT_EQ(heights().at("Kick"), c.reached);

@@ -68,14 +68,28 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
-// The import categories as the application keeps them in its settings file, read from the file in
-// its config folder `config` (where its identity puts it under the XDG config folder).
-nlohmann::json storedImportCategories(const fs::path& config)
+// The application's settings folder in its config folder `config` (where its identity puts it
+// under the XDG config folder).
+QString settingsFolder(const fs::path& config)
 {
     const QString ownConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString relative =
         QDir(ownConfig).relativeFilePath(sk::UserDefaults::defaultFolder(quenda::applicationIdentity()));
-    const QString folder = QDir(QString::fromStdString(config.string())).filePath(relative);
+    return QDir(QString::fromStdString(config.string())).filePath(relative);
+}
+
+// The permissions of the settings file as the application left it (opening it here would tighten them).
+fs::perms settingsFilePermissions(const fs::path& config)
+{
+    const fs::path file = fs::path(settingsFolder(config).toStdString())
+                          / (quenda::applicationIdentity().defaultsDomain + ".plist");
+    return fs::status(file).permissions();
+}
+
+// The import categories as the application keeps them in its settings file.
+nlohmann::json storedImportCategories(const fs::path& config)
+{
+    const QString folder = settingsFolder(config);
     const auto defaults = sk::UserDefaults::open(quenda::applicationIdentity().defaultsDomain, folder);
     const std::optional<sk::Data> stored = defaults->data(quenda::SettingsManager::importDefaultsKey);
     if (!stored) {
@@ -230,7 +244,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("5a-settings-export");
         driver.call({{"op", "close"}, {"object", "preferences"}});
         driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
-        // What the pickers chose is in the settings file.
+        // What the pickers chose is in the settings file, which may name the account too: only the
+        // user may read it.
+        EXPECT_EQ(settingsFilePermissions(home.config), fs::perms::owner_read | fs::perms::owner_write);
         const nlohmann::json categories = storedImportCategories(home.config);
         if (!categories.is_array() || categories.empty()) {
             throw std::runtime_error("no import categories in the settings file: " + categories.dump());

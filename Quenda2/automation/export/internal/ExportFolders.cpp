@@ -3,10 +3,9 @@
 #include <Quenda2/automation/export/ProToolsExport.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/platform/SystemInfo.h>
 
 #include <SystemKit/text/Text.h>
-
-#include <system_error>
 
 namespace quenda {
 
@@ -17,12 +16,10 @@ std::filesystem::path ProToolsExport::bounceStagingDirectory(const ptk::SessionI
     if (session.path) {
         return session.path->parent_path() / "Bounced Files";
     }
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error) {
-        temporary = "/tmp";
-    }
-    return temporary / "Bounced Files";
+    // Not the system's shared temporary folder, where another user could make "Bounced Files"
+    // first and read or swap the bounces; nor the instance's folder, which a later start removes
+    // while the finished files of an export without a folder of its own still lie here.
+    return SystemInfo::userTemporaryDirectory() / "Bounced Files";
 }
 
 std::filesystem::path ProToolsExport::exportOutputDirectory(const ExportData& data, const ptk::SessionInfo& session)

@@ -221,6 +221,10 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     // session's tracks as the import's. A read failed as Pro Tools went out of reach fails the
     // look too, which names the import as what may have been applied.
     co_await sessionGuard_.confirmWrite(importWrite);
+    // The job's own session took every file of the call, whatever tracks it made of them.
+    for (const ImportItem& item : items) {
+        lists.importedFiles.push_back(item.instrument.filePath);
+    }
     if (readFailure) {
         std::rethrow_exception(readFailure);
     }

@@ -3,10 +3,14 @@
 
 #include <Quenda2/automation/export/ProToolsExport.h>
 #include <Quenda2/automation/tests/AutomationObjectFixture.h>
+#include <Quenda2/platform/SystemInfo.h>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,10 +32,63 @@ TEST(ExportFolders, TheStagingFolderSitsBesideTheSessionFile)
               fs::path("/Music/Song/Bounced Files"));
 }
 
-TEST(ExportFolders, ASessionWithoutAPathStagesInTheTemporaryFolder)
+// The user's own folder for temporary files placed in a folder of the test's.
+class ExportUserTemporary {
+public:
+    ExportUserTemporary() { quenda::SystemInfo::setUserTemporaryDirectoryForTesting(user()); }
+    ~ExportUserTemporary() { quenda::SystemInfo::setUserTemporaryDirectoryForTesting(std::nullopt); }
+    ExportUserTemporary(const ExportUserTemporary&) = delete;
+    ExportUserTemporary& operator=(const ExportUserTemporary&) = delete;
+    fs::path user() const { return fs::path(folder.path().toStdString()) / "cache" / "com.velto-ai.quenda2"; }
+
+private:
+    QTemporaryDir folder;
+};
+
+TEST(ExportFolders, ASessionWithoutAPathStagesInTheUsersOwnTemporaryFolder)
 {
-    EXPECT_EQ(ProToolsExport::bounceStagingDirectory(sessionAt(std::nullopt)),
-              fs::temp_directory_path() / "Bounced Files");
+    // GIVEN the user's temporary folder, not made yet
+    const ExportUserTemporary temporary;
+
+    // WHEN an unsaved session's bounces are staged
+    const fs::path staging = ProToolsExport::bounceStagingDirectory(sessionAt(std::nullopt));
+
+    // THEN not in the folder every user shares, but in the user's own, private to the user
+    EXPECT_EQ(staging, temporary.user() / "Bounced Files");
+    EXPECT_EQ(fs::symlink_status(temporary.user()).permissions() & fs::perms::mask, fs::perms::owner_all);
+    EXPECT_NE(staging, fs::temp_directory_path() / "Bounced Files");
+}
+
+TEST(ExportFolders, AnUnsavedSessionsFinishedFilesOutliveTheNextStartsCleanUp)
+{
+    // GIVEN a bounce of an unsaved session finished in its staging folder, which is also its output
+    const ExportUserTemporary temporary;
+    const fs::path staging = ProToolsExport::bounceStagingDirectory(sessionAt(std::nullopt));
+    fs::create_directories(staging);
+    std::ofstream(staging / "Song Mix.wav") << "bounced";
+
+    // WHEN another start clears what ended instances left
+    quenda::SystemInfo::removeEndedInstanceTemporaryDirectories();
+
+    // THEN the finished file is still there
+    EXPECT_TRUE(fs::is_regular_file(staging / "Song Mix.wav"));
+}
+
+TEST(ExportFolders, AnUnsavedSessionIsStagedInAFreshFolderWhenTheUsersIsNotTheirsAlone)
+{
+    // GIVEN the user's temporary folder open to every user
+    const ExportUserTemporary temporary;
+    fs::create_directories(temporary.user());
+    fs::permissions(temporary.user(), fs::perms::all, fs::perm_options::replace);
+
+    const fs::path staging = ProToolsExport::bounceStagingDirectory(sessionAt(std::nullopt));
+
+    // THEN the bounces are staged in a fresh private folder of this run instead
+    EXPECT_EQ(staging.filename(), "Bounced Files");
+    EXPECT_NE(staging.parent_path(), temporary.user());
+    EXPECT_EQ(fs::symlink_status(staging.parent_path()).permissions() & fs::perms::mask, fs::perms::owner_all);
+    EXPECT_EQ(staging.parent_path().filename().string().rfind("quenda2-temporary-", 0), 0U) << staging;
+    fs::remove_all(staging.parent_path());
 }
 
 struct OutputCase {
@@ -82,10 +139,11 @@ TEST(ExportFolders, TheOutputFolderIsTheCustomOneOnlyWhenItIsSetAndAbsolute)
 
 TEST(ExportFolders, WithoutASessionPathTheOutputFallsBackToTheTemporaryStaging)
 {
+    const ExportUserTemporary temporary;
     ExportData data;
     data.location = ExportLocation{.isSessionFolder = false, .customDirectory = "  "};
     EXPECT_EQ(ProToolsExport::exportOutputDirectory(data, sessionAt(std::nullopt)),
-              fs::temp_directory_path() / "Bounced Files");
+              temporary.user() / "Bounced Files");
 }
 
 struct MainOutputCase {

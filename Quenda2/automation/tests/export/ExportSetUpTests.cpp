@@ -2,6 +2,7 @@
 // and the session's track names, and what leaves the routine when one of its two reads fails.
 
 #include <Quenda2/automation/export/ProToolsExport.h>
+#include <Quenda2/platform/SystemInfo.h>
 #include "ExportRoutineWorld.h"
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -10,7 +11,6 @@
 
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,29 +31,18 @@ using Names = std::vector<std::string>;
 
 // --- Set-up: folders, access, format requests and track names ---
 
-// TMPDIR pointed at a folder of the test's own while it lives.
+// The user's own folder for temporary files (where an unsaved session's bounces are staged)
+// pointed at a folder of the test's own while it lives.
 class TemporaryFolderOverride {
 public:
-    TemporaryFolderOverride()
-    {
-        if (const char* old = std::getenv("TMPDIR")) {
-            previous_ = old;
-        }
-        ::setenv("TMPDIR", folder_.path().toUtf8().constData(), 1);
-    }
-    ~TemporaryFolderOverride()
-    {
-        if (previous_) {
-            ::setenv("TMPDIR", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-    }
-    std::filesystem::path path() const { return std::filesystem::path(folder_.path().toStdString()); }
+    TemporaryFolderOverride() { SystemInfo::setUserTemporaryDirectoryForTesting(path()); }
+    ~TemporaryFolderOverride() { SystemInfo::setUserTemporaryDirectoryForTesting(std::nullopt); }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+    std::filesystem::path path() const { return std::filesystem::path(folder_.path().toStdString()) / "temporary"; }
 
 private:
     QTemporaryDir folder_;
-    std::optional<std::string> previous_;
 };
 
 class ExportSetUp : public ::testing::Test {

@@ -33,7 +33,6 @@ constexpr std::int64_t chunkFrames = 65536;
 struct RootState {
     std::mutex mutex;
     std::optional<fs::path> forTesting;
-    std::optional<fs::path> computed;
 };
 
 RootState& rootState()
@@ -221,26 +220,24 @@ sk::FileURL merge(const sk::FileURL& left, const sk::FileURL& right, const std::
 
 void removeTemporaryDirectory()
 {
-    std::error_code ignored;
-    fs::remove_all(temporaryRoot(), ignored);
+    try {
+        std::error_code ignored;
+        fs::remove_all(temporaryRoot(), ignored);
+    } catch (const fs::filesystem_error&) {
+        // No folder of this instance: nothing of it to remove.
+    }
 }
 
 fs::path temporaryRoot()
 {
-    RootState& state = rootState();
-    const std::lock_guard lock(state.mutex);
-    if (state.forTesting) {
-        return *state.forTesting;
-    }
-    if (!state.computed) {
-        std::error_code error;
-        fs::path system = fs::temp_directory_path(error);
-        if (error) {
-            system = "/tmp";
+    {
+        RootState& state = rootState();
+        const std::lock_guard lock(state.mutex);
+        if (state.forTesting) {
+            return *state.forTesting;
         }
-        state.computed = system / "Quenda2-StereoMerge";
     }
-    return *state.computed;
+    return SystemInfo::instanceTemporaryDirectory() / "Quenda2-StereoMerge";
 }
 
 void setTemporaryRootForTesting(std::optional<fs::path> root)

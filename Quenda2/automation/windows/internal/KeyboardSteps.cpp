@@ -15,9 +15,12 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,8 +35,15 @@ constexpr std::string_view notAppliedSeparator = " not applied \u2014 ";
 constexpr std::string_view skippedReason = "skipped \u2014 Pro Tools did not take the focus earlier in this run";
 constexpr std::string_view refusedReason = "Pro Tools did not come to the front";
 
-// Eight steps down reach Pro Tools' smallest height from its tallest.
+// Pro Tools' track heights, smallest first; each Control-Option arrow moves a track one of them,
+// and none past either end.
+constexpr std::array<std::string_view, 7> proToolsHeights{"micro", "mini",  "small",  "medium",
+                                                          "large", "jumbo", "extreme"};
+// Down presses that bring every track to the smallest height, whatever height it had.
+constexpr auto stepsFromTallest = static_cast<std::int64_t>(proToolsHeights.size()) - 1;
+// Eight steps down reach Pro Tools' smallest height from its tallest, with some to spare.
 constexpr std::int64_t floorPresses = 8;
+static_assert(floorPresses >= stepsFromTallest);
 constexpr auto betweenPresses = 20ms;
 constexpr auto betweenRuns = 100ms;
 
@@ -48,9 +58,28 @@ std::int64_t upPresses(TrackHeight height)
     return static_cast<std::int64_t>(height) + 2;
 }
 
+// What the resize keys sent have left: Pro Tools does not report track heights, so it is told
+// from the keys alone. A full run down leaves every track at the smallest height, and each up
+// after it one height taller; a shorter run down leaves each track that many heights lower, or at
+// the smallest, from wherever it was.
+std::string heightsLeft(const std::string& height, std::int64_t downSent, std::int64_t upSent)
+{
+    const auto quoted = [](std::string_view name) { return "\u201C" + std::string(name) + "\u201D"; };
+    if (downSent < stepsFromTallest) {
+        return "Track heights were left " + std::to_string(downSent) + (downSent == 1 ? " step" : " steps")
+               + " lower than they were, or at " + quoted(proToolsHeights.front()) + ", the smallest";
+    }
+    const auto reached = static_cast<std::size_t>(downSent < floorPresses ? 0 : upSent);
+    if (reached == 0) {
+        return "Track heights were left at their smallest, " + quoted(proToolsHeights.front());
+    }
+    return "Track heights were left at " + quoted(proToolsHeights.at(reached)) + ", below " + quoted(height);
+}
+
 // The resize keys reach whatever application is in front, so once Pro Tools has left the front
 // nothing more is sent, and the run's later keyboard steps are skipped. Keys already sent have
-// shrunk every selected track, those that were there before the job too: the outcome says so.
+// resized every selected track, those that were there before the job too: the outcome says to
+// which height.
 KeyboardStepResult frontLostDuringResize(const std::string& height, std::int64_t downSent, std::int64_t upSent)
 {
     automationLogger().error("Track height '", pub(height),
@@ -58,12 +87,8 @@ KeyboardStepResult frontLostDuringResize(const std::string& height, std::int64_t
     if (downSent == 0) {
         return KeyboardStepResult::focusRefused();
     }
-    if (upSent == 0) {
-        return KeyboardStepResult::focusLostPartWay(
-            "Track heights were left at their smallest \u2014 Pro Tools lost the front part way");
-    }
-    return KeyboardStepResult::focusLostPartWay("Track heights were left below \u201C" + height
-                                                + "\u201D \u2014 Pro Tools lost the front part way");
+    return KeyboardStepResult::focusLostPartWay(heightsLeft(height, downSent, upSent)
+                                                + " \u2014 Pro Tools lost the front part way");
 }
 
 } // namespace

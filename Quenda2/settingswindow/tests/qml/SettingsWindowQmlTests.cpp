@@ -322,6 +322,46 @@ TEST(SettingsWindowQml, savingAPresetProposesTheDefaultFileNameUnderASaveButton)
     EXPECT_FALSE(save->property("active").toBool());
 }
 
+TEST(SettingsWindowQml, aRefusedWriteShowsOverThePanesUntilTryAgainWritesIt)
+{
+    // GIVEN the window over a settings folder that refuses writes
+    UnwritableSettingsWorld w;
+    QmlFixture qml;
+    qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&w.window.model)}});
+    ASSERT_NE(qml.load(contentFile), nullptr);
+    QQuickItem* banner = qml.find(QStringLiteral("settingsSaveFailure"));
+    QQuickItem* caption = qml.find(QStringLiteral("presetCaption"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_TRUE(caption->property("text").toString().contains(QStringLiteral("Your settings save themselves.")));
+    w.diskError = std::make_error_code(std::errc::permission_denied);
+
+    // WHEN an edit is written
+    w.window.model.store()->setExportCategorySourceMode(ExportCategorySourceMode::folders);
+
+    // THEN the banner gives the window's sentence and the preset bar no longer claims the settings are saved
+    EXPECT_TRUE(banner->isVisible());
+    QQuickItem* line = QmlFixture::findIn(banner, QStringLiteral("bannerMessage"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("message").toString(), w.window.model.saveStatus()->message());
+    EXPECT_TRUE(caption->property("text").toString().contains(QStringLiteral("Your settings aren’t saved right now.")));
+
+    // WHEN the folder takes writes again and Try Again is pressed
+    w.diskError = {};
+    QQuickItem* tryAgain = QmlFixture::findIn(banner, QStringLiteral("bannerAction"));
+    ASSERT_NE(tryAgain, nullptr);
+    EXPECT_EQ(tryAgain->property("text").toString(), "Try Again");
+    qml.click(tryAgain);
+
+    // THEN the edit is on disk and the window is as before
+    EXPECT_EQ(sk::UserDefaults::open(UnwritableSettingsWorld::domain, w.folder.path())
+                  ->string(std::string(SettingsManager::exportCategorySourceModeKey)),
+              "folders");
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_TRUE(caption->property("text").toString().contains(QStringLiteral("Your settings save themselves.")));
+}
+
 TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)
 {
     {
