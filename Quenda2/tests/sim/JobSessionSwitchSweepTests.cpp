@@ -162,10 +162,14 @@ bool anyWarningHas(const std::optional<AutomationOutcome>& outcome, const std::s
            });
 }
 
-// "“Old Take”'s clip was cut to the clipboard and not restored"
-std::string cutNote(const std::string& track)
+// Whether the outcome says the track's clip was cut to the clipboard and not restored: "“Old
+// Take”’s clip was cut …", or "… may have been cut …" when the Cut's reply was lost as Pro Tools
+// went out of reach.
+bool saysCut(const std::optional<AutomationOutcome>& outcome, const std::string& track)
 {
-    return "\u201C" + track + "\u201D\u2019s clip was cut to the clipboard and not restored";
+    const std::string clip = "\u201C" + track + "\u201D\u2019s clip ";
+    const std::string cut = " cut to the clipboard and not restored";
+    return anyWarningHas(outcome, clip + "was" + cut) || anyWarningHas(outcome, clip + "may have been" + cut);
 }
 
 struct Tally {
@@ -491,7 +495,7 @@ private:
             if (now == song.tracks.end() || clipsOn(song, before.id) == clipsOn(songAtStart_, before.id)) {
                 continue;
             }
-            EXPECT_TRUE(anyWarningHas(outcome, cutNote(before.name)))
+            EXPECT_TRUE(saysCut(outcome, before.name))
                 << "\u201C" << now->name << "\u201D lost its clips unsaid: " << ::testing::PrintToString(outcome);
         }
         if (!outcome) {
