@@ -513,6 +513,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         // The preview: the simulated Pro Tools plays the whole mix, the bar under the row shows its
         // envelope and clock; stopping it puts the session's solos, mutes and selection back.
         const std::string printsList = "mainContent/exportSessionView/printsListView";
+        // The new print has no name of its own: the list numbers it, and its file is named so.
+        const std::string listedName = driver.read(printsList + "/customSection/printName");
+        EXPECT_TRUE(listedName.starts_with("Print ")) << listedName;
         driver.click("mainContent/exportSessionView/previewButton");
         driver.call({{"op", "wait"},
                      {"object", "mainContent/exportSessionView/previewBar"},
@@ -572,14 +575,13 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         EXPECT_EQ(QUrl(opened).toLocalFile().toStdString(), bounced.string());
 
         // What Pro Tools bounced: the full mix of the demo's 4 s, as the export settings ask for
-        // it (a 48 kHz, 24-bit stereo WAV), named by the print; an unnamed print is numbered by its
-        // place among the prints the job bounces.
+        // it (a 48 kHz, 24-bit stereo WAV), named as the list showed the print.
         std::vector<quenda::smoke::AudioFileFacts> files;
         for (const auto& entry : fs::directory_iterator(bounced)) {
             files.push_back(quenda::smoke::audioFileFacts(entry.path()));
         }
         ASSERT_EQ(files.size(), 1u) << quenda::smoke::describe(files);
-        EXPECT_EQ(files[0].name, "Print 1.wav") << quenda::smoke::describe(files);
+        EXPECT_EQ(files[0].name, listedName + ".wav") << quenda::smoke::describe(files);
         EXPECT_EQ(files[0].format, "WAV 24-bit PCM") << quenda::smoke::describe(files);
         EXPECT_EQ(files[0].sampleRate, 48000);
         EXPECT_EQ(files[0].channels, 2);
