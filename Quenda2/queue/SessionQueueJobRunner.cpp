@@ -341,6 +341,15 @@ QCoro::Task<void> SessionQueueJobRunner::requireQueuedSessionOpen(fs::path queue
     co_await sessionManager_.refresh();
     sk::throwIfCancelled(stop);
     const std::optional<fs::path> open = openSessionPath();
+    if (!open) {
+        // No session read is not another session open: with Pro Tools out of reach the job was
+        // cut off, and says so rather than blame the session.
+        const SessionReading reading = co_await sessionManager_.takeReading();
+        sk::throwIfCancelled(stop);
+        if (std::holds_alternative<SessionReading::ProToolsUnreachable>(reading.value)) {
+            throw JobInterrupted::connectionLost("the open session could not be read");
+        }
+    }
     if (!open || !isSameSessionFile(queued, *open)) {
         // The buses were read from the queued session: importing them into another would
         // route tracks to the wrong places.

@@ -139,7 +139,7 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     if (stop.stop_requested() && JobSessionGuard::isConnectionLoss(failure)) {
         failure = std::make_exception_ptr(sk::CancellationError());
     }
-    if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
+    if (std::optional<JobInterrupted> interrupted = sessionGuard_.interruptionOfJob(failure)) {
         const auto created = static_cast<std::int64_t>(state.createdTracks.size());
         const JobInterrupted leaving = interrupted->withPartial(ImportSteps::doneSoFar(requested, created, state));
         if (state.importedFiles.empty()) {
