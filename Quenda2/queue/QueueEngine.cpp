@@ -307,6 +307,11 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             activeJobTask_ = {};
             reportProcessed(*job, nullptr, secondsSoFar());
         } else if (thrownAs<sk::CancellationError>(ending.error)) {
+            // A stopped import keeps what it had imported as a failed one does: reopened, it
+            // brings in only the rest.
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             setStatus(id, QueueJobStatus::cancelled());
             persist();
             if (!userCancelledJobIDs_.contains(id)) {
