@@ -29,13 +29,6 @@
 
 namespace quenda {
 
-struct QueueManager::RunCounts {
-    std::int64_t started = 0;
-    std::int64_t completed = 0;
-    std::int64_t failed = 0;
-    bool cancelled = false;
-};
-
 namespace {
 
 JobProgress firstProgress()
@@ -173,9 +166,14 @@ void QueueManager::stopForUnreadableFiles()
     setStatus(stopped.id, QueueJobStatus::failed(message));
     persist();
     reportProcessed(stopped, std::make_exception_ptr(CoreError::automationFailed(message)), 0);
-    // The run ended at the question; its summary now counts the job as failed.
+    // The run ended at the question; its summary now counts the job as failed beside the jobs
+    // that run had already taken.
+    RunCounts counts = countsAtUnreadableFiles_;
+    ++counts.started;
+    ++counts.failed;
     const std::int64_t waiting = queuedCount();
-    setCompletionSummary(QueueRules::completionSummary(1, 0, 1, false, waiting, waiting == 0));
+    setCompletionSummary(QueueRules::completionSummary(counts.started, counts.completed, counts.failed,
+                                                       counts.cancelled, waiting, waiting == 0));
 }
 
 QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
@@ -218,6 +216,7 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
                 co_return;
             }
             if (unreadable) {
+                countsAtUnreadableFiles_ = counts;
                 setPendingUnreadableFiles(std::move(unreadable));
                 reportProcessed(*job, nullptr, secondsSoFar());
                 endRun(counts, counts.cancelled, queuedCount(), false);
@@ -308,6 +307,11 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             activeJobTask_ = {};
             reportProcessed(*job, nullptr, secondsSoFar());
         } else if (thrownAs<sk::CancellationError>(ending.error)) {
+            // A stopped import keeps what it had imported as a failed one does: reopened, it
+            // brings in only the rest.
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             setStatus(id, QueueJobStatus::cancelled());
             persist();
             if (!userCancelledJobIDs_.contains(id)) {

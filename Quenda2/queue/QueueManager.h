@@ -125,7 +125,13 @@ public:
     void stopForUnreadableFiles() override;
 
 private:
-    struct RunCounts; // what one run tallies for its summary
+    // What one run tallies for its summary.
+    struct RunCounts {
+        std::int64_t started = 0;
+        std::int64_t completed = 0;
+        std::int64_t failed = 0;
+        bool cancelled = false;
+    };
 
     // The body of a run: each queued job of the subset in turn, until none is left or the run
     // ends early. Never throws; every ending sets the summary and ends the processing state.
@@ -172,6 +178,9 @@ private:
     // The files each answered import goes without, until it runs; in memory only, so a job read
     // back from the store is asked about again.
     std::map<QUuid, QueueUnreadableFiles> leavingOut_;
+    // The tally of the run that ended at the standing question about unreadable files: stopping
+    // the job there counts it in with the jobs that run had taken.
+    RunCounts countsAtUnreadableFiles_;
     Subset lastRestriction_;
     sk::TaskHandle<void> retryTask_;
     // The completed job whose routing is being retried: stored as the completed job it is, not as

@@ -4,6 +4,7 @@
 #include "ImportRunSupport.h"
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/tests/support/TestWaves.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -246,8 +247,12 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
     const auto coreError = [](CoreError expected) {
         return [expected](const std::exception_ptr& error) { expectCoreError(error, expected); };
     };
-    const auto cancellation = [](const std::exception_ptr& error) {
-        EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);
+    // A stop carries the files its Import calls had brought in, for the queue to keep on the job.
+    const auto cancellationCarrying = [](Strings files) {
+        return [files](const std::exception_ptr& error) {
+            EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);
+            EXPECT_EQ(importedFilesOf(error), files);
+        };
     };
     struct Case {
         const char* name;
@@ -283,10 +288,11 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
                                                "changed. "
                                                + textOf(std::make_exception_ptr(importRefused)))
                        .description()}},
-        {"cancelled before the template step", importingJob(), cancelAt("connect"), cancellation, true, 0,
+        {"cancelled before the template step", importingJob(), cancelAt("connect"), cancellationCarrying({}), true, 0,
          Strings{"connecting 0"}, Strings{"importAudio failed: " + cancelled}},
         {"cancelled during the Import call: the tail stops before the routing", importingJob(),
-         cancelAt("importAudioFile"), cancellation, true, 1,
+         cancelAt("importAudioFile"),
+         cancellationCarrying({audioFile("Kick").string(), audioFile("Snare").string()}), true, 1,
          Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
          Strings{"importAudio failed: " + cancelled}},
     };

@@ -249,6 +249,32 @@ TEST(ContentJobsTests, ReopeningAnImportThatFailedPartWayKeepsTheFailedJobAndNam
     EXPECT_EQ(h.queue.jobs().front().id, job.id);
 }
 
+TEST(ContentJobsTests, ReopeningAnImportStoppedPartWayNamesWhatItLeavesOutAndTakesTheJobOffTheQueue)
+{
+    // GIVEN an import of Kick and Bass stopped with Kick in its session: its record marks Kick
+    ContentHarness h;
+    ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
+    Instrument kick;
+    kick.name = "Kick";
+    kick.filePath = "/audio/kick.wav";
+    kick.processed = true;
+    payload.data.tracks.insert(payload.data.tracks.begin(), kick);
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
+    h.queue.publishStatuses({{job.id, QueueJobStatus::cancelled()}});
+
+    // WHEN the user reopens it and the resume has put its pass back
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    // THEN the toast says Kick is in the session already and left out, and the stopped job, which
+    // says nothing of its session, leaves the queue as any reopened job does
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
+    EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
+    EXPECT_TRUE(h.queue.jobs().empty());
+}
+
 TEST(ContentJobsTests, AFailedOrganiseJobReopenedLeavesTheQueue)
 {
     // GIVEN an organise pass that failed: it imported no file of its own

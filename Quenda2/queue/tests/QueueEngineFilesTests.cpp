@@ -4,11 +4,14 @@
 
 #include "ScriptedQueueRunner.h"
 
+#include <Quenda2/model/CoreError.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quenda::queuetest {
@@ -132,6 +135,51 @@ TEST_F(QueueEngineTest, StoppingAnImportForItsUnreadableFilesFailsItNamingEachFi
     settleRun();
     EXPECT_EQ(scripted_->calls, (std::vector<std::string>{"files B", "switch C", "run C"}));
     EXPECT_EQ(manager->statusOf(b.id), QueueJobStatus::failed(message));
+}
+
+TEST_F(QueueEngineTest, StoppingAnImportForItsUnreadableFilesKeepsTheJobsTheRunHadTakenInItsSummary)
+{
+    struct Case {
+        const char* name;
+        std::vector<bool> earlierFail; // the jobs before the import, in order: true fails
+        std::string summary;           // once the import is stopped, an export still waiting
+    };
+    const std::vector<Case> cases{
+        {"one job completed before", {false}, summary(2, 1, 1, 1, false)},
+        {"one completed and one failed before", {false, true}, summary(3, 1, 2, 1, false)},
+        {"two failed before", {true, true}, summary(3, 0, 3, 1, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a run that took these jobs, then paused at the files of import B, export C after it
+        freshRunner();
+        std::vector<std::pair<QueueJob, std::optional<QueueJobStatus>>> queued;
+        for (std::size_t i = 0; i < c.earlierFail.size(); ++i) {
+            const std::string title = "E" + std::to_string(i);
+            queued.emplace_back(exportJob(title), std::nullopt);
+            if (c.earlierFail[i]) {
+                scripted_->scripts[title].error =
+                    std::make_exception_ptr(CoreError::automationFailed("Pro Tools refused the bounce."));
+            }
+        }
+        const QueueJob b = importJob("B"), cJob = exportJob("C");
+        queued.emplace_back(b, std::nullopt);
+        queued.emplace_back(cJob, std::nullopt);
+        scripted_->scripts["B"].unreadableFiles = twoOfFiveGone();
+        auto manager = managerWith(queued);
+        manager->start();
+        settleRun();
+        ASSERT_TRUE(manager->pendingUnreadableFiles().has_value());
+
+        // WHEN the user stops the import
+        manager->stopForUnreadableFiles();
+        settleRun();
+
+        // THEN the summary counts the import as failed beside every job the run had taken
+        EXPECT_TRUE(manager->statusOf(b.id).is<QueueJobStatus::Failed>());
+        EXPECT_EQ(manager->statusOf(cJob.id), QueueJobStatus::queued());
+        EXPECT_EQ(manager->completionSummary(), c.summary);
+    }
 }
 
 TEST_F(QueueEngineTest, AnAnswerHoldsOnlyForItsJobAndAJobRemovedTakesItsQuestionAway)

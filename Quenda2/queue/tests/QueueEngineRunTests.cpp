@@ -441,5 +441,50 @@ TEST_F(QueueEngineTest, AnImportFailedPartWayKeepsOnItsRecordWhichOfItsFilesItHa
     }
 }
 
+TEST_F(QueueEngineTest, AnImportStoppedPartWayKeepsInMemoryWhichOfItsFilesItHadImported)
+{
+    enum class Stop { theRun, theJob };
+    const struct {
+        const char* name;
+        Stop stop;
+    } cases[] = {{"the run stopped", Stop::theRun}, {"the job cancelled on its own", Stop::theJob}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick, Snare and Bass running, which ends with Kick and Bass in its
+        // session when it takes the stop
+        freshRunner();
+        QueueJob job = importJob("Song");
+        auto& payload = std::get<ImportJobPayload>(job.kind.value);
+        for (const char* name : {"Kick", "Snare", "Bass"}) {
+            Instrument track;
+            track.name = name;
+            track.filePath = std::string("/Audio/") + name + ".wav";
+            payload.data.tracks.push_back(track);
+        }
+        JobScript& script = scripted_->scripts["Song"];
+        script.gate = gate();
+        script.honoursStop = false;
+        script.error = std::make_exception_ptr(WithImportedFiles<sk::CancellationError>(
+            sk::CancellationError(), {"/Audio/Kick.wav", "/Audio/Bass.wav"}));
+        auto manager = managerWith({{job, std::nullopt}});
+        manager->start();
+        ASSERT_TRUE(untilRunning(*manager, job.id));
+
+        // WHEN the user stops it and it ends
+        c.stop == Stop::theRun ? manager->stop() : manager->cancelJob(job.id);
+        script.gate->open();
+        settleRun();
+
+        // THEN it is cancelled, and its record marks Kick and Bass as imported while the queue holds it
+        ASSERT_EQ(manager->statusOf(job.id), QueueJobStatus::cancelled());
+        ASSERT_EQ(manager->jobs().size(), 1u);
+        std::vector<bool> marks;
+        for (const Instrument& track : manager->jobs().front().kind.importPayload()->data.tracks) {
+            marks.push_back(track.processed);
+        }
+        EXPECT_EQ(marks, (std::vector<bool>{true, false, true}));
+    }
+}
+
 } // namespace
 } // namespace quenda::queuetest

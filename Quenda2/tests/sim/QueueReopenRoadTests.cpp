@@ -1,12 +1,13 @@
-// An import that failed part-way, reopened from the queue and run again over the simulated Pro
-// Tools, through the job resumer and the import screen's pass as the main window has them: the
-// reopened pass holds only the takes the failed job had not imported, a prepared file that went
-// away in the meantime is made again from the take it was prepared from, and the session ends up
-// with each take exactly once.
+// An import that failed or was stopped part-way, reopened from the queue and run again over the
+// simulated Pro Tools, through the job resumer and the import screen's pass as the main window has
+// them: the reopened pass holds only the takes the first run had not imported, a prepared file that
+// went away in the meantime is made again from the take it was prepared from, and the session ends
+// up with each take exactly once.
 
 #include "home/tests/HomeTestWorld.h"
 #include "tests/sim/ImportRoadWorld.h"
 
+#include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/content/OrganizePass.h>
 #include <Quenda2/content/QueueJobResumer.h>
@@ -23,6 +24,8 @@
 #include <PTSLSchema/ptsl.pb.h>
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/concurrency/MainThread.h>
 
 #include <TestSupport/Async.h>
 
@@ -308,6 +311,83 @@ TEST(QueueReopenRoad, AnImportFailedPartWayReopensWithOnlyWhatItHadNotImportedAn
                                                  {"Vox", 1}}));
     // AND the failed job is still in the queue, failed as it was
     EXPECT_TRUE(w.queue->statusOf(job.id).is<QueueJobStatus::Failed>());
+}
+
+TEST(QueueReopenRoad, AnImportStoppedPartWayReopensWithOnlyWhatItHadNotImportedAndTheSessionHoldsEachTakeOnce)
+{
+    // GIVEN the session "Song" and five takes, which the import brings in by category: the drums
+    // in one Import call, then the bass, the keys and the vocal in one each
+    ImportRoadWorld w;
+    openSong(w, {track("Click")});
+    const fs::path songFile = *w.openSessionFile();
+    SourceAudio audio;
+    MultiTrackImportData data = importOf({audio.mono("Kick In.wav"), audio.mono("Snare Top.wav"),
+                                          audio.mono("Bass DI.wav"), audio.mono("Keys.wav"), audio.mono("Vox.wav")},
+                                         modelLeftOut());
+    data.placeTracks = PlaceTracksType::bottomOfSession;
+    const Names takes = namesOf(data.tracks);
+    const QueueJob job = w.enqueueImport("Song", data);
+    // AND the user presses Stop while Pro Tools colours the bass, the second call's track: its
+    // reply waits until then
+    auto imports = std::make_shared<std::atomic<int>>(0);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    w.pt.proTools.server().setCallObserver([&w, imports, stopped](const ptsim::CallRecord& call) {
+        if (call.command() == static_cast<int>(ptsl::CId_Import)) {
+            ++*imports;
+            return;
+        }
+        if (call.command() != static_cast<int>(ptsl::CId_SetTrackColor) || *imports < 2 || stopped->exchange(true)) {
+            return;
+        }
+        w.pt.proTools.faults().setHoldReplies(true);
+        sk::postToMain([&w] { w.queue->stop(); });
+    });
+
+    // WHEN the queue runs the job
+    const JobEnd ended = w.run(job);
+    w.pt.proTools.server().setCallObserver({});
+    w.pt.proTools.faults().setHoldReplies(false);
+    w.pt.proTools.releaseHeldReplies();
+
+    // THEN it was cancelled with the drums and the bass in the session
+    ASSERT_TRUE(*stopped);
+    ASSERT_EQ(ended.state, "cancelled") << ended.failure;
+    EXPECT_EQ(w.trackNames(), (Names{"Click", takes[0], takes[1], takes[2]}));
+
+    // WHEN the user reopens the stopped job from the queue
+    ReopenedImportScreen screen(w);
+    const auto stored = std::find_if(w.queue->jobs().begin(), w.queue->jobs().end(),
+                                     [&](const QueueJob& queued) { return queued.id == job.id; });
+    ASSERT_NE(stored, w.queue->jobs().end());
+    ASSERT_TRUE(screen.reopen(*stored));
+
+    // THEN its pass holds only the keys and the vocal, and its notice names the three takes in the
+    // session already
+    EXPECT_EQ(namesOf(screen.resumption.importedTracks), (Names{takes[0], takes[1], takes[2]}));
+    EXPECT_EQ(screen.editorTracks(), (Names{takes[3], takes[4]}));
+    EXPECT_EQ(content::ContentViewModel::resumedImportNote(screen.resumption, screen.resumer.filesLeftOut()),
+              "Already in the session, left out of this import: " + takes[0] + ", " + takes[1] + ", " + takes[2]
+                  + ".");
+
+    // WHEN the pass is imported into the session open in Pro Tools and the queue runs it
+    ASSERT_TRUE(w.readOpenSession());
+    const std::optional<QueueJob> second = screen.importIntoCurrentSession();
+    ASSERT_TRUE(second.has_value());
+    ASSERT_EQ(namesOf(second->kind.importPayload()->data.tracks), (Names{takes[3], takes[4]}));
+    const JobEnd end = w.run(*second);
+
+    // THEN it imported the two, and the session holds each take exactly once over PTSL
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    ASSERT_TRUE(end.outcome.has_value());
+    EXPECT_EQ(end.outcome->requested, 2);
+    EXPECT_EQ(end.outcome->applied, 2);
+    Names expected{"Click"};
+    expected.insert(expected.end(), takes.begin(), takes.end());
+    EXPECT_EQ(tracksOverPTSL(w), expected);
+    // AND on disk once the session is saved: one clip of each take's file, on a track
+    w.pt.proTools.closeSession(true);
+    EXPECT_EQ(clipsByTake(songFile), (std::map<std::string, int>{
+                                         {"Bass DI", 1}, {"Keys", 1}, {"Kick In", 1}, {"Snare Top", 1}, {"Vox", 1}}));
 }
 
 } // namespace

@@ -168,6 +168,19 @@ INSTANTIATE_TEST_SUITE_P(
                     payload("PT_FileNotFound", R"(Missing: \"Disk:Takes:Kick.wav\" and \"/t/Snare 1.wav\")"),
                     "\u201CKick.wav\u201D, \u201CSnare 1.wav\u201D could not be found. Check that the files still "
                     "exist, then try again."},
+        MessageCase{"row10FileNotFoundNamesAQuotedPathWithApostrophes",
+                    payload("PT_FileNotFound",
+                            "The audio file '/takes/Rock'n'Roll Kick.wav' could not be found or read"),
+                    "\u201CRock'n'Roll Kick.wav\u201D could not be found. Check that the file still exists, then "
+                    "try again."},
+        MessageCase{"row10FileNotFoundNamesAQuotedPathWithAnApostropheEndingAWord",
+                    payload("PT_FileNotFound", "The audio file '/takes/Players' Kick.wav' could not be found or read"),
+                    "\u201CPlayers' Kick.wav\u201D could not be found. Check that the file still exists, then try "
+                    "again."},
+        MessageCase{"row10FileNotFoundNamesApostrophedPathsOfEitherQuoteInOrder",
+                    payload("PT_FileNotFound", R"(Missing: \"/t/Bob's Bass.wav\" and '/t/Al's Keys.wav')"),
+                    "\u201CBob's Bass.wav\u201D, \u201CAl's Keys.wav\u201D could not be found. Check that the files "
+                    "still exist, then try again."},
         MessageCase{"row11SampleRateMismatch", payload("PT_SampleRateMismatch"), sampleRate},
         MessageCase{"row12Forbidden", payload("PT_Forbidden"), forbidden},
         MessageCase{"row12ForbiddenTrackType", payload("PT_ForbiddenTrackType"), forbidden},

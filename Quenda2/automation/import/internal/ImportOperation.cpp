@@ -76,12 +76,16 @@ std::vector<std::string> notImportedFileNames(const std::vector<Instrument>& ins
 }
 
 // The failure of a run that imported part of its files: its text also names the files it did not
-// import, and it carries those it did, for the queue to keep on the job.
+// import, and it carries those it did, for the queue to keep on the job. A stop carries them too,
+// so that the job reopened leaves them out; it says nothing more.
 std::exception_ptr withFilesAccounted(const std::exception_ptr& failure, const std::vector<Instrument>& instruments,
                                       const std::vector<std::string>& imported)
 {
-    if (imported.empty() || sk::isCancellation(failure)) {
+    if (imported.empty()) {
         return failure;
+    }
+    if (sk::isCancellation(failure)) {
+        return std::make_exception_ptr(WithImportedFiles<sk::CancellationError>(sk::CancellationError(), imported));
     }
     try {
         std::rethrow_exception(failure);
