@@ -93,10 +93,10 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
             [&container](ve::MultiTrackEngine& engine) { return SessionLoadInputs::from(container, engine); },
         .makeDashboard =
             [&container](HomeViewModel& loader, ve::MultiTrackEngine& engine, std::function<void(AppState)> navigate,
-                         std::function<void(QString)> showNote) {
+                         std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut) {
                 auto dashboard =
                     std::make_unique<dashboard::DashboardViewModel>(dashboard::DashboardServices::production(
-                        container, loader, engine, std::move(navigate), std::move(showNote)));
+                        container, loader, engine, std::move(navigate), std::move(showLeftOut)));
                 dashboard->observe(container.sessionManager(), container.recentsManager());
                 return std::unique_ptr<QObject>(std::move(dashboard));
             },
@@ -115,6 +115,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     , sizer_(services_.window, services_.post ? services_.post : contentNextTurnPost(this),
              [this] { return reduceMotion_; })
     , homeExit_(new ui::HomeExit(this))
+    , importLeftOut_(new importscreen::ImportLeftOutNoteModel(this))
 {
     if (services_.tour) {
         tour_ = services_.tour;
@@ -156,7 +157,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     if (services_.makeDashboard) {
         dashboard_ = services_.makeDashboard(
             *sessionLoader_, *engine_, [this](AppState screen) { navigate(screen); },
-            [this](const QString& note) { showCommitMessage(note); });
+            [this](const ImportFilesRowLoad::Outcome& outcome) { importLeftOut_->present(outcome); });
     }
     lastSessionIsOpen_ = sessionIsOpen();
     makeExportScreenHost();
@@ -321,6 +322,8 @@ void ContentViewModel::prepareScreen(AppState screen)
         }
         setImportSubScreen(ImportScreens::Editor);
         organizePass_->reset(screen);
+        // A new pass: what an earlier drop left out is no longer this page's to say.
+        importLeftOut_->clear();
         break;
     case AppState::dashboard:
     case AppState::processing:
@@ -390,6 +393,7 @@ void ContentViewModel::leaveSessionScreens(AppState from, AppState to)
     sessionLoader_->cancelLoad();
     engine_->stop();
     engine_->reset();
+    importLeftOut_->clear();
     if (services_.resetAnalysis) {
         services_.resetAnalysis();
     }
