@@ -275,6 +275,15 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         driver.click("signInView/submitButton");
         driver.call({{"op", "wait"}, {"object", "signInView"}, {"absent", true}});
         windowSettled();
+        // Signed in again, the main content is new and no tour ran while it was shown: once it has
+        // settled it pops the due notification up (the bell not having been opened, it is unseen).
+        // The popup is waited for, not raced: a click on the bell before the settle would hold it.
+        waitUntil("mainContent/notificationPresenterLayer", "presenter.hasSettled", true);
+        driver.waitFor("popupNotNowButton");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        step("5a-notification-popup");
+        driver.click("popupNotNowButton");
+        driver.call({{"op", "wait"}, {"object", "popupCard"}, {"absent", true}});
 
         // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
         // can be removed. Nothing in them opens a link by itself.
@@ -299,7 +308,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil(bell, "model.isShowingPopover", false);
         // The reading state the next start begins from: the newest seen, none popped yet.
         EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastSeenID"), "9022");
-        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "0");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
         EXPECT_FALSE(fs::exists(revealLog)) << "a notification opened " << quenda::smoke::readText(revealLog);
 
         // The dashboard, with the simulated Pro Tools' demo session open.
