@@ -36,7 +36,14 @@ public:
     int port() const { return port_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     // Types a line at its terminal and returns its answer line ("ptsim: selected 2 tracks: ...").
-    std::string command(const std::string& line);
+    std::string command(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Stops it as a person quits Pro Tools (SIGTERM: it saves its open session first).
+    struct Stopped {
+        int exitCode = -1; // -1 when it crashed or did not end in time
+        std::string said;  // what it wrote on standard output from the last answer on
+    };
+    Stopped stop();
 
 private:
     QProcess process_;
@@ -143,6 +150,9 @@ struct AudioFileFacts {
     long long frames = 0;
 };
 AudioFileFacts audioFileFacts(const std::filesystem::path& file);
+// A take to import: `seconds` of a steady tone as a 48 kHz, 24-bit WAV file, the same signal in
+// each of its `channels`.
+void writeTake(const std::filesystem::path& file, double frequency, int channels, double seconds = 4);
 // One line per file, for a failure's message.
 std::string describe(const std::vector<AudioFileFacts>& files);
 
