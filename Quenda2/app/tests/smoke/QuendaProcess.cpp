@@ -354,6 +354,20 @@ std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::
     };
 }
 
+std::pair<QString, QString> webEngineLeakSuppressions(const fs::path& folder)
+{
+    const fs::path suppressions = folder / "quenda-lsan.supp";
+    std::ofstream file(suppressions);
+    const QString options = qEnvironmentVariable("LSAN_OPTIONS");
+    for (const QString& option : options.split(u':', Qt::SkipEmptyParts)) {
+        if (option.startsWith(u"suppressions=")) {
+            file << readText(option.mid(13).toStdString()) << '\n';
+        }
+    }
+    file << "leak:libQt6WebEngineCore.so\n";
+    return {"LSAN_OPTIONS", "suppressions=" + QString::fromStdString(suppressions.string()) + ":print_suppressions=0"};
+}
+
 QuendaProcess::QuendaProcess(const fs::path& program, const fs::path& runtime,
                              const std::vector<std::pair<QString, QString>>& environment, const fs::path& workingFolder)
 {

@@ -84,6 +84,12 @@ private:
 std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::test::BackendSimProcess& backend,
                                                               int ptslPort);
 
+// LSAN_OPTIONS for a quenda that opens the web engine (a notification's page), whose libraries
+// leave allocations at exit: the tree's own suppressions and the engine's, in a file it writes in
+// `folder`. The engine is built without frame pointers, so the leak check needs whole stacks
+// (standInConfiguration asks for them).
+std::pair<QString, QString> webEngineLeakSuppressions(const std::filesystem::path& folder);
+
 // A program that speaks the test driver (quenda, or the start-up benchmark's empty window),
 // started in a process group of its own with `runtime` as its runtime folder, the test driver
 // connected.

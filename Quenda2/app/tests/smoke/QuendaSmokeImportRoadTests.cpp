@@ -183,6 +183,9 @@ TEST(QuendaSmokeImportRoad, DroppedTakesFailPartWayAreReopenedOrganisedAndStayIn
     auto proTools =
         std::make_unique<quenda::smoke::PtsimProcess>(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions);
     auto configuration = quenda::smoke::standInConfiguration(backend, proTools->port());
+    // The second start shows the stand-in's notification page, in the web engine.
+    const std::pair<QString, QString> leakSuppressions = quenda::smoke::webEngineLeakSuppressions(root);
+    configuration.push_back(leakSuppressions);
     const quenda::smoke::PrivateHome home = quenda::smoke::firstStart(root, configuration);
     auto app = std::make_unique<quenda::smoke::QuendaProcess>(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime,
                                                               configuration);
@@ -344,6 +347,7 @@ TEST(QuendaSmokeImportRoad, DroppedTakesFailPartWayAreReopenedOrganisedAndStayIn
     proTools =
         std::make_unique<quenda::smoke::PtsimProcess>(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions);
     auto again = quenda::smoke::standInConfiguration(backend, proTools->port());
+    again.push_back(leakSuppressions);
     for (auto& variable : home.environment()) {
         again.push_back(std::move(variable));
     }
