@@ -65,6 +65,10 @@ void printUsage(std::ostream& out)
            "  select NAME, NAME...   select those tracks; \"select\" alone deselects all\n"
            "  outputs                tell each track's output, as the Edit window's I/O view shows it\n"
            "  save                   save the open session (File > Save)\n"
+           "and, for tests that act while Pro Tools works on a call:\n"
+           "  hold COMMAND           calls of that PTSL command (as Import) wait from now on\n"
+           "  held                   wait until a call waits, and tell how many do\n"
+           "  release                answer the waiting calls, and hold no more\n"
            "\n"
            "Stopped with SIGINT or SIGTERM, it saves the open session first, as a person quitting\n"
            "Pro Tools answers \"Save\"; not when it quits on its own (a simulated crash).\n";

@@ -2,6 +2,8 @@
 
 #include <ProToolsSimulator/simulator/ProTools.h>
 
+#include <PTSLSchema/ptsl.pb.h>
+
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -14,7 +16,9 @@ namespace {
 constexpr std::string_view helpText = "ptsim: commands: \"select NAME, NAME...\" selects those tracks (clicks on "
                                       "their names), \"select\" deselects every track, \"outputs\" tells each "
                                       "track's output (as the Edit window's I/O view shows it), \"save\" saves "
-                                      "the open session";
+                                      "the open session; for tests, \"hold COMMAND\" has that PTSL command's "
+                                      "calls wait, \"held\" waits for one and tells how many wait, \"release\" "
+                                      "answers them";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -103,6 +107,37 @@ std::string trackOutputs(const ProTools& proTools)
     return answer.value_or("ptsim: no session is open");
 }
 
+std::string calls(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " call" : " calls");
+}
+
+// "hold Import": the calls of that command wait for "release", as on a Pro Tools still busy with
+// the one before.
+std::string holdCalls(ProTools& proTools, std::string_view name)
+{
+    ptsl::CommandId command{};
+    if (name.empty() || !ptsl::CommandId_Parse("CId_" + std::string(name), &command)) {
+        return "ptsim: \"hold\" takes a PTSL command's name, as \"hold Import\"";
+    }
+    proTools.faults().setHoldReplies(true, {static_cast<int>(command)});
+    return "ptsim: " + std::string(name) + " calls wait from now on, until \"release\"";
+}
+
+std::string heldCalls(ProTools& proTools)
+{
+    if (!proTools.waitForHeldReplies(1, heldCallWait)) {
+        return "ptsim: no call waits";
+    }
+    return "ptsim: " + calls(proTools.heldReplyCount()) + " waiting";
+}
+
+std::string releaseCalls(ProTools& proTools)
+{
+    proTools.faults().setHoldReplies(false);
+    return "ptsim: answered " + calls(proTools.releaseHeldReplies()) + "; calls are answered at once again";
+}
+
 } // namespace
 
 SaveAnswer saveOpenSession(ProTools& proTools)
@@ -136,6 +171,15 @@ std::string runTerminalCommand(ProTools& proTools, std::string_view line)
             return "ptsim: \"save\" saves the open session in its own file, and takes nothing after it";
         }
         return saveOpenSession(proTools).line;
+    }
+    if (command == "hold") {
+        return holdCalls(proTools, trimmed(line.substr(command.size())));
+    }
+    if (command == "held") {
+        return heldCalls(proTools);
+    }
+    if (command == "release") {
+        return releaseCalls(proTools);
     }
     if (command == "help") {
         return std::string(helpText);

@@ -7,8 +7,13 @@
 //   outputs              tells each track's output, as the Edit window's I/O view shows it
 //   save                 saves the open session (File > Save), as ptsim does when it is stopped
 //   help                 lists the commands
+// and, for a test that needs a Pro Tools slow to answer (to act while it works on a call):
+//   hold Import          calls of this PTSL command (its name in the schema) wait from now on
+//   held                 waits until a call waits (a minute at most) and tells how many do
+//   release              answers the waiting calls, each as it would have been, and holds no more
 // Each line gets one answer line beginning "ptsim: ".
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -17,6 +22,9 @@ namespace ptsim {
 class ProTools;
 
 std::string runTerminalCommand(ProTools& proTools, std::string_view line);
+
+// How long "held" waits for a call to wait.
+inline constexpr std::chrono::seconds heldCallWait{60};
 
 // Saves the open session, as "save" does and as a person quitting Pro Tools answers "Save":
 // the answer line, and whether the session could not be written (the file on disk is then as

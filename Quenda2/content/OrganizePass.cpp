@@ -5,17 +5,43 @@
 #include <Quenda2/settings/ImportCategoryDefault.h>
 #include <Quenda2/settings/RecognizedCategory.h>
 
+#include <SystemKit/concurrency/AsyncLatch.h>
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/defaults/UserDefaults.h>
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <QPointer>
 
-#include <QCoro/QCoroSignal>
-
 #include <algorithm>
 
 namespace quenda::content {
 namespace {
+
+// Until the import model next changes or goes, or `stop` is requested. Not QCoro's signal
+// awaiter: in the QCoro this program is built with, each change queued before the waiting
+// coroutine resumes is delivered to the awaiter, the later ones after that coroutine may have
+// finished and taken the awaiter with it. Here the changes open a latch, and the connections go
+// with the wait.
+QCoro::Task<void> nextChange(ProToolsImportSessionViewModel& model, std::stop_token stop)
+{
+    sk::AsyncLatch changed;
+    const auto open = [&changed] { changed.open(); };
+    struct Connections {
+        QMetaObject::Connection change;
+        QMetaObject::Connection end;
+        ~Connections()
+        {
+            QObject::disconnect(change);
+            QObject::disconnect(end);
+        }
+    } connections{QObject::connect(&model, &ProToolsImportSessionViewModel::changed, open),
+                  QObject::connect(&model, &QObject::destroyed, open)};
+    try {
+        co_await changed.wait(stop);
+    } catch (const sk::CancellationError&) {
+        // The caller sees the stop itself.
+    }
+}
 
 // The colour a category shows in the editor, 0xRRGGBB, by the settings' colour style.
 std::uint32_t editorColour(const ImportCategoryDefault& category, ColourStyle style)
@@ -276,7 +302,7 @@ void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::strin
                 if (!model || !model->isDiscoveringRoutes) {
                     break;
                 }
-                co_await qCoro(model.data(), &ProToolsImportSessionViewModel::changed);
+                co_await nextChange(*model, stop);
             }
             if (!self || stop.stop_requested()) {
                 co_return;

@@ -2,12 +2,14 @@
 #include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/simulator/ProTools.h>
 #include <ProToolsSimulator/terminal/TerminalCommands.h>
+#include <ProToolsSimulator/tests/support/SimulatorClient.h>
 #include <ProToolsSimulator/tests/support/TempFolder.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -191,6 +193,72 @@ TEST_F(TerminalCommandsTest, OtherLinesAreAnsweredWithTheWayToHelp)
     EXPECT_NE(runTerminalCommand(proTools, "help").find("\"save\" saves the open session"), std::string::npos);
     EXPECT_EQ(runTerminalCommand(proTools, "save as Other"),
               "ptsim: \"save\" saves the open session in its own file, and takes nothing after it");
+}
+
+// A new mono track named `name`, as a CreateNewTracks body.
+test::Json newTrack(const std::string& name)
+{
+    return {{"number_of_tracks", 1},
+            {"track_name", name},
+            {"track_format", "TF_Mono"},
+            {"track_type", "TType_Audio"},
+            {"track_timebase", "TTB_Samples"},
+            {"pagination_request", {{"limit", 0}, {"offset", 0}}},
+            {"insertion_point_position", "TIPoint_Last"}};
+}
+
+class TerminalHoldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim.registerConnection();
+        ASSERT_TRUE(sim.createSession("Held").ok());
+    }
+
+    // A CreateNewTracks call answered on another thread, so that the test can type while it waits.
+    std::future<test::Answer> createLater(const std::string& name)
+    {
+        return std::async(std::launch::async, [this, request = sim.request(ptsl::CId_CreateNewTracks, newTrack(name))] {
+            ptsl::Response response;
+            sim.client.send(request, response);
+            return test::toAnswer(response);
+        });
+    }
+
+    bool hasTrack(const std::string& name) const { return sim.proTools.session()->findTrack(name) != nullptr; }
+
+    test::Simulator sim;
+};
+
+TEST_F(TerminalHoldTest, AHeldCommandsCallsWaitUntilReleaseWhileTheOthersAnswerAtOnce)
+{
+    // WHEN CreateNewTracks is held and a call of it comes
+    EXPECT_EQ(runTerminalCommand(sim.proTools, "hold CreateNewTracks"),
+              "ptsim: CreateNewTracks calls wait from now on, until \"release\"");
+    std::future<test::Answer> late = createLater("Late");
+
+    // THEN "held" tells it waits, it has made nothing yet, and another command still answers
+    EXPECT_EQ(runTerminalCommand(sim.proTools, "held"), "ptsim: 1 call waiting");
+    EXPECT_FALSE(hasTrack("Late"));
+    EXPECT_TRUE(sim.send(ptsl::CId_GetSessionName).ok());
+
+    // WHEN it is released THEN the call is answered as it would have been, and the next is not held
+    EXPECT_EQ(runTerminalCommand(sim.proTools, "release"), "ptsim: answered 1 call; calls are answered at once again");
+    EXPECT_TRUE(late.get().ok());
+    EXPECT_TRUE(hasTrack("Late"));
+    EXPECT_TRUE(createLater("Prompt").get().ok());
+    EXPECT_TRUE(hasTrack("Prompt"));
+}
+
+TEST_F(TerminalHoldTest, AHoldNeedsACommandOfTheSchemaAndOtherwiseHoldsNothing)
+{
+    for (const char* line : {"hold", "hold Dance", "hold CId_CreateNewTracks"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(runTerminalCommand(sim.proTools, line),
+                  "ptsim: \"hold\" takes a PTSL command's name, as \"hold Import\"");
+    }
+    EXPECT_TRUE(createLater("Prompt").get().ok());
+    EXPECT_EQ(runTerminalCommand(sim.proTools, "release"), "ptsim: answered 0 calls; calls are answered at once again");
 }
 
 TEST(TerminalCommands, WithoutASessionNothingCanBeSelected)

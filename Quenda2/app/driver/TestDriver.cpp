@@ -4,12 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocalSocket>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPointingDevice>
@@ -17,8 +19,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <list>
@@ -419,6 +423,22 @@ private:
                 return;
             }
             click(id, object, {*button, *modifiers, op == "doubleClick"});
+        } else if (op == "drop") {
+            const json files = request.value("files", json::array());
+            if (!files.is_array() || files.empty()
+                || !std::all_of(files.begin(), files.end(), [](const json& file) { return file.is_string(); })) {
+                fail(id, "a drop needs \"files\", a list of paths");
+                return;
+            }
+            drop(id, object, files);
+        } else if (op == "drag") {
+            const json dx = request.value("dx", json(0));
+            const json dy = request.value("dy", json(0));
+            if (!dx.is_number() || !dy.is_number()) {
+                fail(id, "a drag's \"dx\" and \"dy\" are numbers");
+                return;
+            }
+            drag(id, object, QPointF(dx.get<double>(), dy.get<double>()));
         } else if (op == "type") {
             type(id, object, QString::fromStdString(request.value("text", std::string())));
         } else if (op == "key") {
@@ -469,6 +489,21 @@ private:
         return nullptr;
     }
 
+    // The item's centre in its window's scene, where it will be drawn: a view that has just been
+    // given the item (a menu's rows, made as it opens) places it only when it is polished for the
+    // next frame.
+    static QPointF placedCentre(QQuickItem* item)
+    {
+        std::vector<QQuickItem*> holders;
+        for (QQuickItem* each = item; each != nullptr; each = each->parentItem()) {
+            holders.push_back(each);
+        }
+        for (auto each = holders.rbegin(); each != holders.rend(); ++each) {
+            (*each)->ensurePolished();
+        }
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+
     struct Press {
         Qt::MouseButton button = Qt::LeftButton;
         Qt::KeyboardModifiers modifiers;
@@ -486,17 +521,8 @@ private:
             fail(id, item->objectName().toStdString() + " is disabled");
             return;
         }
-        // The click lands where the item will be drawn: a view that has just been given the item
-        // (a menu's rows, made as it opens) places it only when it is polished for the next frame.
-        std::vector<QQuickItem*> holders;
-        for (QQuickItem* each = item; each != nullptr; each = each->parentItem()) {
-            holders.push_back(each);
-        }
-        for (auto each = holders.rbegin(); each != holders.rend(); ++each) {
-            (*each)->ensurePolished();
-        }
         QQuickWindow* window = item->window();
-        const QPointF point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QPointF point = placedCentre(item);
         const QPointF global = window->mapToGlobal(point);
         const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
         const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -512,6 +538,62 @@ private:
             send(QEvent::MouseButtonDblClick, how.button, how.button);
             send(QEvent::MouseButtonRelease, how.button, Qt::NoButton);
         }
+        reply(id, {});
+    }
+
+    // Files dragged from the desktop's file manager and let go over the item's centre: the drag
+    // enters the window there, moves, and drops, as the desktop delivers them.
+    void drop(const json& id, QObject* object, const json& files)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr || item->window() == nullptr) {
+            fail(id, "not an item in a window");
+            return;
+        }
+        QList<QUrl> urls;
+        for (const json& file : files) {
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file.get<std::string>())));
+        }
+        QMimeData data;
+        data.setUrls(urls);
+        QQuickWindow* window = item->window();
+        const QPointF point = placedCentre(item);
+        QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(point.toPoint(), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent release(point, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &release);
+        reply(id, {{"accepted", release.isAccepted()}});
+    }
+
+    // A press at the item's centre, the pointer moved by (dx, dy) a few points at a time, as a
+    // hand moves it, and the release there.
+    void drag(const json& id, QObject* object, QPointF by)
+    {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr || item->window() == nullptr) {
+            fail(id, "not an item in a window");
+            return;
+        }
+        if (!item->isEnabled()) {
+            fail(id, item->objectName().toStdString() + " is disabled");
+            return;
+        }
+        QQuickWindow* window = item->window();
+        const QPointF start = placedCentre(item);
+        const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
+        const auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, point, point, window->mapToGlobal(point), button, held, Qt::NoModifier, mouse);
+            QCoreApplication::sendEvent(window, &event);
+        };
+        send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::abs(by.x()), std::abs(by.y())) / 4)));
+        for (int step = 1; step <= steps; ++step) {
+            send(QEvent::MouseMove, start + by * step / steps, Qt::NoButton, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
         reply(id, {});
     }
 

@@ -21,12 +21,15 @@
 // "viewModel.trackCount"; with "absent": true, until no visible object has that path), "click"
 // (a press and release at its centre; "doubleClick" twice; "button": "right" for the right
 // button; "modifiers": ["Ctrl", "Shift"], also "Alt" and "Meta", for the keys held through it),
-// "type" (focus it and type "text" key by key), "key" ("key": "Return", "Tab", "Escape",
-// "Backspace"), "read" (its "property", default "text"), "scrollTo" (moves its scrolling view, as
-// the scroll bar would, until it is in the window), "trigger" (an Action's trigger()), "grab" (the
-// window into the PNG at "path"), "loadedModules" (the files of Qt's QML modules loaded so far, as
-// "value"). A request with a value of the wrong type is answered "ok": false. The process tells
-// the test, unasked:
+// "drag" (a press at its centre, the pointer moved by "dx" and "dy" a few points at a time, the
+// release there), "drop" (the files at the paths "files" dragged in from the desktop and dropped
+// on its centre; "accepted" tells whether a drop area took them), "type" (focus it and type
+// "text" key by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its
+// "property", default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would,
+// until it is in the window), "trigger" (an Action's trigger()), "grab" (the window into the PNG
+// at "path"), "loadedModules" (the files of Qt's QML modules loaded so far, as "value"). A
+// request with a value of the wrong type is answered "ok": false. The process tells the test,
+// unasked:
 // {"event": "firstFrame"} when its first window has shown its first frame.
 
 #include <QString>

@@ -170,6 +170,34 @@ TEST(ContentOrganizeTests, ACommitWaitsForAReadOfTheRoutesThatWasAlreadyOnItsWay
     EXPECT_EQ(payload.data.tracks[0].outputRoute->name, "Drum Bus");
 }
 
+TEST(ContentOrganizeTests, ACommitWaitingForTheRoutesIsMadeOnceWhenTheModelChangesSeveralTimesInOneTurn)
+{
+    // GIVEN a commit waiting for a read of the routes already on its way
+    ContentHarness h(true);
+    h.readRoutes = [&]() -> QCoro::Task<void> { co_return; };
+    loadDemo(h);
+    ProToolsImportSessionViewModel& model = dynamic_cast<ImportScreenSessionModel*>(&h.content->importModel())->model();
+    OrganizePass& pass = *h.content->organizePass();
+    model.isDiscoveringRoutes = true;
+    pass.selectPage(ImportScreens::SessionSettings);
+    pass.commit()->addToQueue();
+    ContentHarness::settle();
+    ASSERT_TRUE(h.queue.jobs().empty());
+
+    // WHEN the read ends with the model changing three times before the event loop turns (its
+    // routes, its route catalogue, the end of the read), and again afterwards
+    model.isDiscoveringRoutes = false;
+    emit model.changed();
+    emit model.changed();
+    emit model.changed();
+    ContentHarness::settle();
+    emit model.changed();
+    ContentHarness::settle();
+
+    // THEN the waiting commit queued its job once, and no later change reached it
+    EXPECT_EQ(h.queue.jobs().size(), 1U);
+}
+
 TEST(ContentOrganizeTests, PageSelectionStopsPlaybackAndAnyOtherIndexShowsTheEditor)
 {
     ContentHarness h(true);

@@ -18,7 +18,9 @@ Item {
                                          ? metrics.outcomeTopPadding : 0
 
     objectName: "jobOutcomeSection"
-    implicitHeight: loader.item ? topPadding + loader.item.implicitHeight : 0
+    // The loader's height, which follows its item's: a wrapped text lays itself out when its
+    // height is first asked for, which inside this binding would change what it reads.
+    implicitHeight: loader.item ? topPadding + loader.implicitHeight : 0
     clip: true
 
     Behavior on implicitHeight {

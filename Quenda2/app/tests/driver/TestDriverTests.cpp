@@ -1,5 +1,6 @@
-// The test driver's clicks, from the test's end of its socket: a window whose item writes down
-// the button and the keys of each click it takes.
+// The test driver's clicks, drags and drops, from the test's end of its socket: a window whose
+// item writes down the button and the keys of each click it takes, where a press and its release
+// were, and the files dropped on it.
 
 #include <app/driver/TestDriver.h>
 
@@ -37,6 +38,10 @@ Window {
         property string button: ""
         property int modifiers: -1
         property int clicks: 0
+        property string pressedAt: ""
+        property string releasedAt: ""
+        property int moves: 0
+        property string dropped: ""
         anchors.fill: parent
         MouseArea {
             anchors.fill: parent
@@ -45,6 +50,16 @@ Window {
                 parent.button = mouse.button === Qt.RightButton ? "right" : "left"
                 parent.modifiers = mouse.modifiers
                 parent.clicks += 1
+            }
+            onPressed: mouse => parent.pressedAt = mouse.x + "," + mouse.y
+            onPositionChanged: parent.moves += 1
+            onReleased: mouse => parent.releasedAt = mouse.x + "," + mouse.y
+        }
+        DropArea {
+            anchors.fill: parent
+            onDropped: drop => {
+                parent.dropped = drop.urls.map(url => url.toString()).join("|")
+                drop.accept(Qt.CopyAction)
             }
         }
     }
@@ -160,6 +175,38 @@ TEST_F(DriverClicks, AnUnknownButtonOrKeyIsRefusedAndClicksNothing)
         EXPECT_FALSE(answer.value("ok", true)) << request.dump();
     }
     EXPECT_EQ(read("clicks"), "0");
+}
+
+TEST_F(DriverClicks, ADragPressesAtTheCentreMovesInStepsAndReleasesWhereItWasTaken)
+{
+    const json answer = call({{"op", "drag"}, {"object", "target"}, {"dx", -20}, {"dy", 60}});
+
+    EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+    EXPECT_EQ(read("pressedAt"), json("100,100").dump());
+    EXPECT_EQ(read("releasedAt"), json("80,160").dump());
+    // A hand's drag passes through the points between: a view that follows the pointer sees it.
+    EXPECT_GE(std::stoi(read("moves")), 10);
+}
+
+TEST_F(DriverClicks, DroppedFilesReachTheDropAreaUnderTheItemAndADropOfNoFilesIsRefused)
+{
+    const json dropped =
+        call({{"op", "drop"}, {"object", "target"}, {"files", {"/takes/Gtr DI.wav", "/takes/Vox.wav"}}});
+
+    EXPECT_TRUE(dropped.value("ok", false)) << dropped.dump();
+    EXPECT_EQ(dropped.value("accepted", false), true) << dropped.dump();
+    EXPECT_EQ(read("dropped"), json("file:///takes/Gtr DI.wav|file:///takes/Vox.wav").dump());
+
+    const json refused[] = {
+        {{"op", "drop"}, {"object", "target"}},
+        {{"op", "drop"}, {"object", "target"}, {"files", json::array()}},
+        {{"op", "drop"}, {"object", "target"}, {"files", {"/takes/Vox.wav", 3}}},
+        {{"op", "drag"}, {"object", "target"}, {"dy", "down"}},
+    };
+    for (const json& request : refused) {
+        EXPECT_FALSE(call(request).value("ok", true)) << request.dump();
+    }
+    EXPECT_EQ(read("dropped"), json("file:///takes/Gtr DI.wav|file:///takes/Vox.wav").dump());
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <stdexcept>
 #include <thread>
 
@@ -113,6 +116,30 @@ AudioFileFacts audioFileFacts(const fs::path& file)
     return facts;
 }
 
+void writeTake(const fs::path& file, double frequency, int channels, double seconds)
+{
+    constexpr int rate = 48000;
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE* sound = sf_open(file.c_str(), SFM_WRITE, &info);
+    if (sound == nullptr) {
+        throw std::runtime_error("cannot write " + file.string() + ": " + sf_strerror(nullptr));
+    }
+    const auto frames = static_cast<sf_count_t>(seconds * rate);
+    std::vector<float> samples(static_cast<std::size_t>(frames * channels));
+    for (sf_count_t frame = 0; frame < frames; ++frame) {
+        const auto value = static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * frequency * double(frame) / rate));
+        std::fill_n(samples.begin() + frame * channels, channels, value);
+    }
+    const sf_count_t written = sf_writef_float(sound, samples.data(), frames);
+    sf_close(sound);
+    if (written != frames) {
+        throw std::runtime_error("cannot write all of " + file.string());
+    }
+}
+
 std::string describe(const std::vector<AudioFileFacts>& files)
 {
     std::string text;
@@ -165,13 +192,13 @@ PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime, con
     throw std::runtime_error("ptsim did not listen: " + seen.toStdString());
 }
 
-std::string PtsimProcess::command(const std::string& line)
+std::string PtsimProcess::command(const std::string& line, std::chrono::milliseconds timeout)
 {
     // What it said at start-up is behind us.
     process_.waitForReadyRead(0);
     process_.readAllStandardOutput();
     process_.write(QByteArray::fromStdString(line + "\n"));
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + timeout;
     QByteArray seen;
     while (Clock::now() < deadline) {
         seen += process_.readAllStandardOutput();
@@ -186,8 +213,24 @@ std::string PtsimProcess::command(const std::string& line)
     throw std::runtime_error("ptsim did not answer \"" + line + "\"");
 }
 
+PtsimProcess::Stopped PtsimProcess::stop()
+{
+    process_.waitForReadyRead(0);
+    process_.readAllStandardOutput();
+    process_.terminate();
+    Stopped stopped;
+    if (process_.waitForFinished(30000) && process_.exitStatus() == QProcess::NormalExit) {
+        stopped.exitCode = process_.exitCode();
+    }
+    stopped.said = process_.readAllStandardOutput().toStdString();
+    return stopped;
+}
+
 PtsimProcess::~PtsimProcess()
 {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
     process_.terminate();
     if (!process_.waitForFinished(10000)) {
         process_.kill();
@@ -310,6 +353,20 @@ std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::
         {"ASAN_OPTIONS", (qEnvironmentVariableIsEmpty("ASAN_OPTIONS") ? QString() : qEnvironmentVariable("ASAN_OPTIONS") + u':')
                              + "fast_unwind_on_malloc=0"},
     };
+}
+
+std::pair<QString, QString> webEngineLeakSuppressions(const fs::path& folder)
+{
+    const fs::path suppressions = folder / "quenda-lsan.supp";
+    std::ofstream file(suppressions);
+    const QString options = qEnvironmentVariable("LSAN_OPTIONS");
+    for (const QString& option : options.split(u':', Qt::SkipEmptyParts)) {
+        if (option.startsWith(u"suppressions=")) {
+            file << readText(option.mid(13).toStdString()) << '\n';
+        }
+    }
+    file << "leak:libQt6WebEngineCore.so\n";
+    return {"LSAN_OPTIONS", "suppressions=" + QString::fromStdString(suppressions.string()) + ":print_suppressions=0"};
 }
 
 QuendaProcess::QuendaProcess(const fs::path& program, const fs::path& runtime,

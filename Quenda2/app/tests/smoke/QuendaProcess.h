@@ -37,7 +37,14 @@ public:
     int port() const { return port_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
     // Types a line at its terminal and returns its answer line ("ptsim: selected 2 tracks: ...").
-    std::string command(const std::string& line);
+    std::string command(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // Stops it as a person quits Pro Tools (SIGTERM: it saves its open session first).
+    struct Stopped {
+        int exitCode = -1; // -1 when it crashed or did not end in time
+        std::string said;  // what it wrote on standard output from the last answer on
+    };
+    Stopped stop();
 
 private:
     QProcess process_;
@@ -77,6 +84,12 @@ private:
 // The configuration that points quenda at the two stand-ins.
 std::vector<std::pair<QString, QString>> standInConfiguration(const backendsim::test::BackendSimProcess& backend,
                                                               int ptslPort);
+
+// LSAN_OPTIONS for a quenda that opens the web engine (a notification's page), whose libraries
+// leave allocations at exit: the tree's own suppressions and the engine's, in a file it writes in
+// `folder`. The engine is built without frame pointers, so the leak check needs whole stacks
+// (standInConfiguration asks for them).
+std::pair<QString, QString> webEngineLeakSuppressions(const std::filesystem::path& folder);
 
 // A program that speaks the test driver (quenda, or the start-up benchmark's empty window),
 // started in a process group of its own with `runtime` as its runtime folder, the test driver
@@ -144,6 +157,9 @@ struct AudioFileFacts {
     long long frames = 0;
 };
 AudioFileFacts audioFileFacts(const std::filesystem::path& file);
+// A take to import: `seconds` of a steady tone as a 48 kHz, 24-bit WAV file, the same signal in
+// each of its `channels`.
+void writeTake(const std::filesystem::path& file, double frequency, int channels, double seconds = 4);
 // One line per file, for a failure's message.
 std::string describe(const std::vector<AudioFileFacts>& files);
 

@@ -28,7 +28,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,20 +125,8 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
     // quenda opens the web engine of the notification pages, whose libraries leave allocations at
     // exit: the leak check of quenda also leaves those aside (through complete stacks, since the
     // engine is built without frame pointers), beside the tree's own suppressions.
-    {
-        const fs::path suppressions = fs::path(scratch.path().toStdString()) / "quenda-lsan.supp";
-        std::ofstream file(suppressions);
-        const QString options = qEnvironmentVariable("LSAN_OPTIONS");
-        for (const QString& option : options.split(u':', Qt::SkipEmptyParts)) {
-            if (option.startsWith(u"suppressions=")) {
-                file << quenda::smoke::readText(option.mid(13).toStdString()) << '\n';
-            }
-        }
-        file << "leak:libQt6WebEngineCore.so\n";
-        configuration.emplace_back("LSAN_OPTIONS", "suppressions=" + QString::fromStdString(suppressions.string())
-                                                       + ":print_suppressions=0");
-        configuration.emplace_back("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
-    }
+    configuration.push_back(quenda::smoke::webEngineLeakSuppressions(scratch.path().toStdString()));
+    configuration.emplace_back("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     const quenda::smoke::PrivateHome home = quenda::smoke::firstStart(scratch.path().toStdString(), configuration);
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration);
     auto& driver = app.driver();

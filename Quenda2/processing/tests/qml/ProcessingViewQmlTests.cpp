@@ -49,13 +49,14 @@ QQuickItem* processingItemNamed(QQuickItem* item, const QString& name)
 struct ProcessingQmlWorld {
     // `prepare` changes the scene's queue before the screen is loaded.
     explicit ProcessingQmlWorld(const char* scene, bool offersBack = false,
-                                const std::function<void(ProcessingPreviewQueue&)>& prepare = {})
+                                const std::function<void(ProcessingPreviewQueue&)>& prepare = {},
+                                bool reduceMotion = true)
     {
         ProcessingPreview::fill(queue, QString::fromLatin1(scene));
         if (prepare) {
             prepare(queue);
         }
-        qml.environment()->setReduceMotion(true);
+        qml.environment()->setReduceMotion(reduceMotion);
         qml.setInitialProperties(
             {{"queue", QVariant::fromValue(static_cast<QObject*>(&queue))}, {"offersBack", offersBack}});
         root = qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Processing/ProcessingView.qml")));
@@ -273,6 +274,24 @@ TEST(ProcessingViewQmlTests, ReopenAsksTheHostToResumeTheJob)
 
     ASSERT_EQ(resumed.count(), 1);
     EXPECT_EQ(resumed.front().front().toString(), world.job(1).id.toString(QUuid::WithoutBraces));
+}
+
+TEST(ProcessingViewQmlTests, AFailedRowShowsItsMessageAndWithMotionOnItsHeightGrowsWithoutABindingLoop)
+{
+    // Any QML warning fails the test: a wrapped message lays itself out only when its height is
+    // first asked for, which the outcome's height binding must not be the one to do.
+    for (const bool reduceMotion : {true, false}) {
+        SCOPED_TRACE(reduceMotion ? "motion reduced" : "motion on");
+        ProcessingQmlWorld world("rowFailed", false, {}, reduceMotion);
+        ASSERT_NE(world.root, nullptr);
+        QQuickItem* message = world.inRow(0, "failureMessage");
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->property("text").toString().toStdString(),
+                  "Pro Tools quit while the tracks were being imported. Open Pro Tools, then run the job again.");
+        QQuickItem* outcome = world.inRow(0, "jobOutcomeSection");
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_GT(outcome->implicitHeight(), 0);
+    }
 }
 
 TEST(ProcessingViewQmlTests, RetryRoutingAndRevealReachTheQueue)
