@@ -98,6 +98,8 @@ public:
     void removeJob(const QUuid& id) override;
     void removeJobs(const std::set<QUuid>& ids) override;
     void removeUnlessRunning(const QUuid& id);
+    // A failed job the user has reopened is marked so, in memory only; nothing for other jobs.
+    void markReopened(const QUuid& id);
     // Offsets outside the list are ignored; the destination is held within 0 and the count.
     void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) override;
     void clearFinished() override;
