@@ -56,6 +56,7 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                             QUuid id) { queue.enqueue(std::move(kind), std::move(title), std::move(subtitle), id); },
         .startJobs = [&queue](std::set<QUuid> ids) { queue.start(QueueManager::Subset(std::move(ids))); },
         .removeUnlessRunning = [&queue](const QUuid& id) { queue.removeUnlessRunning(id); },
+        .markReopened = [&queue](const QUuid& id) { queue.markReopened(id); },
         .sessionManager = &sessions,
         .sessionIsOpen = [&sessions] { return sessions.currentSession().has_value(); },
         .resetAnalysis =
@@ -568,9 +569,13 @@ void ContentViewModel::resumeFinished(const QueueJobResumption& resumption, cons
         if (const std::optional<std::string> note = resumedImportNote(resumption, leftOut)) {
             showCommitMessage(QString::fromStdString(*note));
         }
-        // A failed import's record says what it left in its session: it stays, reopened or not.
+        // A failed import's record says what it left in its session: it stays, marked as reopened
+        // so that its row no longer reads as waiting to be dealt with.
         const auto status = services_.queue.statuses().find(jobID);
         if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
+            if (services_.markReopened) {
+                services_.markReopened(jobID);
+            }
             return;
         }
     }

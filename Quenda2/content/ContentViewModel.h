@@ -125,10 +125,12 @@ public:
     struct Services {
         QueueManaging& queue;
         // The queue operations beyond QueueManaging: enqueue (kind, title, subtitle, id), start
-        // only these jobs (nothing new while the queue runs), remove unless it is the running job.
+        // only these jobs (nothing new while the queue runs), remove unless it is the running job,
+        // mark a failed job as reopened (empty: no mark).
         std::function<void(QueueJobKind, std::string, std::string, QUuid)> enqueue{};
         std::function<void(std::set<QUuid>)> startJobs{};
         std::function<void(const QUuid&)> removeUnlessRunning{};
+        std::function<void(const QUuid&)> markReopened{};
         // The session manager, observed through its currentSessionChanged() signal, and whether a
         // session is open now.
         QObject* sessionManager = nullptr;

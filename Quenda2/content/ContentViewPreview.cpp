@@ -51,6 +51,20 @@ void PreviewContentQueue::removeUnlessRunning(const QUuid& id)
     removeJob(id);
 }
 
+void PreviewContentQueue::markReopened(const QUuid& id)
+{
+    const auto found = statuses().find(id);
+    const auto* failed = found == statuses().end() ? nullptr : found->second.as<QueueJobStatus::Failed>();
+    if (failed == nullptr || failed->reopened) {
+        return;
+    }
+    QueueJobStatus::Failed marked = *failed;
+    marked.reopened = true;
+    auto statuses = this->statuses();
+    statuses.insert_or_assign(id, QueueJobStatus{std::move(marked)});
+    publishStatuses(std::move(statuses));
+}
+
 void PreviewContentQueue::publishProcessing(bool processing, std::optional<QUuid> runningJob)
 {
     runningJob_ = runningJob;
@@ -73,6 +87,7 @@ ContentViewPreview::ContentViewPreview(ContentTour* tour, QObject* parent)
                             QUuid id) { queue.enqueue(std::move(kind), std::move(title), std::move(subtitle), id); },
         .startJobs = [&queue](std::set<QUuid> ids) { queue.startJobs(std::move(ids)); },
         .removeUnlessRunning = [&queue](const QUuid& id) { queue.removeUnlessRunning(id); },
+        .markReopened = [&queue](const QUuid& id) { queue.markReopened(id); },
         .sessionIsOpen = [] { return false; },
         .defaults = *defaults_,
         .makeEngine =

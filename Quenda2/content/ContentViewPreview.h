@@ -40,10 +40,11 @@ public:
 
     // The operations the content calls beyond QueueManaging, as QueueManager does them here:
     // enqueue appends a queued job; start records the subset (and runs nothing) unless the queue
-    // is processing; removeUnlessRunning spares the running job.
+    // is processing; removeUnlessRunning spares the running job; markReopened marks a failed job.
     void enqueue(QueueJobKind kind, std::string title, std::string subtitle, QUuid id);
     void startJobs(std::set<QUuid> ids);
     void removeUnlessRunning(const QUuid& id);
+    void markReopened(const QUuid& id);
 
     // Also which job runs (the one removeUnlessRunning spares).
     void publishProcessing(bool processing, std::optional<QUuid> runningJob = std::nullopt);

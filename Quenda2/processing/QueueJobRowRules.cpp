@@ -76,6 +76,15 @@ RowStatusLook rowStatusLook(const QueueJobStatus& status)
     return {};
 }
 
+std::optional<std::string> rowReopenedLabel(const QueueJobStatus& status)
+{
+    const auto* failed = status.as<QueueJobStatus::Failed>();
+    if (failed == nullptr || !failed->reopened) {
+        return std::nullopt;
+    }
+    return "Reopened";
+}
+
 std::string_view rowKindLabel(const QueueJob& job)
 {
     if (const ImportJobPayload* payload = job.kind.importPayload()) {

@@ -43,6 +43,9 @@ struct RowStatusLook {
 
 RowStatusLook rowStatusLook(const QueueJobStatus& status);
 
+// "Reopened" beside the status of a failed job the user has reopened in its screen; none otherwise.
+std::optional<std::string> rowReopenedLabel(const QueueJobStatus& status);
+
 // "EXPORT", "ORGANIZE" or "IMPORT".
 std::string_view rowKindLabel(const QueueJob& job);
 

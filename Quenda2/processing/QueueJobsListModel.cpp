@@ -15,13 +15,13 @@ const QList<int>& jobsListStatusRoles()
 {
     using M = QueueJobsListModel;
     static const QList<int> roles{
-        M::StatusTextRole,           M::StatusBadgeRoleRole, M::StatusSymbolRole,      M::StatusIconColorRole,
-        M::StatusIconSmallRole,      M::StatusKindRole,      M::IsActiveJobRole,       M::ProgressPhaseRole,
-        M::ProgressFractionRole,     M::OutcomeSummaryRole,  M::ShowsRetryRoutingRole, M::RetryRoutingHelpRole,
-        M::FailureMessageRole,       M::HasStepsRole,        M::ShowsPlanRole,         M::IsExpandedRole,
-        M::DisclosureLabelRole,      M::CanRevealRole,       M::OffersResumeRole,      M::OffersRemoveRole,
-        M::OffersStopRole,           M::OffersMoveUpRole,    M::OffersMoveDownRole,    M::ShowsMovePairRole,
-        M::ShowsMoveMenuDividerRole, M::HasMenuRole,
+        M::StatusTextRole,         M::StatusBadgeRoleRole,     M::StatusSymbolRole,      M::StatusIconColorRole,
+        M::StatusIconSmallRole,    M::StatusKindRole,          M::ReopenedLabelRole,     M::IsActiveJobRole,
+        M::ProgressPhaseRole,      M::ProgressFractionRole,    M::OutcomeSummaryRole,    M::ShowsRetryRoutingRole,
+        M::RetryRoutingHelpRole,   M::FailureMessageRole,      M::HasStepsRole,          M::ShowsPlanRole,
+        M::IsExpandedRole,         M::DisclosureLabelRole,     M::CanRevealRole,         M::OffersResumeRole,
+        M::OffersRemoveRole,       M::OffersStopRole,          M::OffersMoveUpRole,      M::OffersMoveDownRole,
+        M::ShowsMovePairRole,      M::ShowsMoveMenuDividerRole, M::HasMenuRole,
     };
     return roles;
 }
@@ -66,6 +66,7 @@ QHash<int, QByteArray> QueueJobsListModel::roleNames() const
         {StatusIconColorRole, "statusIconColor"},
         {StatusIconSmallRole, "statusIconSmall"},
         {StatusKindRole, "statusKind"},
+        {ReopenedLabelRole, "reopenedLabel"},
         {IsActiveJobRole, "isActiveJob"},
         {ProgressPhaseRole, "progressPhase"},
         {ProgressFractionRole, "progressFraction"},
@@ -122,6 +123,8 @@ QVariant QueueJobsListModel::data(const QModelIndex& index, int role) const
         return row.look.smallIcon;
     case StatusKindRole:
         return static_cast<int>(rowStatusKind(row.status));
+    case ReopenedLabelRole:
+        return row.reopenedLabel;
     case IsActiveJobRole:
         return row.status.is<QueueJobStatus::Running>();
     case ProgressPhaseRole:
@@ -200,6 +203,7 @@ void QueueJobsListModel::fillStatus(Row& row, const QueueJobStatus& status)
     row.status = status;
     row.look = rowStatusLook(status);
     row.statusText = QString::fromStdString(row.look.text);
+    row.reopenedLabel = QString::fromStdString(rowReopenedLabel(status).value_or(std::string()));
     const auto* running = status.as<QueueJobStatus::Running>();
     row.phase = running ? QString::fromStdString(runningPhase(running->progress)) : QString();
     row.fraction = running ? running->progress.fraction : 0;

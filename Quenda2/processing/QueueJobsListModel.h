@@ -56,6 +56,7 @@ public:
         StatusIconColorRole,
         StatusIconSmallRole,
         StatusKindRole, // a QueueJobRowStatus value
+        ReopenedLabelRole, // empty unless a failed job was reopened
         IsActiveJobRole,
         ProgressPhaseRole,
         ProgressFractionRole,
@@ -126,6 +127,7 @@ private:
         // From the status.
         RowStatusLook look;
         QString statusText;
+        QString reopenedLabel;
         QString phase;
         double fraction = 0;
         QString outcomeSummary;

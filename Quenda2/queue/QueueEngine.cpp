@@ -167,13 +167,9 @@ void QueueManager::stopForUnreadableFiles()
     persist();
     reportProcessed(stopped, std::make_exception_ptr(CoreError::automationFailed(message)), 0);
     // The run ended at the question; its summary now counts the job as failed beside the jobs
-    // that run had already taken.
-    RunCounts counts = countsAtUnreadableFiles_;
-    ++counts.started;
-    ++counts.failed;
+    // the list already shows finished.
     const std::int64_t waiting = queuedCount();
-    setCompletionSummary(QueueRules::completionSummary(counts.started, counts.completed, counts.failed,
-                                                       counts.cancelled, waiting, waiting == 0));
+    setCompletionSummary(summaryOfList(cancelledAtUnreadableFiles_, waiting, waiting == 0));
 }
 
 QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
@@ -182,12 +178,12 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
     const QPointer<QueueManager> self(this);
     std::optional<QueueJob> job = nextQueuedJob(subset);
     if (!job) {
-        setCompletionSummary(QueueRules::completionSummary(0, 0, 0, false, 0, true));
+        setCompletionSummary(summaryOfList(false, 0, true));
         finishProcessing();
         co_return;
     }
 
-    RunCounts counts;
+    bool jobCancelled = false; // a job the user stopped on its own, the run going on
     while (job) {
         const sk::MonotonicInstant turnStart = clock_.monotonicNow();
         const auto secondsSoFar = [this, turnStart] {
@@ -197,7 +193,7 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
 
         if (stop.stop_requested()) {
             reportProcessed(*job, nullptr, secondsSoFar());
-            endRun(counts, true, 0, true);
+            endRun(true, 0, true);
             co_return;
         }
 
@@ -212,14 +208,14 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             }
             if (stop.stop_requested()) {
                 reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(counts, true, 0, true);
+                endRun(true, 0, true);
                 co_return;
             }
             if (unreadable) {
-                countsAtUnreadableFiles_ = counts;
+                cancelledAtUnreadableFiles_ = jobCancelled;
                 setPendingUnreadableFiles(std::move(unreadable));
                 reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(counts, counts.cancelled, queuedCount(), false);
+                endRun(jobCancelled, queuedCount(), false);
                 co_return;
             }
         }
@@ -235,13 +231,13 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
                 // Stopped while the runner looked at the open session: the job must not start
                 // (no running task exists yet to take the stop), and the run ends as stopped.
                 reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(counts, true, 0, true);
+                endRun(true, 0, true);
                 co_return;
             }
             if (request) {
                 setPendingSessionSwitch(std::move(request));
                 reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(counts, counts.cancelled, queuedCount(), false);
+                endRun(jobCancelled, queuedCount(), false);
                 co_return;
             }
         }
@@ -255,7 +251,6 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
         const QUuid id = job->id;
         setActiveJobID(id);
         setStatus(id, QueueJobStatus::running(firstProgress()));
-        ++counts.started;
 
         activeJobTask_ = sk::TaskHandle<QueueJobOutcome>::start(
             [runner = runner_, running = *job, leavingOut = std::move(leavingOut),
@@ -296,13 +291,11 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
 
         if (failedOutcome) {
             setStatus(id, std::move(*failedOutcome));
-            ++counts.failed;
             persist();
             activeJobTask_ = {};
             reportProcessed(*job, nullptr, secondsSoFar());
         } else if (ending.outcome) {
             setStatus(id, QueueJobStatus::completed(std::move(*ending.outcome)));
-            ++counts.completed;
             persist();
             activeJobTask_ = {};
             reportProcessed(*job, nullptr, secondsSoFar());
@@ -317,13 +310,13 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             if (!userCancelledJobIDs_.contains(id)) {
                 // Nobody cancelled this job on its own: the run was stopped.
                 reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(counts, true, 0, true);
+                endRun(true, 0, true);
                 co_return;
             }
             userCancelledJobIDs_.erase(id);
             activeJobTask_ = {};
             reportProcessed(*job, nullptr, secondsSoFar());
-            counts.cancelled = true;
+            jobCancelled = true;
         } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
             if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
                 setJobs(std::move(*marked));
@@ -335,18 +328,16 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             setStatus(id, QueueJobStatus::failed(othersWait ? interruption->message()
                                                             : interruption->messageWithNothingWaiting(),
                                                  interruption->partial()));
-            ++counts.failed;
             persist();
             activeJobTask_ = {};
             reportProcessed(*job, ending.error, secondsSoFar());
-            endRun(counts, counts.cancelled, queuedCount(), false);
+            endRun(jobCancelled, queuedCount(), false);
             co_return;
         } else {
             if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
                 setJobs(std::move(*marked));
             }
             setStatus(id, QueueJobStatus::failed(queueErrorMessage(ending.error)));
-            ++counts.failed;
             persist();
             activeJobTask_ = {};
             reportProcessed(*job, ending.error, secondsSoFar());
@@ -354,7 +345,7 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
 
         job = nextQueuedJob(subset);
     }
-    endRun(counts, counts.cancelled, 0, true);
+    endRun(jobCancelled, 0, true);
 }
 
 void QueueManager::onProgress(const QUuid& id, const JobProgress& progress)
@@ -367,11 +358,34 @@ void QueueManager::onProgress(const QUuid& id, const JobProgress& progress)
     }
 }
 
-void QueueManager::endRun(const RunCounts& counts, bool cancelled, std::int64_t waiting, bool over)
+void QueueManager::endRun(bool cancelled, std::int64_t waiting, bool over)
 {
-    setCompletionSummary(
-        QueueRules::completionSummary(counts.started, counts.completed, counts.failed, cancelled, waiting, over));
+    setCompletionSummary(summaryOfList(cancelled, waiting, over));
     finishProcessing();
+}
+
+std::string QueueManager::summaryOfList(bool cancelled, std::int64_t waiting, bool over) const
+{
+    // Counted over every finished job the list shows, as the status line above it counts them:
+    // jobs finished in an earlier run, or before a question paused this one, are no less on the
+    // screen than those this run took.
+    std::int64_t finished = 0;
+    std::int64_t completed = 0;
+    std::int64_t failed = 0;
+    for (const QueueJob& job : jobs_) {
+        const QueueJobStatus status = statusOf(job.id);
+        if (status.is<QueueJobStatus::Completed>()) {
+            ++completed;
+        } else if (status.is<QueueJobStatus::Failed>()) {
+            ++failed;
+        } else if (status.is<QueueJobStatus::Cancelled>()) {
+            cancelled = true;
+        } else {
+            continue;
+        }
+        ++finished;
+    }
+    return QueueRules::completionSummary(finished, completed, failed, cancelled, waiting, over);
 }
 
 void QueueManager::finishProcessing()

@@ -103,7 +103,7 @@ bool QueueJobOutcome::isClean() const
 
 bool QueueJobStatus::Failed::operator==(const Failed& other) const
 {
-    return sk::text::equalCanonical(message, other.message) && partial == other.partial;
+    return sk::text::equalCanonical(message, other.message) && partial == other.partial && reopened == other.reopened;
 }
 
 std::vector<QueueJobItem> QueueJobStatus::items() const

@@ -71,6 +71,8 @@ struct QueueJobStatus {
     struct Failed {
         std::string message;                      // shown to the user
         std::optional<QueueJobOutcome> partial{}; // what was done before it stopped, when known
+        // The user has reopened the job in its screen; it stays listed for what its record says.
+        bool reopened = false;
         bool operator==(const Failed& other) const;
     };
     struct Cancelled {

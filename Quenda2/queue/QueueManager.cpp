@@ -206,6 +206,21 @@ void QueueManager::removeUnlessRunning(const QUuid& id)
     }
 }
 
+void QueueManager::markReopened(const QUuid& id)
+{
+    if (!contains(id)) {
+        return;
+    }
+    const QueueJobStatus status = statusOf(id);
+    const auto* failed = status.as<QueueJobStatus::Failed>();
+    if (failed == nullptr || failed->reopened) {
+        return;
+    }
+    QueueJobStatus::Failed marked = *failed;
+    marked.reopened = true;
+    setStatus(id, QueueJobStatus{std::move(marked)});
+}
+
 void QueueManager::moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination)
 {
     const auto count = static_cast<std::int64_t>(jobs_.size());

@@ -98,6 +98,8 @@ public:
     void removeJob(const QUuid& id) override;
     void removeJobs(const std::set<QUuid>& ids) override;
     void removeUnlessRunning(const QUuid& id);
+    // A failed job the user has reopened is marked so, in memory only; nothing for other jobs.
+    void markReopened(const QUuid& id);
     // Offsets outside the list are ignored; the destination is held within 0 and the count.
     void moveJobs(const std::set<std::int64_t>& offsets, std::int64_t destination) override;
     void clearFinished() override;
@@ -125,19 +127,14 @@ public:
     void stopForUnreadableFiles() override;
 
 private:
-    // What one run tallies for its summary.
-    struct RunCounts {
-        std::int64_t started = 0;
-        std::int64_t completed = 0;
-        std::int64_t failed = 0;
-        bool cancelled = false;
-    };
-
     // The body of a run: each queued job of the subset in turn, until none is left or the run
     // ends early. Never throws; every ending sets the summary and ends the processing state.
     QCoro::Task<void> runEngine(Subset subset, std::stop_token stop);
     void onProgress(const QUuid& id, const JobProgress& progress);
-    void endRun(const RunCounts& counts, bool cancelled, std::int64_t waiting, bool over);
+    void endRun(bool cancelled, std::int64_t waiting, bool over);
+    // The end-of-run summary over the jobs the list shows finished; `cancelled`: the run was
+    // stopped, or one of its jobs was (a cancelled job in the list says so too).
+    std::string summaryOfList(bool cancelled, std::int64_t waiting, bool over) const;
     void finishProcessing();
     // Sends "session_processed" for a job that ended (and "first_value_reached" the first time
     // one completes); a job still queued or running sends nothing.
@@ -178,9 +175,9 @@ private:
     // The files each answered import goes without, until it runs; in memory only, so a job read
     // back from the store is asked about again.
     std::map<QUuid, QueueUnreadableFiles> leavingOut_;
-    // The tally of the run that ended at the standing question about unreadable files: stopping
-    // the job there counts it in with the jobs that run had taken.
-    RunCounts countsAtUnreadableFiles_;
+    // Whether the run that ended at the standing question about unreadable files had a job
+    // cancelled: stopping the job there still says so.
+    bool cancelledAtUnreadableFiles_ = false;
     Subset lastRestriction_;
     sk::TaskHandle<void> retryTask_;
     // The completed job whose routing is being retried: stored as the completed job it is, not as

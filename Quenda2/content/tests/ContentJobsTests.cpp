@@ -242,11 +242,14 @@ TEST(ContentJobsTests, ReopeningAnImportThatFailedPartWayKeepsTheFailedJobAndNam
     ContentHarness::settle();
 
     // THEN the pass is on its session settings, the toast says Kick is in the session already and
-    // left out, and the failed job stays in the queue
+    // left out, and the failed job stays in the queue, marked as reopened with its message kept
     EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
     EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
     ASSERT_EQ(h.queue.jobs().size(), 1u);
     EXPECT_EQ(h.queue.jobs().front().id, job.id);
+    QueueJobStatus::Failed reopened{"import failed: One or more audio files could not be found."};
+    reopened.reopened = true;
+    EXPECT_EQ(h.queue.statuses().at(job.id), QueueJobStatus{reopened});
 }
 
 TEST(ContentJobsTests, ReopeningAnImportStoppedPartWayNamesWhatItLeavesOutAndTakesTheJobOffTheQueue)

@@ -155,6 +155,7 @@ struct ContentHarness {
                               QUuid id) { queue.enqueue(std::move(kind), std::move(title), std::move(subtitle), id); },
             .startJobs = [this](std::set<QUuid> ids) { queue.startJobs(std::move(ids)); },
             .removeUnlessRunning = [this](const QUuid& id) { queue.removeUnlessRunning(id); },
+            .markReopened = [this](const QUuid& id) { queue.markReopened(id); },
             .sessionManager = &session,
             .sessionIsOpen = [this] { return session.open; },
             .resetAnalysis = [this] { ++analysisResets; },

@@ -95,6 +95,14 @@ Item {
         }
 
         StatusBadgeView {
+            objectName: "reopenedBadge"
+            visible: header.row.reopenedLabel.length > 0
+            text: header.row.reopenedLabel
+            role: StatusBadgeRole.Neutral
+            showsDot: false
+            Layout.alignment: Qt.AlignVCenter
+        }
+        StatusBadgeView {
             objectName: "statusBadge"
             text: header.row.statusText
             role: header.row.statusBadgeRole

@@ -21,6 +21,7 @@ Item {
     required property color statusIconColor
     required property bool statusIconSmall
     required property int statusKind
+    required property string reopenedLabel
     required property bool isActiveJob
     required property string progressPhase
     required property real progressFraction

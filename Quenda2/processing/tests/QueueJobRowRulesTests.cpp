@@ -85,6 +85,30 @@ TEST(QueueJobRowRulesTests, EachStatusHasItsWordsBadgeAndIcon)
     }
 }
 
+TEST(QueueJobRowRulesTests, OnlyAFailedJobTheUserReopenedIsMarkedReopened)
+{
+    QueueJobStatus::Failed reopened{"Pro Tools quit."};
+    reopened.reopened = true;
+    struct Case {
+        const char* name;
+        QueueJobStatus status;
+        std::optional<std::string> label;
+    };
+    const Case cases[] = {
+        {"failed, reopened", QueueJobStatus{reopened}, "Reopened"},
+        {"failed", QueueJobStatus::failed("Pro Tools quit."), std::nullopt},
+        {"queued", QueueJobStatus::queued(), std::nullopt},
+        {"completed", completedImport(), std::nullopt},
+        {"cancelled", QueueJobStatus::cancelled(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rowReopenedLabel(c.status), c.label);
+    }
+    // A reopened job still reads as failed.
+    EXPECT_EQ(rowStatusLook(QueueJobStatus{reopened}).text, "Failed");
+}
+
 TEST(QueueJobRowRulesTests, TheKindLabelNamesExportImportAndOrganise)
 {
     EXPECT_EQ(rowKindLabel(exportJob()), "EXPORT");

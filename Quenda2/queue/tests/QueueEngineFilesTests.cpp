@@ -93,7 +93,8 @@ TEST_F(QueueEngineTest, AnImportWithUnreadableFilesIsAskedAboutFirstAndLeavingTh
         }
         EXPECT_EQ(manager->statusOf(b.id), QueueJobStatus::completed(exportDone));
         EXPECT_EQ(manager->statusOf(cJob.id), QueueJobStatus::completed(exportDone));
-        EXPECT_EQ(manager->completionSummary(), summary(2, 2, 0, 0, true));
+        // (A, finished before the question, counted with them)
+        EXPECT_EQ(manager->completionSummary(), summary(3, 3, 0, 0, true));
         EXPECT_FALSE(manager->pendingUnreadableFiles().has_value());
     }
 }

@@ -46,13 +46,13 @@ TEST_F(QueueEngineTest, ApprovingASwitchRunsTheJobWithoutASecondPromptInTheSameS
          summary(1, 1, 0, false, 2, false),
          {"run B", "switch C", "run C"},
          QueueJobStatus::completed(exportDone),
-         summary(2, 2, 0, false, 0, true)},
+         summary(3, 3, 0, false, 0, true)},
         {"subset",
          true,
          summary(1, 1, 0, false, 2, false),
          {"run B"},
          QueueJobStatus::queued(),
-         summary(1, 1, 0, false, 0, true)},
+         summary(2, 2, 0, false, 0, true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +86,8 @@ TEST_F(QueueEngineTest, ApprovingASwitchRunsTheJobWithoutASecondPromptInTheSameS
         EXPECT_FALSE(manager->pendingSessionSwitch().has_value());
         settleRun();
 
-        // THEN B runs without being asked again, within the subset of the run that paused
+        // THEN B runs without being asked again, within the subset of the run that paused; the
+        // summary counts A, which ran before the question, with the jobs run after it
         EXPECT_EQ(scripted_->calls, c.callsAfterApproval);
         EXPECT_EQ(manager->statusOf(b.id), QueueJobStatus::completed(exportDone));
         EXPECT_EQ(manager->statusOf(cJob.id), c.c);
@@ -283,6 +284,40 @@ TEST_F(QueueEngineTest, AManagerThatGoesAwayDuringARunIsNotTouchedByTheRunOrItsJ
     // THEN the job finished without the run going on to B or sending anything
     EXPECT_EQ(scripted_->calls, (std::vector<std::string>{"switch A", "run A"}));
     EXPECT_TRUE(analytics_.lines().empty());
+}
+
+// --- The summary ---
+
+TEST_F(QueueEngineTest, TheSummaryCountsTheFinishedJobsTheListShowsAsTheStatusLineDoes)
+{
+    struct Case {
+        const char* name;
+        QueueJobStatus earlier; // what the list already shows of a job run before
+        std::string summary;
+        std::string statusLine;
+    };
+    const std::vector<Case> cases{
+        {"completed before", QueueJobStatus::completed(exportDone), "2 of 2 complete", "All 2 sessions complete."},
+        {"failed before", QueueJobStatus::failed("Pro Tools is not reachable."), "1 of 2 complete · 1 failed",
+         "1 of 2 complete · 1 failed."},
+        {"cancelled before", QueueJobStatus::cancelled(), "1 of 2 complete · cancelled",
+         "1 of 2 complete · 1 cancelled."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a job finished in an earlier run, and one queued after it
+        const QueueJob before = exportJob("before"), next = exportJob("next");
+        auto manager = managerWith({{before, c.earlier}, {next, std::nullopt}});
+
+        // WHEN the queue runs the queued one
+        manager->start();
+        settleRun();
+
+        // THEN the summary under the status line counts both, as the line does
+        EXPECT_EQ(manager->statusOf(next.id), QueueJobStatus::completed(exportDone));
+        EXPECT_EQ(manager->completionSummary(), c.summary);
+        EXPECT_EQ(manager->statusLine(), c.statusLine);
+    }
 }
 
 // --- Progress ---

@@ -375,11 +375,13 @@ TEST_F(QueueEngineTest, AfterAnInterruptionTheNextStartRunsOnlyTheJobsStillWaiti
     manager->start();
     settleRun();
 
-    // THEN only C runs; the interrupted job stays failed
+    // THEN only C runs; the interrupted job stays failed, and the summary counts it and A with C
+    // as the status line does
     EXPECT_EQ(scripted_->calls, (std::vector<std::string>{"switch C", "run C"}));
     EXPECT_EQ(manager->statusOf(b.id), QueueJobStatus::failed(changed.message(), partialImport));
     EXPECT_EQ(manager->statusOf(c.id), QueueJobStatus::completed(exportDone));
-    EXPECT_EQ(manager->completionSummary(), "1 of 1 complete");
+    EXPECT_EQ(manager->completionSummary(), "2 of 3 complete · 1 failed");
+    EXPECT_EQ(manager->statusLine(), "2 of 3 complete · 1 failed.");
     EXPECT_EQ(stored(), (std::vector<std::string>{"B: " + changed.message()}));
 }
 

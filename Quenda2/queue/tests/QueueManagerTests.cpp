@@ -315,6 +315,27 @@ TEST_F(QueueManagerRemoval, RemoveUnlessRunningKeepsOnlyTheRunningJob)
     EXPECT_EQ(writes(), 5);
 }
 
+TEST_F(QueueManagerRemoval, MarkingReopenedMarksOnlyTheFailedJobKeepingItsMessageAndWritesNothing)
+{
+    const auto before = manager->statuses();
+    QSignalSpy statusesChanged(manager.get(), &QueueManager::statusesChanged);
+
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        manager->markReopened(id(i));
+    }
+    manager->markReopened(id(3)); // marked once: no second change
+    manager->markReopened(QUuid::createUuid());
+
+    QueueJobStatus::Failed reopened{"x"};
+    reopened.reopened = true;
+    auto expected = before;
+    expected.insert_or_assign(id(3), QueueJobStatus{reopened});
+    EXPECT_EQ(manager->statuses(), expected);
+    EXPECT_EQ(manager->jobs(), jobs);
+    EXPECT_EQ(statusesChanged.count(), 1);
+    EXPECT_EQ(writes(), 0);
+}
+
 TEST_F(QueueManagerRemoval, ClearFinishedKeepsWaitingAndRunningJobsAndKeepsTheSummaryDuringARun)
 {
     Access::setProcessing(*manager, true);

@@ -395,7 +395,8 @@ TEST(QueueRoad, StartingAgainAfterProToolsQuitLaunchesItWithTheNextJobsSessionAn
                                         "Film Mix alt: completed"}));
     ASSERT_EQ(w.automation.calls.size(), 3u);
     EXPECT_EQ(w.automation.calls[2], (RoadCall{"exportAudio", "Film Mix.ptx", "Film Mix.ptx", {}}));
-    EXPECT_EQ(w.queue->completionSummary(), "1 of 1 complete");
+    // The summary counts every job the list shows finished, as the status line does.
+    EXPECT_EQ(w.queue->completionSummary(), "2 of 3 complete · 1 failed");
     EXPECT_FALSE(w.queue->pendingSessionSwitch().has_value());
 }
 

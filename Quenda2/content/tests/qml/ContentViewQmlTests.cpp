@@ -374,3 +374,48 @@ TEST(ContentViewQmlTests, TheEmptyQueuesWayHomeShowsTheDashboard)
     EXPECT_EQ(preview.viewModel()->currentState(), AppState::dashboard);
     EXPECT_TRUE(preview.viewModel()->screenChangeAnimated());
 }
+
+TEST(ContentViewQmlTests, TheQueueOpenedFromAScreenGoesBackOnEscapeAndFromTheDashboardOnlyHome)
+{
+    struct Case {
+        ContentScreen::Value from;
+        AppState screen;
+        bool goesBack;
+    };
+    const Case cases[] = {
+        {ContentScreen::Export, AppState::export_, true},
+        {ContentScreen::Organize, AppState::organize, true},
+        {ContentScreen::Import, AppState::import_, true},
+        {ContentScreen::Dashboard, AppState::dashboard, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.from));
+        // GIVEN the queue opened with the toolbar's queue button
+        ContentViewPreview preview;
+        preview.setScreen(c.from);
+        QmlFixture qml;
+        ASSERT_NE(loadContentView(qml, preview), nullptr);
+        qml.click(qml.find("queueButton"));
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return !slotShown(qml, "exportSlot") && !slotShown(qml, "sessionSlot")
+                                                       && !slotShown(qml, "dashboardSlot"); }));
+        QQuickItem* processing = qml.find("processingView");
+        QQuickItem* back = QmlFixture::findIn(processing, "bottomBarBackButton");
+        QQuickItem* home = QmlFixture::findIn(processing, "bottomBarHomeButton");
+        EXPECT_EQ(back != nullptr && back->isVisible(), c.goesBack);
+        EXPECT_EQ(home != nullptr && home->isVisible(), !c.goesBack);
+
+        // WHEN the queue button is pressed again THEN the queue stays, still knowing where it came from
+        qml.click(qml.find("queueButton"));
+        EXPECT_EQ(preview.viewModel()->currentState(), AppState::processing);
+        EXPECT_EQ(preview.viewModel()->hasQueueReturn(), c.goesBack);
+
+        // WHEN Escape is pressed THEN it goes back to that screen, or, with none to go back to, does nothing
+        qml.keyClick(Qt::Key_Escape);
+        EXPECT_EQ(preview.viewModel()->currentState(), c.goesBack ? c.screen : AppState::processing);
+        if (!c.goesBack) {
+            // THEN the house goes home
+            qml.click(home);
+            EXPECT_EQ(preview.viewModel()->currentState(), AppState::dashboard);
+        }
+    }
+}

@@ -294,6 +294,31 @@ TEST(ProcessingViewQmlTests, AFailedRowShowsItsMessageAndWithMotionOnItsHeightGr
     }
 }
 
+TEST(ProcessingViewQmlTests, AFailedJobReopenedStaysFailedWithTheReopenedBadge)
+{
+    // GIVEN the finished queue, its fourth job failed
+    ProcessingQmlWorld world("finished");
+    ASSERT_NE(world.root, nullptr);
+    ASSERT_EQ(world.inRow(3, "statusBadge")->property("text").toString(), "Failed");
+    EXPECT_EQ(world.inRow(3, "reopenedBadge"), nullptr); // found only while shown
+
+    // WHEN the queue marks it reopened
+    auto statuses = world.queue.statuses();
+    QueueJobStatus::Failed reopened = *statuses.at(world.job(3).id).as<QueueJobStatus::Failed>();
+    reopened.reopened = true;
+    statuses.insert_or_assign(world.job(3).id, QueueJobStatus{reopened});
+    world.queue.publishStatuses(std::move(statuses));
+    world.nextFrame();
+
+    // THEN its row says so beside its status, which stays failed with its message and Reopen
+    QQuickItem* badge = world.inRow(3, "reopenedBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->property("text").toString(), "Reopened");
+    EXPECT_EQ(world.inRow(3, "statusBadge")->property("text").toString(), "Failed");
+    EXPECT_NE(world.inRow(3, "jobReopenButton"), nullptr);
+    EXPECT_EQ(world.inRow(2, "reopenedBadge"), nullptr);
+}
+
 TEST(ProcessingViewQmlTests, RetryRoutingAndRevealReachTheQueue)
 {
     ProcessingQmlWorld world("finished");
