@@ -28,7 +28,7 @@ PresetBarModel::PresetBarModel(SettingsStore& store, const ui::SettingsSaveStatu
 
 QString PresetBarModel::caption() const
 {
-    static const QString preset = QStringLiteral(" An vPreset is a copy you can carry to another project or Mac.");
+    static const QString preset = QStringLiteral(" An vPreset is a copy you can carry to another project or computer.");
     if (saveStatus_ != nullptr && saveStatus_->isFailing()) {
         return QStringLiteral("<b>Your settings aren’t saved right now.</b>") + preset;
     }

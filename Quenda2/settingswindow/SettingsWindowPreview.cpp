@@ -226,7 +226,7 @@ void SettingsWindowPreview::componentComplete()
         model_->selectSection(QStringLiteral("export"));
     } else if (s == QLatin1String("shortcutRefused")) {
         parts_->refusals.setReasons(
-            {{PrintShortcutAction::fullMix, "Another application already uses ⌃⌥F, so it was not registered."}});
+            {{PrintShortcutAction::fullMix, "Another application already uses Alt+Super+F, so it was not registered."}});
         model_->selectSection(QStringLiteral("shortcuts"));
     } else if (!s.startsWith(QLatin1String("imports"))) {
         model_->selectSection(s);

@@ -49,6 +49,8 @@ class ShortcutsSettingsPaneModel : public QObject {
     Q_PROPERTY(QVariantList editorSections READ editorSections NOTIFY changed)
     // "Reset all shortcuts" shows only while the editor has overrides.
     Q_PROPERTY(bool showsResetAllEditorShortcuts READ showsResetAllEditorShortcuts NOTIFY changed)
+    // The line under the global shortcuts.
+    Q_PROPERTY(QString globalFootnote READ globalFootnote CONSTANT)
 
 public:
     ShortcutsSettingsPaneModel(sk::UserDefaults& defaults, PrintShortcutRefusals& refusals,
@@ -56,6 +58,11 @@ public:
     ~ShortcutsSettingsPaneModel() override;
 
     QVariantList globalRows() const;
+    // The desktop asks no permission for a key grab, unlike the Mac's Accessibility access.
+    static QString globalFootnote()
+    {
+        return QStringLiteral("These work while Pro Tools is in front. They don't need any extra permission.");
+    }
     bool showsRestoreDefaults() const;
     QVariantList editorSections() const;
     bool showsResetAllEditorShortcuts() const;

@@ -1,5 +1,6 @@
 #include <vEditorEngine/document/KeyBindings.h>
 
+#include <SystemKit/events/KeyNames.h>
 #include <SystemKit/text/Text.h>
 
 #include <QChar>
@@ -186,17 +187,18 @@ std::optional<KeyShortcut> KeyShortcut::fromEvent(const KeyDownEvent& event)
 std::optional<std::string> KeyShortcut::keyName(char32_t character)
 {
     static const std::unordered_map<char32_t, std::string> names{
-        {keyEquivalents::space, "Space"},          {keyEquivalents::returnKey, "Return"},
-        {keyEquivalents::deleteKey, "\u232B"},     // ⌫
-        {keyEquivalents::forwardDelete, "\u2326"}, // ⌦
-        {keyEquivalents::escape, "\u238B"},        // ⎋
-        {keyEquivalents::tab, "\u21E5"},           // ⇥
-        {keyEquivalents::leftArrow, "\u2190"},     // ←
-        {keyEquivalents::rightArrow, "\u2192"},    // →
-        {keyEquivalents::upArrow, "\u2191"},       // ↑
-        {keyEquivalents::downArrow, "\u2193"},     // ↓
-        {keyEquivalents::home, "\u2196"},          // ↖
-        {keyEquivalents::end, "\u2198"},           // ↘
+        {keyEquivalents::space, std::string(sk::keyNames::space)},
+        {keyEquivalents::returnKey, std::string(sk::keyNames::returnKey)},
+        {keyEquivalents::deleteKey, std::string(sk::keyNames::backspace)},
+        {keyEquivalents::forwardDelete, std::string(sk::keyNames::deleteKey)},
+        {keyEquivalents::escape, std::string(sk::keyNames::escape)},
+        {keyEquivalents::tab, std::string(sk::keyNames::tab)},
+        {keyEquivalents::leftArrow, std::string(sk::keyNames::left)},
+        {keyEquivalents::rightArrow, std::string(sk::keyNames::right)},
+        {keyEquivalents::upArrow, std::string(sk::keyNames::up)},
+        {keyEquivalents::downArrow, std::string(sk::keyNames::down)},
+        {keyEquivalents::home, std::string(sk::keyNames::home)},
+        {keyEquivalents::end, std::string(sk::keyNames::end)},
     };
     const auto found = names.find(character);
     if (found == names.end()) {
@@ -207,19 +209,10 @@ std::optional<std::string> KeyShortcut::keyName(char32_t character)
 
 std::string KeyShortcut::displayString() const
 {
-    std::string text;
-    if ((modifiers & eventModifiers::control) != 0) {
-        text += "\u2303"; // ⌃
-    }
-    if ((modifiers & eventModifiers::option) != 0) {
-        text += "\u2325"; // ⌥
-    }
-    if ((modifiers & eventModifiers::shift) != 0) {
-        text += "\u21E7"; // ⇧
-    }
-    if ((modifiers & eventModifiers::command) != 0) {
-        text += "\u2318"; // ⌘
-    }
+    const std::string text = sk::keyNames::modifierPrefix({.command = (modifiers & eventModifiers::command) != 0,
+                                                           .option = (modifiers & eventModifiers::option) != 0,
+                                                           .control = (modifiers & eventModifiers::control) != 0,
+                                                           .shift = (modifiers & eventModifiers::shift) != 0});
     if (const std::optional<std::string> name = keyName(character)) {
         return text + *name;
     }

@@ -145,10 +145,11 @@ struct KeyShortcut {
     static std::optional<KeyShortcut> fromEvent(const KeyDownEvent& event);
     // The special key of a virtual key code, if it is one of the twelve.
     static std::optional<char32_t> specialKey(sk::KeyCode code);
-    // "Space", "⌫", "←" …; none for an ordinary character.
+    // The desktop's names: "Space", "Backspace", "Left" …; none for an ordinary character.
     static std::optional<std::string> keyName(char32_t character);
 
-    std::string displayString() const; // "⌥⇧⌘L"
+    // As this desktop names the keys (sk::keyNames): "Ctrl+Alt+Shift+L".
+    std::string displayString() const;
 
     bool operator==(const KeyShortcut&) const = default;
     std::size_t hash() const;

@@ -20,8 +20,8 @@ public:
     using Refusals = std::map<PrintShortcutAction, std::string>;
 
     static constexpr std::string_view needsModifierText =
-        "A global shortcut needs at least Command, Option or Control \u2014 otherwise it would swallow that key "
-        "everywhere on your Mac.";
+        "A global shortcut needs at least Ctrl, Alt or Super \u2014 otherwise it would swallow that key "
+        "everywhere on your computer.";
 
     explicit GlobalHotKeys(HotKeyRegistering& registrar);
     ~GlobalHotKeys();

@@ -1,5 +1,6 @@
 #include <Quenda2/platform/hotkeys/KeyCombination.h>
 
+#include <SystemKit/events/KeyNames.h>
 #include <SystemKit/events/KeyboardLayout.h>
 #include <SystemKit/text/Text.h>
 
@@ -11,16 +12,23 @@ namespace quenda {
 
 namespace {
 
-// Keys whose layout character is invisible or misleading in a shortcut are shown by symbol.
+// Keys whose layout character is invisible or misleading in a shortcut are shown by name.
 constexpr std::array specialKeys{
-    std::pair<std::int64_t, std::string_view>{36, "↩"},     std::pair<std::int64_t, std::string_view>{48, "⇥"},
-    std::pair<std::int64_t, std::string_view>{49, "Space"}, std::pair<std::int64_t, std::string_view>{51, "⌫"},
-    std::pair<std::int64_t, std::string_view>{117, "⌦"},    std::pair<std::int64_t, std::string_view>{53, "⎋"},
-    std::pair<std::int64_t, std::string_view>{123, "←"},    std::pair<std::int64_t, std::string_view>{124, "→"},
-    std::pair<std::int64_t, std::string_view>{126, "↑"},    std::pair<std::int64_t, std::string_view>{125, "↓"},
-    std::pair<std::int64_t, std::string_view>{115, "↖"},    std::pair<std::int64_t, std::string_view>{119, "↘"},
-    std::pair<std::int64_t, std::string_view>{116, "⇞"},    std::pair<std::int64_t, std::string_view>{121, "⇟"},
-    std::pair<std::int64_t, std::string_view>{76, "⌤"},
+    std::pair<std::int64_t, std::string_view>{36, sk::keyNames::returnKey},
+    std::pair<std::int64_t, std::string_view>{48, sk::keyNames::tab},
+    std::pair<std::int64_t, std::string_view>{49, sk::keyNames::space},
+    std::pair<std::int64_t, std::string_view>{51, sk::keyNames::backspace},
+    std::pair<std::int64_t, std::string_view>{117, sk::keyNames::deleteKey},
+    std::pair<std::int64_t, std::string_view>{53, sk::keyNames::escape},
+    std::pair<std::int64_t, std::string_view>{123, sk::keyNames::left},
+    std::pair<std::int64_t, std::string_view>{124, sk::keyNames::right},
+    std::pair<std::int64_t, std::string_view>{126, sk::keyNames::up},
+    std::pair<std::int64_t, std::string_view>{125, sk::keyNames::down},
+    std::pair<std::int64_t, std::string_view>{115, sk::keyNames::home},
+    std::pair<std::int64_t, std::string_view>{119, sk::keyNames::end},
+    std::pair<std::int64_t, std::string_view>{116, sk::keyNames::pageUp},
+    std::pair<std::int64_t, std::string_view>{121, sk::keyNames::pageDown},
+    std::pair<std::int64_t, std::string_view>{76, sk::keyNames::enter},
 };
 
 } // namespace
@@ -46,22 +54,12 @@ std::optional<KeyCombination> KeyCombination::fromEvent(const sk::KeyEvent& even
     return KeyCombination{event.keyCode, modifiers};
 }
 
-std::string KeyCombination::modifierSymbols() const
+std::string KeyCombination::modifierText() const
 {
-    std::string symbols;
-    if (normalizedModifiers & controlKey) {
-        symbols += "⌃";
-    }
-    if (normalizedModifiers & optionKey) {
-        symbols += "⌥";
-    }
-    if (normalizedModifiers & shiftKey) {
-        symbols += "⇧";
-    }
-    if (normalizedModifiers & commandKey) {
-        symbols += "⌘";
-    }
-    return symbols;
+    return sk::keyNames::modifierPrefix({.command = (normalizedModifiers & commandKey) != 0,
+                                         .option = (normalizedModifiers & optionKey) != 0,
+                                         .control = (normalizedModifiers & controlKey) != 0,
+                                         .shift = (normalizedModifiers & shiftKey) != 0});
 }
 
 std::string KeyCombination::displayText() const

@@ -28,13 +28,14 @@ struct KeyCombination {
     // other flags are dropped. Any other event gives none.
     static std::optional<KeyCombination> fromEvent(const sk::KeyEvent& event);
 
-    // "⌃⌥⇧⌘" for the modifiers present, always in that order; empty without modifiers.
-    std::string modifierSymbols() const;
-    // The key alone: a fixed symbol for special keys ("↩", "Space", ...), else the layout's
-    // character upper-cased, else "Key 97".
+    // The modifiers present as this desktop names them, each followed by "+", always in the
+    // order Ctrl (Command), Alt (Option), Shift, Super (Control): "Ctrl+Alt+"; empty without any.
+    std::string modifierText() const;
+    // The key alone: the desktop's name for special keys ("Return", "Space", ...), else the
+    // layout's character upper-cased, else "Key 97".
     std::string displayText() const;
-    // How a shortcut is shown, logged and named in messages: "⌥⌘C".
-    std::string fullText() const { return modifierSymbols() + displayText(); }
+    // How a shortcut is shown, logged and named in messages: "Ctrl+Alt+C".
+    std::string fullText() const { return modifierText() + displayText(); }
     // The current layout's unshifted character(s) for the key; none without layout data.
     std::optional<std::string> keyCharacter() const;
 };

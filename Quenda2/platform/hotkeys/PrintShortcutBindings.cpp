@@ -55,8 +55,8 @@ std::optional<std::string> PrintShortcutBindings::validate(const KeyCombination&
     constexpr std::int64_t globalModifiers =
         KeyCombination::commandKey | KeyCombination::optionKey | KeyCombination::controlKey;
     if ((combination.normalizedModifiers & globalModifiers) == 0) {
-        return "A global shortcut needs at least Command, Option or Control \u2014 otherwise it would swallow that key "
-               "everywhere on your Mac.";
+        return "A global shortcut needs at least Ctrl, Alt or Super \u2014 otherwise it would swallow that key "
+               "everywhere on your computer.";
     }
     for (const auto& [other, bound] : combinations) {
         if (other != action && bound == combination) {

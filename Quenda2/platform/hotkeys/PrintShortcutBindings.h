@@ -43,7 +43,7 @@ struct PrintShortcutBindings {
 
     bool operator==(const PrintShortcutBindings&) const = default;
 
-    // ⌥⌘C, ⌃⌥C, ⌥⌘V and ⌃⌥F on a US keyboard.
+    // Ctrl+Alt+C, Alt+Super+C, Ctrl+Alt+V and Alt+Super+F on a US keyboard.
     static PrintShortcutBindings defaults();
     // The bindings of a stored JSON text; the defaults when it cannot be read as a whole. An
     // empty object is readable: no shortcuts at all.
@@ -52,7 +52,7 @@ struct PrintShortcutBindings {
     std::string jsonString() const;
 
     // None when `combination` may be bound to `action`, else the message that says why not:
-    // it must hold Command, Option or Control, and no other action may hold it.
+    // it must hold Ctrl, Alt or Super (Command, Option or Control), and no other action may hold it.
     std::optional<std::string> validate(const KeyCombination& combination, PrintShortcutAction action) const;
     // Binds the action, replacing its earlier shortcut; none removes its shortcut.
     void setCombination(PrintShortcutAction action, std::optional<KeyCombination> combination);

@@ -56,33 +56,45 @@ TEST(KeyCombination, KeyEventsGiveTheirKeyAndTheFourModifierKeysOnly)
     }
 }
 
-TEST(KeyCombination, CommandShiftEventShowsShiftBeforeCommand)
+TEST(KeyCombination, CommandShiftEventShowsCtrlBeforeShift)
 {
     const auto combination =
         KeyCombination::fromEvent({EventType::keyDown, 8, flags::command | flags::shift | flags::capsLock});
     ASSERT_TRUE(combination.has_value());
-    EXPECT_EQ(combination->fullText(), "⇧⌘C");
+    EXPECT_EQ(combination->fullText(), "Ctrl+Shift+C");
 }
 
-TEST(KeyCombination, ModifierSymbolsAreAlwaysControlOptionShiftCommand)
+TEST(KeyCombination, ModifiersAreNamedAsTheDesktopNamesThemAlwaysCtrlAltShiftSuper)
 {
     const std::vector<std::pair<std::int64_t, std::string>> cases{
-        {0, ""},      {256, "⌘"},   {512, "⇧"},     {2048, "⌥"}, {4096, "⌃"},   {768, "⇧⌘"},       {2304, "⌥⌘"},
-        {6144, "⌃⌥"}, {4352, "⌃⌘"}, {6912, "⌃⌥⇧⌘"}, {1024, ""},  {1 | 128, ""}, {1024 | 512, "⇧"}, // bits that name no
-                                                                                                   // modifier key show
-                                                                                                   // nothing
+        {0, ""},
+        {256, "Ctrl+"},
+        {512, "Shift+"},
+        {2048, "Alt+"},
+        {4096, "Super+"},
+        {768, "Ctrl+Shift+"},
+        {2304, "Ctrl+Alt+"},
+        {6144, "Alt+Super+"},
+        {4352, "Ctrl+Super+"},
+        {6912, "Ctrl+Alt+Shift+Super+"},
+        {1024, ""},
+        {1 | 128, ""},
+        {1024 | 512, "Shift+"}, // bits that name no
+                                // modifier key show
+                                // nothing
     };
     for (const auto& [modifiers, symbols] : cases) {
-        EXPECT_EQ((KeyCombination{8, modifiers}.modifierSymbols()), symbols) << modifiers;
+        EXPECT_EQ((KeyCombination{8, modifiers}.modifierText()), symbols) << modifiers;
     }
 }
 
 const std::vector<std::pair<std::int64_t, std::string>> specialKeys{
-    {36, "↩"},  {48, "⇥"},  {49, "Space"}, {51, "⌫"},  {117, "⌦"}, {53, "⎋"},  {123, "←"}, {124, "→"},
-    {126, "↑"}, {125, "↓"}, {115, "↖"},    {119, "↘"}, {116, "⇞"}, {121, "⇟"}, {76, "⌤"},
+    {36, "Return"}, {48, "Tab"},   {49, "Space"},    {51, "Backspace"},  {117, "Delete"},
+    {53, "Esc"},    {123, "Left"}, {124, "Right"},   {126, "Up"},        {125, "Down"},
+    {115, "Home"},  {119, "End"},  {116, "Page Up"}, {121, "Page Down"}, {76, "Enter"},
 };
 
-TEST(KeyCombination, SpecialKeysAreShownByTheirSymbolOnEveryLayout)
+TEST(KeyCombination, SpecialKeysAreShownByTheirNameOnEveryLayout)
 {
     // A layout that gives a character for every special key, and one with no data at all.
     std::vector<sk::KeyboardLayout::Key> keys;
@@ -124,7 +136,7 @@ TEST(KeyCombination, WithoutLayoutDataEveryOrdinaryKeyIsShownByNumber)
 {
     const sk::ScopedKeyboardLayout scoped(sk::KeyboardLayout::withoutData());
     EXPECT_EQ((KeyCombination{8, 2304}.displayText()), "Key 8");
-    EXPECT_EQ((KeyCombination{8, 2304}.fullText()), "⌥⌘Key 8");
+    EXPECT_EQ((KeyCombination{8, 2304}.fullText()), "Ctrl+Alt+Key 8");
     EXPECT_EQ((KeyCombination{8, 2304}.keyCharacter()), std::nullopt);
     EXPECT_EQ((KeyCombination{49, 2304}.displayText()), "Space");
 }

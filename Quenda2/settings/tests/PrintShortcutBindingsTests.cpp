@@ -26,8 +26,8 @@ using namespace quenda;
 using Action = PrintShortcutAction;
 
 const std::string needsModifierMessage =
-    "A global shortcut needs at least Command, Option or Control \xE2\x80\x94 otherwise it would swallow that key "
-    "everywhere on your Mac.";
+    "A global shortcut needs at least Ctrl, Alt or Super \xE2\x80\x94 otherwise it would swallow that key "
+    "everywhere on your computer.";
 
 PrintShortcutBindings only(Action action, KeyCombination combination)
 {
@@ -68,10 +68,10 @@ TEST(PrintShortcutBindings, DefaultsBindEveryActionAsShownOnAUsKeyboard)
         const char* shownAs;
     };
     const std::vector<Case> expected{
-        {Action::soloSelection, {8, 2304}, "⌥⌘C"},
-        {Action::muteSelection, {8, 6144}, "⌃⌥C"},
-        {Action::soloIndividualTracks, {9, 2304}, "⌥⌘V"},
-        {Action::fullMix, {3, 6144}, "⌃⌥F"},
+        {Action::soloSelection, {8, 2304}, "Ctrl+Alt+C"},
+        {Action::muteSelection, {8, 6144}, "Alt+Super+C"},
+        {Action::soloIndividualTracks, {9, 2304}, "Ctrl+Alt+V"},
+        {Action::fullMix, {3, 6144}, "Alt+Super+F"},
     };
     const PrintShortcutBindings defaults = PrintShortcutBindings::defaults();
     ASSERT_EQ(defaults.combinations.size(), expected.size());
@@ -99,14 +99,20 @@ TEST(PrintShortcutBindings, ValidateAdmitsOnlyGlobalModifiersAndUnusedCombinatio
         {"another action's combination",
          {8, 2304},
          Action::fullMix,
-         "⌥⌘C is already used by \xE2\x80\x9CPrint selection (solo)\xE2\x80\x9D."},
+         "Ctrl+Alt+C is already used by \xE2\x80\x9CPrint selection (solo)\xE2\x80\x9D."},
         {"the action's own combination", {8, 2304}, Action::soloSelection, std::nullopt},
-        {"mute's combination", {8, 6144}, Action::soloSelection, "⌃⌥C is already used by “Print selection (mute)”."},
+        {"mute's combination",
+         {8, 6144},
+         Action::soloSelection,
+         "Alt+Super+C is already used by “Print selection (mute)”."},
         {"individual tracks' combination",
          {9, 2304},
          Action::fullMix,
-         "⌥⌘V is already used by “Print selection as individual tracks”."},
-        {"full mix's combination", {3, 6144}, Action::muteSelection, "⌃⌥F is already used by “Print full mix”."},
+         "Ctrl+Alt+V is already used by “Print selection as individual tracks”."},
+        {"full mix's combination",
+         {3, 6144},
+         Action::muteSelection,
+         "Alt+Super+F is already used by “Print full mix”."},
         {"same key, other modifiers", {8, 2304 | 512}, Action::fullMix, std::nullopt},
         {"same modifiers, other key", {11, 2304}, Action::fullMix, std::nullopt},
         {"Command only", {11, 256}, Action::fullMix, std::nullopt},
@@ -124,7 +130,7 @@ TEST(PrintShortcutBindings, ConflictMessageNamesTheKeyAsTheLayoutShowsIt)
 {
     const sk::ScopedKeyboardLayout scoped(sk::KeyboardLayout::withoutData());
     EXPECT_EQ(PrintShortcutBindings::defaults().validate({8, 2304}, Action::fullMix),
-              std::optional<std::string>("⌥⌘Key 8 is already used by “Print selection (solo)”."));
+              std::optional<std::string>("Ctrl+Alt+Key 8 is already used by “Print selection (solo)”."));
 }
 
 TEST(PrintShortcutBindings, AnUnboundActionConflictsWithNothing)

@@ -84,7 +84,8 @@ ScrollView {
                 spacing: 8
                 Layout.fillWidth: true
                 Text {
-                    text: "These work while Pro Tools is in front. They don't need Accessibility access."
+                    objectName: "globalShortcutsFootnote"
+                    text: pane.model.globalFootnote
                     font: Theme.captionFont
                     color: Theme.textSecondary
                     wrapMode: Text.WordWrap

@@ -182,15 +182,15 @@ TEST(KeyShortcut, StoresTheKeyInLowerCaseAndKeepsOnlyCommandOptionControlAndShif
         std::string display;
     };
     const std::vector<Row> table{
-        {U'E', mods::command | mods::capsLock, U'e', mods::command, "\u2318E"},
-        {U'Z', 18, U'z', mods::command | mods::shift, "\u21E7\u2318Z"},
+        {U'E', mods::command | mods::capsLock, U'e', mods::command, "Ctrl+E"},
+        {U'Z', 18, U'z', mods::command | mods::shift, "Ctrl+Shift+Z"},
         {U'a', mods::capsLock, U'a', 0, "A"},
         {U'a', mods::numericPad, U'a', 0, "A"},
         {U'a', mods::function, U'a', 0, "A"},
-        {U'a', 0xFFFFFFFF, U'a', 30, "\u2303\u2325\u21E7\u2318A"},
-        {U'.', mods::command, U'.', mods::command, "\u2318."},
+        {U'a', 0xFFFFFFFF, U'a', 30, "Ctrl+Alt+Shift+Super+A"},
+        {U'.', mods::command, U'.', mods::command, "Ctrl+."},
         {U'\u00C9', 0, U'\u00E9', 0, "\u00C9"}, // É
-        {keys::upArrow, mods::option, keys::upArrow, mods::option, "\u2325\u2191"},
+        {keys::upArrow, mods::option, keys::upArrow, mods::option, "Alt+Up"},
     };
     for (const Row& row : table) {
         const KeyShortcut shortcut(row.key, row.modifiers);
@@ -239,7 +239,7 @@ TEST(KeyShortcut, KeepsThePlatformsCharactersAndModifierBitsSoStoredKeysReadBack
     }
 }
 
-TEST(KeyShortcut, ShowsModifiersInControlOptionShiftCommandOrderThenTheKeyName)
+TEST(KeyShortcut, ShowsModifiersAsCtrlAltShiftSuperThenTheKeyName)
 {
     struct Row {
         char32_t key;
@@ -247,20 +247,20 @@ TEST(KeyShortcut, ShowsModifiersInControlOptionShiftCommandOrderThenTheKeyName)
         std::string display;
     };
     const std::vector<Row> table{
-        {U'k', mods::command | mods::shift | mods::option | mods::control, "\u2303\u2325\u21E7\u2318K"},
-        {keys::space, mods::control | mods::command, "\u2303\u2318Space"},
+        {U'k', mods::command | mods::shift | mods::option | mods::control, "Ctrl+Alt+Shift+Super+K"},
+        {keys::space, mods::control | mods::command, "Ctrl+Super+Space"},
         {keys::returnKey, 0, "Return"},
-        {keys::deleteKey, 0, "\u232B"},
-        {keys::forwardDelete, 0, "\u2326"},
-        {keys::escape, 0, "\u238B"},
-        {keys::tab, mods::shift, "\u21E7\u21E5"},
-        {keys::leftArrow, 0, "\u2190"},
-        {keys::rightArrow, 0, "\u2192"},
-        {keys::upArrow, 0, "\u2191"},
-        {keys::downArrow, 0, "\u2193"},
-        {keys::home, 0, "\u2196"},
-        {keys::end, 0, "\u2198"},
-        {U'\u00DF', mods::option, "\u2325SS"}, // ß upper-cases to SS
+        {keys::deleteKey, 0, "Backspace"},
+        {keys::forwardDelete, 0, "Delete"},
+        {keys::escape, 0, "Esc"},
+        {keys::tab, mods::shift, "Shift+Tab"},
+        {keys::leftArrow, 0, "Left"},
+        {keys::rightArrow, 0, "Right"},
+        {keys::upArrow, 0, "Up"},
+        {keys::downArrow, 0, "Down"},
+        {keys::home, 0, "Home"},
+        {keys::end, 0, "End"},
+        {U'\u00DF', mods::option, "Alt+SS"}, // ß upper-cases to SS
     };
     for (const Row& row : table) {
         EXPECT_EQ(KeyShortcut(row.key, row.modifiers).displayString(), row.display);
@@ -448,30 +448,10 @@ TEST(KeyDownEventFromQt, OnlyKeyPressesAreKeyDowns)
 // --- The bindings ----------------------------------------------------------------------------
 
 const std::vector<std::string> defaultDisplays{
-    "Space",
-    "\u2318.",
-    "Return",
-    "\u2318Return",
-    "\u2190",
-    "\u2192",
-    "\u232B",
-    "\u2318E",
-    "\u2325\u2318L",
-    "\u2325\u21E7\u2318L",
-    "M",
-    "\u2325\u2192",
-    "\u2325\u2190",
-    "\u2325\u232B",
-    "\u21E7\u2318F",
-    "\u2318L",
-    "\u2318=",
-    "\u2318-",
-    "Z",
-    "\u2325\u2318=",
-    "\u2325\u2318-",
-    "\u238B",
-    "S",
-    "\u21E7\u2318G",
+    "Space",        "Ctrl+.",     "Return",           "Ctrl+Return", "Left",      "Right",      "Backspace",
+    "Ctrl+E",       "Ctrl+Alt+L", "Ctrl+Alt+Shift+L", "M",           "Alt+Right", "Alt+Left",   "Alt+Backspace",
+    "Ctrl+Shift+F", "Ctrl+L",     "Ctrl+=",           "Ctrl+-",      "Z",         "Ctrl+Alt+=", "Ctrl+Alt+-",
+    "Esc",          "S",          "Ctrl+Shift+G",
 };
 
 TEST(TimelineKeyBindings, DefaultsBindAllTwentyFourActionsAndDocumentThemInOrder)
@@ -501,7 +481,7 @@ TEST(TimelineKeyBindings, AnOverrideReplacesOneBindingAndAnEmptyOneUnbindsIt)
 
     const TimelineKeyBindings remapped = defaults().merging({{TimelineShortcut::toggleLoop, commandM}});
     std::vector<std::string> expected = defaultDisplays;
-    expected.at(15) = "\u2318M";
+    expected.at(15) = "Ctrl+M";
     EXPECT_EQ(displayStrings(remapped), expected);
     EXPECT_EQ(actionFor(remapped, commandM), TimelineShortcut::toggleLoop);
     EXPECT_EQ(actionFor(remapped, commandL), std::nullopt);
@@ -550,9 +530,9 @@ TEST(TimelineKeyBindings, AKeySharedByTwoActionsReachesTheEarlierOneAndBothRowsS
     EXPECT_EQ(bindings.actionsByShortcut().size(), 23U);
     const auto rows = bindings.documented();
     ASSERT_EQ(rows.size(), 24U);
-    EXPECT_EQ(rows.at(1).displayString, "\u2318.");
+    EXPECT_EQ(rows.at(1).displayString, "Ctrl+.");
     EXPECT_EQ(rows.at(10).action, TimelineShortcut::addMarker);
-    EXPECT_EQ(rows.at(10).displayString, "\u2318.");
+    EXPECT_EQ(rows.at(10).displayString, "Ctrl+.");
 
     // The other way round the earlier action still wins.
     const TimelineKeyBindings reversed = defaults().merging({{TimelineShortcut::stop, KeyShortcut(U'm', 0)}});

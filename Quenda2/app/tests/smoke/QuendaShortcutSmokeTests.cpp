@@ -72,7 +72,7 @@ protected:
             EXPECT_EQ(app->awaitExit(30s), 0) << app->standardError();
         }
     }
-    // ⌥⌘C: Control, Alt and C on this desktop.
+    // Ctrl+Alt+C.
     void pressPrintSelection()
     {
         keyboard.type({quenda::test::keysym::controlL, quenda::test::keysym::altL}, quenda::test::keysym::c);

@@ -84,8 +84,8 @@ TEST_F(GlobalHotKeysTest, ARemovedBindingLosesItsHotKeyAndItsOldCombinationDoesN
 
 TEST_F(GlobalHotKeysTest, ACombinationWithoutCommandOptionOrControlIsRefusedAndTheOldOneStays)
 {
-    const std::string needsModifier = "A global shortcut needs at least Command, Option or Control \u2014 otherwise "
-                                      "it would swallow that key everywhere on your Mac.";
+    const std::string needsModifier = "A global shortcut needs at least Ctrl, Alt or Super \u2014 otherwise "
+                                      "it would swallow that key everywhere on your computer.";
     apply(only(Action::soloSelection, optionCommandC));
     const struct {
         const char* name;
@@ -116,10 +116,10 @@ TEST_F(GlobalHotKeysTest, ACombinationAnotherAppHoldsIsRefusedAndThePreviousOneI
         std::optional<Held> heldAfter;
     } cases[] = {
         {"restored", false,
-         "\u2325\u2318K is already used by another app, so it wasn\u2019t assigned. \u2325\u2318C is still in use.",
+         "Ctrl+Alt+K is already used by another app, so it wasn\u2019t assigned. Ctrl+Alt+C is still in use.",
          Held{8, 2304}},
         {"not restored", true,
-         "\u2325\u2318K is already used by another app, so it wasn\u2019t assigned. \u2325\u2318C couldn\u2019t be "
+         "Ctrl+Alt+K is already used by another app, so it wasn\u2019t assigned. Ctrl+Alt+C couldn\u2019t be "
          "restored either \u2014 this command has no shortcut right now.",
          std::nullopt},
     };
@@ -140,7 +140,7 @@ TEST_F(GlobalHotKeysTest, ACombinationAnotherAppHoldsIsRefusedAndThePreviousOneI
         EXPECT_EQ(local.held.contains(1) ? std::optional(local.held.at(1)) : std::nullopt, c.heldAfter);
         EXPECT_EQ(keys.registered().contains(Action::soloSelection), c.heldAfter.has_value());
         const auto lines = capture.lines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "global shortcut: soloSelection refused \u2325\u2318K"),
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "global shortcut: soloSelection refused Ctrl+Alt+K"),
                   lines.end());
     }
 }
@@ -151,7 +151,7 @@ TEST_F(GlobalHotKeysTest, ARefusedNewActionWithoutAPreviousCombinationSaysOnlyTh
 
     EXPECT_EQ(apply(only(Action::soloIndividualTracks, optionCommandV)),
               (GlobalHotKeys::Refusals{{Action::soloIndividualTracks,
-                                        "\u2325\u2318V is already used by another app, so it wasn\u2019t assigned."}}));
+                                        "Ctrl+Alt+V is already used by another app, so it wasn\u2019t assigned."}}));
     EXPECT_TRUE(registrar.held.empty());
 }
 
@@ -159,7 +159,7 @@ TEST_F(GlobalHotKeysTest, ARegistrationIsLoggedWithTheActionAndTheCombination)
 {
     sk::log::ScopedCapture capture;
     apply(only(Action::fullMix, {sk::keyCode::f, KeyCombination::controlKey | KeyCombination::optionKey}));
-    EXPECT_EQ(capture.lines(), std::vector<std::string>{"global shortcut: fullMix \u2192 \u2303\u2325F"});
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"global shortcut: fullMix \u2192 Alt+Super+F"});
 }
 
 TEST_F(GlobalHotKeysTest, WhileDispatchIsSuspendedPressesAreDroppedAndTheKeysAreFreeUntilItResumes)
@@ -189,7 +189,7 @@ TEST_F(GlobalHotKeysTest, ACombinationTakenElsewhereWhileSuspendedIsDroppedOnRes
     EXPECT_FALSE(hotKeys.registered().contains(Action::soloSelection));
     EXPECT_EQ(apply(only(Action::soloSelection, optionCommandC)),
               (GlobalHotKeys::Refusals{{Action::soloSelection,
-                                        "\u2325\u2318C is already used by another app, so it wasn\u2019t assigned."}}));
+                                        "Ctrl+Alt+C is already used by another app, so it wasn\u2019t assigned."}}));
 }
 
 TEST_F(GlobalHotKeysTest, ABindingAppliedWhileSuspendedIsCheckedButLeavesTheKeyFreeUntilResuming)

@@ -188,7 +188,11 @@ TEST(SettingsWindowQml, aGlobalShortcutIsRecordedFromTheNextKeyPressInThisWindow
     ASSERT_NE(QmlFixture::findIn(w.qml.root(), "keyCap_soloSelection"), nullptr);
     const auto capText = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["keyText"].toString(); };
     const auto message = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["message"].toString(); };
-    EXPECT_EQ(capText(), "⌥⌘C");
+    EXPECT_EQ(capText(), "Ctrl+Alt+C");
+    // The pane names the keys as this desktop does and asks for no permission the desktop lacks.
+    EXPECT_EQ(QmlFixture::findIn(w.qml.root(), "keyCap_soloSelection")->property("keyText").toString(), "Ctrl+Alt+C");
+    EXPECT_EQ(QmlFixture::findIn(w.qml.root(), "globalShortcutsFootnote")->property("text").toString(),
+              "These work while Pro Tools is in front. They don't need any extra permission.");
 
     struct Case {
         const char* name;
@@ -199,12 +203,12 @@ TEST(SettingsWindowQml, aGlobalShortcutIsRecordedFromTheNextKeyPressInThisWindow
     };
     const std::vector<Case> cases{
         {"Shift alone is no global shortcut", Qt::Key_K, Qt::ShiftModifier, "Press keys…",
-         "A global shortcut needs at least Command, Option or Control — otherwise it would swallow that key "
-         "everywhere on your Mac."},
+         "A global shortcut needs at least Ctrl, Alt or Super — otherwise it would swallow that key "
+         "everywhere on your computer."},
         {"another action's combination is refused", Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, "Press keys…",
-         "⌥⌘V is already used by “Print selection as individual tracks”."},
-        {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier, "⌥⌘C", ""},
-        {"a free combination is taken", Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier, "⌃⌘K", ""},
+         "Ctrl+Alt+V is already used by “Print selection as individual tracks”."},
+        {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier, "Ctrl+Alt+C", ""},
+        {"a free combination is taken", Qt::Key_K, Qt::ControlModifier | Qt::MetaModifier, "Ctrl+Super+K", ""},
         {"Delete removes it", Qt::Key_Backspace, Qt::NoModifier, "None", ""},
     };
     for (const Case& c : cases) {
@@ -274,7 +278,7 @@ TEST(SettingsWindowQml, anEditorShortcutIsRecordedFromTheNextKeyAndResetAllClear
          QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
         {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier,
          QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
-        {"Delete is a key like the others", Qt::Key_Backspace, Qt::NoModifier, "⌫", false},
+        {"Delete is a key like the others", Qt::Key_Backspace, Qt::NoModifier, "Backspace", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
