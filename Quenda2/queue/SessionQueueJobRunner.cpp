@@ -145,15 +145,21 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     }
     const std::optional<fs::path> before = openSessionPath();
 
-    // The print a bounce hung on, as the last report told it (a later report clears it): a Stop
-    // then ends the job as a hang, not as whatever the cut-off calls made of it.
-    const auto hungOn = std::make_shared<std::optional<std::string>>();
+    // What Pro Tools hung on, as the last report told it (a later report clears it): the print a
+    // bounce was rendering, or the solos and mutes put back after the prints. A Stop then ends the
+    // job as that hang, not as whatever the cut-off calls made of it.
+    struct Hang {
+        std::string print;
+        bool restoring = false;
+    };
+    const auto hungOn = std::make_shared<std::optional<Hang>>();
     JobProgressHandler watched = [progress = std::move(progress), hungOn](const JobProgress& report) {
         if (report.proToolsNotResponding) {
             const auto running = std::find_if(report.items.begin(), report.items.end(), [](const QueueJobItem& item) {
                 return item.state == QueueJobItem::State::running;
             });
-            *hungOn = running != report.items.end() ? running->name : std::string("the print");
+            *hungOn = Hang{running != report.items.end() ? running->name : std::string("the print"),
+                           report.restoringIsolation};
         } else {
             hungOn->reset();
         }
@@ -171,7 +177,10 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     }
     if (hungOn->has_value() && stop.stop_requested()) {
         noteOpenedByQueue(target, before);
-        throw QueueJobInterruption::proToolsHung(**hungOn);
+        if ((*hungOn)->restoring) {
+            throw QueueJobInterruption::proToolsHungRestoring();
+        }
+        throw QueueJobInterruption::proToolsHung((*hungOn)->print);
     }
 
     if (!error) {
