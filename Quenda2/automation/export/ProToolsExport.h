@@ -171,7 +171,8 @@ public:
     static std::string bounceFormatDescription(const FormatBounceRequest& request, Channel channel);
     // After the render: settling, format check, sidecar removal, relocation, normalising and
     // re-import. The notes; throws when the file never settles, never appeared, is not audio or
-    // has the wrong format. `start` is the wall time taken before the render.
+    // has the wrong format, and BounceFolderGone at once when the bounce folder is gone. `start` is
+    // the wall time taken before the render.
     QCoro::Task<std::vector<std::string>> finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
                                                             sk::Date start, std::stop_token stop = {});
 

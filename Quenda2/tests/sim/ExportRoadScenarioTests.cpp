@@ -224,6 +224,7 @@ TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeaves
         const char* name;
         ptsim::BounceFault fault;
         const char* result;
+        bool throughTheDialog = false; // effects bypassed: Pro Tools' Bounce Mix dialog, not ExportMix
     };
     const std::vector<Case> cases = {
         {"a full disk", ptsim::BounceFault::diskFull,
@@ -235,6 +236,11 @@ TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeaves
         {"the folder deleted mid-bounce", ptsim::BounceFault::folderDeletedMidBounce,
          "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder no longer "
          "exists."},
+        // The dialog tells no error: the folder gone is what says why no file came.
+        {"the folder deleted while the Bounce Mix dialog's render runs", ptsim::BounceFault::folderDeletedMidBounce,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder no longer "
+         "exists.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +249,7 @@ TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeaves
         w.pt.proTools.faults().setBounceFault(c.fault);
 
         // WHEN Keys is exported
-        auto run = w.exportNow(only(w, keys(0, false)));
+        auto run = w.exportNow(only(w, keys(0, c.throughTheDialog)));
 
         // THEN the export comes back with the bounce failed in words naming the file and the cause
         ASSERT_FALSE(run.failure) << sk::describe(run.failure);
