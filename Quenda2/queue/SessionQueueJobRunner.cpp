@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/ImportPhaseLog.h>
@@ -117,15 +118,19 @@ std::optional<SessionTarget> SessionQueueJobRunner::sessionTarget(const QueueJob
 
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgressHandler progress, std::stop_token stop)
 {
-    // One job runs at a time: its stop is the stop of every PTSL call made while it runs, and so
-    // is Pro Tools quitting. Each call after a quit would otherwise wait the client's whole
-    // connection wait for a Pro Tools that is gone; cut off, they fail at once and the job ends
-    // with the quit within seconds.
+    // One job runs at a time: its stop is the stop of every PTSL call and every wait on Pro Tools'
+    // windows made while it runs, and so is Pro Tools quitting. Each call after a quit would
+    // otherwise wait the client's whole connection wait, and each window wait its whole time-out,
+    // for a Pro Tools that is gone; cut off, they end at once and the job with the quit.
     std::stop_source calls;
     const std::stop_callback passStop(stop, [&calls] { calls.request_stop(); });
     std::vector<std::unique_ptr<ptk::PTSLCallStop>> callStops;
     for (ptk::PTSLClient* client : services_.ptslClients) {
         callStops.push_back(std::make_unique<ptk::PTSLCallStop>(*client, calls.get_token()));
+    }
+    std::vector<std::unique_ptr<WindowWaitStop>> waitStops;
+    for (DAWWindowOps* operations : services_.windowOps) {
+        waitStops.push_back(std::make_unique<WindowWaitStop>(*operations, calls.get_token()));
     }
     const bool proToolsWasRunning = !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty();
     bool quitSeen = false;
@@ -184,8 +189,10 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     }
 
     if (!error) {
+        // An export that came back after Pro Tools quit under it was cut short by the quit, its
+        // prints failed or skipped for it.
         const auto* exported = std::get_if<ExportOutcome>(&outcome->value);
-        if (exported && proToolsWasRunning && hasFailedBounce(*exported)
+        if (exported && proToolsWasRunning && (quitSeen || hasFailedBounce(*exported))
             && co_await ProToolsAppIdentity::waitUntilNotRunning(quitGrace, services_.workspace, services_.clock,
                                                                  services_.sleeper)) {
             error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(*outcome));

@@ -1,9 +1,9 @@
 // What goes wrong under an export of the Road session, end to end over the simulated Pro Tools:
 // the user opening or closing a session between two bounces, Pro Tools quitting in the middle of
-// one, a bounce that cannot be written (a full disk, a read-only folder, the folder deleted), Pro
-// Tools that stops answering during a bounce or as the solos and mutes go back after it, a source
-// the I/O Setup typed wrong, the job cancelled while Pro Tools renders, and the session's solos
-// unreadable before the prints.
+// one or while its windows are read, a bounce that cannot be written (a full disk, a read-only
+// folder, the folder deleted), Pro Tools that stops answering during a bounce or as the solos and
+// mutes go back after it, a source the I/O Setup typed wrong, the job cancelled while Pro Tools
+// renders, and the session's solos unreadable before the prints.
 
 #include "tests/sim/ExportRoadWorld.h"
 #include <Quenda2/automation/export/ProToolsExport.h>
@@ -19,6 +19,7 @@
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/errors/Describe.h>
 
 #include <gtest/gtest.h>
@@ -485,6 +486,45 @@ TEST(ExportRoadScenario, AStopWhileTheSolosAndMutesGoBackLeavesTheJobStoppedNotC
     const Row stopped = rowOf(screen, job.id);
     EXPECT_EQ(stopped.status, "Cancelled");
     EXPECT_EQ(stopped.failure, "");
+}
+
+// --- Pro Tools quits while the export reads its windows ---
+
+TEST(ExportRoadScenario, ProToolsQuittingWhileTheExportReadsItsWindowsFailsTheJobAsTheQuitAtOnce)
+{
+    // GIVEN Drum Sum's export queued alone: its sources are traced through the Edit window, its
+    // closed folder opened first; Pro Tools quits right after that folder opened
+    ExportRoadWorld w;
+    processing::ProcessingViewModel screen;
+    screen.setQueue(w.queue.get());
+    const QueueJob job = w.enqueueRoad("Road prints", only(w, drumSum(0)));
+    const auto fired = std::make_shared<std::atomic<bool>>(false);
+    w.pt.proTools.server().setCallObserver([&w, fired](const ptsim::CallRecord& call) {
+        if (call.command() == command::setTrackOpenState && !fired->exchange(true)) {
+            sk::postToMain([&w] { w.pt.quitProTools(); });
+        }
+    });
+
+    // WHEN the queue runs it
+    w.queue->start();
+    std::optional<sk::MonotonicInstant> quitAt;
+    EXPECT_TRUE(w.runUntil(
+        [&] {
+            if (!quitAt && !w.pt.isRunning()) {
+                quitAt = w.pt.world.time.monotonicNow();
+            }
+            return !w.queue->isProcessing();
+        },
+        1min));
+    w.pt.proTools.server().setCallObserver({});
+
+    // THEN the row says the quit the moment it came: no wait for the menu bar of a Pro Tools that
+    // is gone (15 seconds), and no print skipped for it passed off as the job's failure
+    ASSERT_TRUE(quitAt.has_value());
+    EXPECT_LT(w.pt.world.time.monotonicNow() - *quitAt, 1s);
+    const Row failed = rowOf(screen, job.id);
+    EXPECT_EQ(failed.status, "Failed");
+    EXPECT_EQ(failed.failure, "Pro Tools quit while this job was running.");
 }
 
 // --- A source the I/O Setup typed wrong ---
