@@ -17,7 +17,7 @@ packages=(
   clang libclang-rt-dev
   zlib1g-dev libzip-dev
   qt6-httpserver-dev libsodium-dev
-  qtkeychain-qt6-dev gnome-keyring dbus
+  qtkeychain-qt6-dev gnome-keyring dbus libglib2.0-bin
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qt5compat-graphicaleffects
   qt6-shadertools-dev qt6-5compat-dev qt6-declarative-private-dev
   fonts-material-design-icons-iconfont fonts-inter xvfb xauth libgl1-mesa-dri qt6-qpa-plugins python3 fonts-dejavu-core

@@ -18,8 +18,12 @@
 //   DELETE /_sim/requests                forget them
 //   GET    /_sim/captures                the analytics events taken, oldest first
 //   DELETE /_sim/captures                forget them
-//   POST   /_sim/storage                 {"body": "truncated" | "endless" | "none", "count": N}: the
-//                                        next object answers break off their body or never end it
+//   POST   /_sim/storage                 {"body": "truncated" | "endless" | "endless-chunked" | "drip" |
+//                                         "oversized" | "none", "count": N, "seconds": S,
+//                                         "expanded_bytes": B}: the next object answers break off
+//                                        their body, never end it, drip it a byte every S seconds,
+//                                        or carry an archive that expands to B bytes
+//   GET    /_sim/storage                 that fault, and the body bytes its answers wrote so far
 
 #include <BackendSimulator/server/BackendSimulator.h>
 
@@ -185,6 +189,9 @@ HttpResponse BackendSimulator::adminRoute(const HttpRequest& request)
     }
     if (is("POST", "/storage")) {
         return storage_->control(body);
+    }
+    if (is("GET", "/storage")) {
+        return adminAnswer(200, storage_->describe());
     }
     return adminRefusal(404, "not_found", "no test control " + method + " /_sim" + route);
 }

@@ -1,9 +1,14 @@
 #include <BackendSimulator/storage/StorageService.h>
 
+#include <BackendSimulator/storage/OversizedArchive.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -71,21 +76,51 @@ std::string headBlock(int status, const std::vector<std::pair<std::string, std::
     return out + "\r\n";
 }
 
-// Writes the body without end, a chunk whenever the last one has gone out, until the peer leaves.
-void streamEndlessly(QTcpSocket& socket, std::string head)
+// Writes the body without end, a chunk whenever the last one has gone out, until the peer leaves:
+// as much as the peer takes and no more, so the bytes counted are the bytes it read (and the
+// sockets' buffers). Chunked, each write goes out as one chunk of a chunked body.
+void streamEndlessly(QTcpSocket& socket, std::string head, bool chunked, std::shared_ptr<std::uint64_t> streamed)
 {
     socket.write(head.data(), static_cast<qint64>(head.size()));
-    auto chunk = std::make_shared<QByteArray>(64 * 1024, 'Q');
+    constexpr qsizetype slice = 64 * 1024;
+    auto chunk = std::make_shared<QByteArray>(slice, 'Q');
+    if (chunked) {
+        chunk->prepend(QByteArray::number(slice, 16) + "\r\n");
+        chunk->append("\r\n");
+    }
     QPointer<QTcpSocket> target(&socket);
-    const auto more = [target, chunk] {
+    const auto more = [target, chunk, streamed] {
         if (target && target->state() == QAbstractSocket::ConnectedState && target->bytesToWrite() < 256 * 1024) {
             target->write(*chunk);
+            *streamed += slice;
         }
     };
     QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, more);
     more();
 }
 
+// Writes the whole body's length at once and then the body a byte at a time, one each interval
+// (the first at once), so that a reader that only minds gaps between bytes never gives up.
+void drip(QTcpSocket& socket, std::string head, std::string body, std::chrono::milliseconds interval,
+          std::shared_ptr<std::uint64_t> streamed)
+{
+    socket.write(head.data(), static_cast<qint64>(head.size()));
+    auto* timer = new QTimer(&socket);
+    auto next = std::make_shared<std::size_t>(0);
+    QPointer<QTcpSocket> target(&socket);
+    const auto one = [target, timer, next, streamed, body = std::move(body)] {
+        if (!target || target->state() != QAbstractSocket::ConnectedState || *next >= body.size()) {
+            timer->stop();
+            return;
+        }
+        target->write(body.data() + *next, 1);
+        ++*next;
+        ++*streamed;
+    };
+    QObject::connect(timer, &QTimer::timeout, &socket, one);
+    timer->start(interval);
+    one();
+}
 } // namespace
 
 StorageService::StorageService(std::optional<std::filesystem::path> folder)
@@ -139,16 +174,45 @@ HttpResponse StorageService::handle(const HttpRequest& request)
             fault_ = BodyFault::none;
         }
         const std::string body = response.body;
-        if (fault == BodyFault::truncated) {
-            const std::string head = headBlock(200, {{"Content-Type", type}, {"Content-Length", std::to_string(body.size())}});
-            response.stream = [head, half = body.substr(0, body.size() / 2)](QTcpSocket& socket) {
+        const std::string length = std::to_string(body.size());
+        const auto streamed = streamed_;
+        switch (fault) {
+        case BodyFault::truncated: {
+            const std::string head = headBlock(200, {{"Content-Type", type}, {"Content-Length", length}});
+            response.stream = [head, half = body.substr(0, body.size() / 2), streamed](QTcpSocket& socket) {
                 socket.write(head.data(), static_cast<qint64>(head.size()));
                 socket.write(half.data(), static_cast<qint64>(half.size()));
+                *streamed += half.size();
                 socket.disconnectFromHost();
             };
-        } else {
-            const std::string head = headBlock(200, {{"Content-Type", type}, {"Connection", "close"}});
-            response.stream = [head](QTcpSocket& socket) { streamEndlessly(socket, head); };
+            break;
+        }
+        case BodyFault::endless:
+        case BodyFault::endlessChunked: {
+            using Header = std::pair<std::string, std::string>;
+            const bool chunked = fault == BodyFault::endlessChunked;
+            const Header framing = chunked ? Header{"Transfer-Encoding", "chunked"} : Header{"Connection", "close"};
+            const std::string head = headBlock(200, {{"Content-Type", type}, framing});
+            response.stream = [head, chunked, streamed](QTcpSocket& socket) {
+                streamEndlessly(socket, head, chunked, streamed);
+            };
+            break;
+        }
+        case BodyFault::drip: {
+            const std::string head = headBlock(200, {{"Content-Type", type}, {"Content-Length", length}});
+            response.stream = [head, body, interval = dripInterval_, streamed](QTcpSocket& socket) {
+                drip(socket, head, body, interval, streamed);
+            };
+            break;
+        }
+        case BodyFault::oversized:
+            response.body = oversized_;
+            *streamed += oversized_.size();
+            response.headers.clear();
+            response.withHeader("Content-Type", "application/zip").withHeader("Cache-Control", "max-age=3600");
+            break;
+        case BodyFault::none:
+            break;
         }
     }
     return response;
@@ -160,23 +224,63 @@ void StorageService::setBodyFault(BodyFault fault, int count)
     faultCount_ = fault_ == BodyFault::none ? 0 : count;
 }
 
+namespace {
+
+struct FaultName {
+    StorageService::BodyFault fault;
+    const char* name;
+};
+
+constexpr std::array<FaultName, 6> faultNames{{
+    {StorageService::BodyFault::none, "none"},
+    {StorageService::BodyFault::truncated, "truncated"},
+    {StorageService::BodyFault::endless, "endless"},
+    {StorageService::BodyFault::endlessChunked, "endless-chunked"},
+    {StorageService::BodyFault::drip, "drip"},
+    {StorageService::BodyFault::oversized, "oversized"},
+}};
+
+} // namespace
+
 HttpResponse StorageService::control(const Json& body)
 {
+    const auto refuse = [](const std::string& message) {
+        return HttpResponse::json(400, Json{{"error", "bad_request"}, {"message", message}});
+    };
     const std::string mode = body.value("body", std::string("none"));
     const int count = body.value("count", 1);
-    if ((mode != "none" && mode != "truncated" && mode != "endless") || count < 1) {
-        return HttpResponse::json(400, Json{{"error", "bad_request"},
-                                            {"message", "body is truncated, endless or none; count at least 1"}});
+    const auto named = std::find_if(faultNames.begin(), faultNames.end(),
+                                    [&](const FaultName& entry) { return mode == entry.name; });
+    if (named == faultNames.end() || count < 1) {
+        return refuse("body is truncated, endless, endless-chunked, drip, oversized or none; count at least 1");
     }
-    setBodyFault(mode == "truncated" ? BodyFault::truncated : mode == "endless" ? BodyFault::endless : BodyFault::none,
-                 count);
+    if (named->fault == BodyFault::drip) {
+        const double seconds = body.value("seconds", 20.0);
+        if (!(seconds > 0 && seconds <= 3600)) {
+            return refuse("seconds of a drip are more than 0 and at most 3600");
+        }
+        dripInterval_ = std::chrono::milliseconds(static_cast<std::int64_t>(seconds * 1000));
+    }
+    if (named->fault == BodyFault::oversized) {
+        const auto expanded = body.value("expanded_bytes", std::uint64_t{2} << 30);
+        if (expanded < 1 || expanded > maximumOversizedBytes) {
+            return refuse("expanded_bytes from 1 to " + std::to_string(maximumOversizedBytes));
+        }
+        oversized_ = oversizedArchive(expanded);
+    }
+    *streamed_ = 0;
+    setBodyFault(named->fault, count);
     return HttpResponse::json(200, describe());
 }
 
 Json StorageService::describe() const
 {
-    const char* mode = fault_ == BodyFault::truncated ? "truncated" : fault_ == BodyFault::endless ? "endless" : "none";
-    return Json{{"body", mode}, {"count", faultCount_}, {"folder", folder_ ? folder_->string() : std::string()}};
+    const auto named = std::find_if(faultNames.begin(), faultNames.end(),
+                                    [&](const FaultName& entry) { return fault_ == entry.fault; });
+    return Json{{"body", named->name},
+                {"count", faultCount_},
+                {"streamed_bytes", *streamed_},
+                {"folder", folder_ ? folder_->string() : std::string()}};
 }
 
 } // namespace backendsim

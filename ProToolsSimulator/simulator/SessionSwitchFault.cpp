@@ -2,6 +2,7 @@
 
 #include <ProToolsSimulator/ptsl/CallRecord.h>
 
+#include <chrono>
 #include <utility>
 
 namespace ptsim {
@@ -26,10 +27,21 @@ SessionSwitchFault::~SessionSwitchFault()
 
 void SessionSwitchFault::arm(std::size_t afterCall, std::filesystem::path other)
 {
+    armWith(afterCall, Kind::otherSessionOpens, std::move(other));
+}
+
+void SessionSwitchFault::arm(std::size_t afterCall, Kind kind)
+{
+    armWith(afterCall, kind, std::nullopt);
+}
+
+void SessionSwitchFault::armWith(std::size_t afterCall, Kind kind, std::optional<std::filesystem::path> other)
+{
     {
         std::lock_guard lock(mutex_);
         other_ = std::move(other);
     }
+    kind_ = kind;
     fired_ = false;
     seen_ = 0;
     running_ = 0;
@@ -49,13 +61,27 @@ void SessionSwitchFault::afterStateChange()
     if (call == 0 || call != afterCall_ || fired_.exchange(true)) {
         return;
     }
-    std::optional<std::filesystem::path> other;
-    {
-        std::lock_guard lock(mutex_);
-        other = other_;
+    switch (kind_.load()) {
+    case Kind::otherSessionOpens: {
+        std::optional<std::filesystem::path> other;
+        {
+            std::lock_guard lock(mutex_);
+            other = other_;
+        }
+        if (other) {
+            proTools_.openSession(*other);
+        }
+        break;
     }
-    if (other) {
-        proTools_.openSession(*other);
+    case Kind::connectionDrops:
+        proTools_.faults().setDropCalls(true);
+        break;
+    case Kind::proToolsQuits:
+        // Nothing reaches Pro Tools after this call, though its program around it goes only once
+        // the quit handler has run.
+        proTools_.faults().setDropCalls(true);
+        proTools_.runAfter(std::chrono::nanoseconds(0), [this] { proTools_.quitOnItsOwn(); });
+        break;
     }
 }
 

@@ -5,7 +5,9 @@
 // land in the wrong place or fail one by one into warnings: the guard reads which session is open
 // right before each write, and again right after it, and ends the job there instead. A switch
 // can still land between the read before and the write: the read after catches it, and the job
-// says which write may have gone into the other session.
+// says which write may have gone into the other session. Cut off from Pro Tools instead, the job
+// says which write may have gone into its own session uncounted. A read whose answer the job
+// states about its session is looked after the same way, so that it never states another's.
 
 #include <Quenda2/model/AutomationOutcome.h>
 #include <Quenda2/automation/routing/RouteResolution.h>
@@ -45,21 +47,30 @@ public:
 
     // `found`: the session open now; none when no session is open.
     static JobInterrupted sessionChanged(std::string expected, std::optional<std::string> found);
-    // `detail`: the failure that showed it, for the log.
-    static JobInterrupted connectionLost(std::string detail);
+    // `detail`: the failure that showed it, for the log. `expected`: the job's session, when known.
+    static JobInterrupted connectionLost(std::string detail, std::string expected = {});
 
     Cause cause() const { return cause_; }
     const std::string& expected() const { return expected_; }
     const std::optional<std::string>& found() const { return found_; }
     const std::string& detail() const { return detail_; }
     const std::optional<AutomationOutcome>& partial() const { return partial_; }
-    // What may have been written into the session found, as the outcome says it ("The rename of
-    // “Audio 1” to “Kick” may have been applied to “Other Song”."); none when nothing may have.
-    const std::optional<std::string>& landedElsewhere() const { return landedElsewhere_; }
+    // What may have been written and is not counted, as the outcome says it: into the session
+    // found ("The rename of “Audio 1” to “Kick” may have been applied to “Other Song”."), or,
+    // with Pro Tools out of reach, into the job's own; then what a write left half done
+    // ("“Old Take”’s clip was cut to the clipboard and not restored"). Empty when nothing may have.
+    const std::vector<std::string>& landedElsewhere() const { return landedElsewhere_; }
 
     // The same interruption after `write` ("The rename of “Audio 1” to “Kick”") may have gone
-    // into the session found.
+    // into the session found, or with the connection lost into the job's session, uncounted. A
+    // write already named stays named.
     JobInterrupted afterWrite(const std::string& write) const;
+    // The same interruption with `note` among what the outcome says, as it stands.
+    JobInterrupted withNote(std::string note) const;
+    // The same interruption with findings read as the job was cut off ("Colour — Kick") said as
+    // unchecked, and why: their reads may have reached another session, or failed with the
+    // connection, so they say nothing about the job's session.
+    JobInterrupted withUnchecked(const std::vector<std::string>& findings) const;
     // The same interruption with what the job had done, and what may have landed elsewhere among
     // its warnings; a partial already there is kept.
     JobInterrupted withPartial(AutomationOutcome partial) const;
@@ -72,7 +83,7 @@ private:
     std::optional<std::string> found_;
     std::string detail_;
     std::optional<AutomationOutcome> partial_;
-    std::optional<std::string> landedElsewhere_;
+    std::vector<std::string> landedElsewhere_;
 };
 
 // An export that found another session open right after one of its writes: the write may have
@@ -132,6 +143,11 @@ public:
     // when another session is open now, throws JobInterrupted saying the write may have landed
     // there. Does nothing once the job's stop was requested: its calls are cancelled then.
     QCoro::Task<void> confirmWrite(std::string write);
+    // Right after a read whose answer the job states about its session ("Old Take (not found)"):
+    // throws JobInterrupted when the session open now is no longer the job's or Pro Tools cannot
+    // be reached, so that no answer of another session's becomes a finding about the job's. Does
+    // nothing while disarmed or once the job's stop was requested.
+    QCoro::Task<void> confirmRead(std::string read);
 
     // The session open now, read as one identity: its file, and its name from the file. None when
     // none is open or it cannot be read for a reason other than Pro Tools being out of reach,
@@ -147,6 +163,9 @@ public:
     // An interruption, or a failure that means Pro Tools is out of reach, as the JobInterrupted a
     // job leaves with; none for any other failure.
     static std::optional<JobInterrupted> interruptionOf(const std::exception_ptr& error);
+    // The same, a lost connection naming the session the guard holds to, so that what may have
+    // been applied is said of it.
+    std::optional<JobInterrupted> interruptionOfJob(const std::exception_ptr& error) const;
 
 private:
     // Reads the open session; throws JobInterrupted when it is not the job's or cannot be read.

@@ -23,6 +23,7 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/text/Text.h>
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -92,10 +93,10 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
             [&container](ve::MultiTrackEngine& engine) { return SessionLoadInputs::from(container, engine); },
         .makeDashboard =
             [&container](HomeViewModel& loader, ve::MultiTrackEngine& engine, std::function<void(AppState)> navigate,
-                         std::function<void(QString)> showNote) {
+                         std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut) {
                 auto dashboard =
                     std::make_unique<dashboard::DashboardViewModel>(dashboard::DashboardServices::production(
-                        container, loader, engine, std::move(navigate), std::move(showNote)));
+                        container, loader, engine, std::move(navigate), std::move(showLeftOut)));
                 dashboard->observe(container.sessionManager(), container.recentsManager());
                 return std::unique_ptr<QObject>(std::move(dashboard));
             },
@@ -114,6 +115,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     , sizer_(services_.window, services_.post ? services_.post : contentNextTurnPost(this),
              [this] { return reduceMotion_; })
     , homeExit_(new ui::HomeExit(this))
+    , importLeftOut_(new importscreen::ImportLeftOutNoteModel(this))
 {
     if (services_.tour) {
         tour_ = services_.tour;
@@ -155,7 +157,7 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     if (services_.makeDashboard) {
         dashboard_ = services_.makeDashboard(
             *sessionLoader_, *engine_, [this](AppState screen) { navigate(screen); },
-            [this](const QString& note) { showCommitMessage(note); });
+            [this](const ImportFilesRowLoad::Outcome& outcome) { importLeftOut_->present(outcome); });
     }
     lastSessionIsOpen_ = sessionIsOpen();
     makeExportScreenHost();
@@ -320,6 +322,8 @@ void ContentViewModel::prepareScreen(AppState screen)
         }
         setImportSubScreen(ImportScreens::Editor);
         organizePass_->reset(screen);
+        // A new pass: what an earlier drop left out is no longer this page's to say.
+        importLeftOut_->clear();
         break;
     case AppState::dashboard:
     case AppState::processing:
@@ -389,6 +393,7 @@ void ContentViewModel::leaveSessionScreens(AppState from, AppState to)
     sessionLoader_->cancelLoad();
     engine_->stop();
     engine_->reset();
+    importLeftOut_->clear();
     if (services_.resetAnalysis) {
         services_.resetAnalysis();
     }
@@ -565,8 +570,39 @@ void ContentViewModel::resumeFinished(const QueueJobResumption& resumption, cons
 {
     if (resumption.screen == AppState::import_) {
         setImportSubScreen(ImportScreens::SessionSettings);
+        const std::vector<std::string> leftOut = resumer_ ? resumer_->filesLeftOut() : std::vector<std::string>{};
+        if (const std::optional<std::string> note = resumedImportNote(resumption, leftOut)) {
+            showCommitMessage(QString::fromStdString(*note));
+        }
+        // A failed import's record says what it left in its session: it stays, reopened or not.
+        const auto status = services_.queue.statuses().find(jobID);
+        if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
+            return;
+        }
     }
     services_.removeUnlessRunning(jobID);
+}
+
+std::optional<std::string> ContentViewModel::resumedImportNote(const QueueJobResumption& resumption,
+                                                               const std::vector<std::string>& filesLeftOut)
+{
+    std::vector<std::string> sentences;
+    if (!resumption.importedTracks.empty()) {
+        std::vector<std::string> names;
+        for (const Instrument& track : resumption.importedTracks) {
+            names.push_back(track.name);
+        }
+        sentences.push_back("Already in the session, left out of this import: " + sk::text::joined(names, ", ")
+                            + ".");
+    }
+    for (const std::string& file : filesLeftOut) {
+        sentences.push_back("\u201C" + file + "\u201D could not be prepared again: its file is gone, so it is not in "
+                            "this import.");
+    }
+    if (sentences.empty()) {
+        return std::nullopt;
+    }
+    return sk::text::joined(sentences, " ");
 }
 
 // --- Toast, alert, links ---

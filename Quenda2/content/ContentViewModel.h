@@ -20,6 +20,8 @@
 #include <Quenda2/content/OrganizePass.h>
 #include <Quenda2/export/ExportScreenController.h>
 #include <Quenda2/home/HomeViewModel.h>
+#include <Quenda2/home/ImportFilesRowLoad.h>
+#include <Quenda2/import/ImportLeftOutNote.h>
 #include <Quenda2/importmodel/ImportDestinationPage.h>
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueManaging.h>
@@ -105,6 +107,8 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(QStringList trackNames READ trackNames NOTIFY tracksChanged)
     // The organise screen's pass: its editor page, commit and page moves.
     Q_PROPERTY(quenda::content::OrganizePass* organizePass READ organizePass CONSTANT)
+    // What the drop zone's load left out, for the import screen's editor page.
+    Q_PROPERTY(quenda::importscreen::ImportLeftOutNoteModel* importLeftOut READ importLeftOut CONSTANT)
 
 public:
     // The stored preferences the main window reads (shared with the settings panes).
@@ -163,10 +167,10 @@ public:
             makeResumer{};
         // The dashboard screen's view model over the window's loader and engine, navigating
         // through the given function; empty: the placeholder dashboard.
-        // `showNote` puts a sentence in the toast.
+        // `showLeftOut` puts what a drop zone's load left out on the import screen's page.
         std::function<std::unique_ptr<QObject>(HomeViewModel& loader, ve::MultiTrackEngine& engine,
                                                std::function<void(AppState)> navigate,
-                                               std::function<void(QString)> showNote)>
+                                               std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut)>
             makeDashboard{};
         // Null: no tour.
         ContentTour* tour = nullptr;
@@ -237,6 +241,7 @@ public:
     ContentPrintShortcuts* printShortcuts() const { return printShortcuts_.get(); }
     QObject* dashboard() const { return dashboard_.get(); }
     OrganizePass* organizePass() const { return organizePass_.get(); }
+    importscreen::ImportLeftOutNoteModel* importLeftOut() const { return importLeftOut_; }
     int trackCount() const;
     QStringList trackNames() const;
     // Organise or import with at least one track in the editor: going home loses work.
@@ -272,6 +277,10 @@ public:
     // the queue does not hold.
     Q_INVOKABLE void resumeQueuedJob(const QString& jobID);
     void resumeFinished(const QueueJobResumption& resumption, const QUuid& jobID);
+    // What the commit toast says of a reopened import: the tracks left out as already in its
+    // session, and the files gone for good; none when nothing was left out.
+    static std::optional<std::string> resumedImportNote(const QueueJobResumption& resumption,
+                                                        const std::vector<std::string>& filesLeftOut);
 
     // --- Toast, alert, links ---
     Q_INVOKABLE void showCommitMessage(const QString& text);
@@ -339,6 +348,7 @@ private:
     std::unique_ptr<QObject> dashboard_;
     ContentWindowSizer sizer_;
     ui::HomeExit* homeExit_ = nullptr;
+    importscreen::ImportLeftOutNoteModel* importLeftOut_ = nullptr; // a child
 
     AppState currentState_ = AppState::dashboard;
     bool screenChangeAnimated_ = false;

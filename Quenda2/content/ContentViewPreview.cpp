@@ -138,6 +138,18 @@ void ContentViewPreview::setJobTitles(const QStringList& titles)
     emit screenChanged();
 }
 
+void ContentViewPreview::previewLeftOutFiles(bool expanded)
+{
+    using Reason = ImportFilesRowLoad::LeftOutFile::Reason;
+    ImportFilesRowLoad::Outcome outcome;
+    outcome.leftOut = {{"Gtr DI.wav", Reason::noPermission},
+                       {"Room Mic.wav", Reason::noAudio},
+                       {"Stems/Vox Comp.wav", Reason::unreadable}};
+    outcome.limitNote = ImportFilesRowLoad::limitNote(ImportFilesRowLoad::defaultAudioFileLimit);
+    viewModel_->importLeftOut()->present(outcome);
+    viewModel_->importLeftOut()->setExpanded(expanded);
+}
+
 void ContentViewPreview::setCommitMessage(const QString& message)
 {
     if (message.isEmpty()) {

@@ -125,6 +125,9 @@ public:
     void setJobTitles(const QStringList& titles);
     QString commitMessage() const { return viewModel_->commitMessage(); }
     void setCommitMessage(const QString& message);
+    // Gallery stand-in: the import page's note of a drop that left three files out and held more
+    // than the load's limit, its list open or not.
+    Q_INVOKABLE void previewLeftOutFiles(bool expanded);
 
 signals:
     void screenChanged();

@@ -2,15 +2,23 @@
 
 #include <Quenda2/content/ContentScreenModels.h>
 #include <Quenda2/platform/AppLog.h>
+#include <Quenda2/recognition/ChannelDownmixer.h>
+#include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/session/SessionManager.h>
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
+#include <SystemKit/concurrency/ThreadedJobs.h>
 #include <SystemKit/errors/Describe.h>
+#include <SystemKit/text/Text.h>
 
 #include <QPointer>
 
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -97,8 +105,24 @@ QCoro::Task<bool> QueueJobResumer::resumeImport(QueueJobResumption resumption, s
     if (stop.stop_requested() || !model || !engine) {
         co_return false;
     }
+    filesLeftOut_.clear();
     if (resumption.rebuildsTracksFromPayload) {
-        std::vector<ve::TrackPlacement> lanes = placements(resumption.tracks);
+        StereoContentService* stereo = inputs.stereoContentService;
+        auto rebuilding = rebuiltTracks(resumption.tracks);
+        RebuiltTracks rebuilt = co_await std::move(rebuilding);
+        if (stop.stop_requested() || !model || !engine) {
+            co_return false;
+        }
+        if (!rebuilt.leftOut.empty()) {
+            AppLog::general().notice("resume: ", pub(static_cast<long>(rebuilt.leftOut.size())),
+                                     " file(s) gone and not prepared again [",
+                                     pub(sk::text::joined(rebuilt.leftOut, " | ")), "]");
+        }
+        filesLeftOut_ = std::move(rebuilt.leftOut);
+        if (stereo) {
+            restoreStereoRecords(rebuilt.tracks, *stereo);
+        }
+        std::vector<ve::TrackPlacement> lanes = placements(rebuilt.tracks);
         if (!lanes.empty()) {
             co_await engine->loadAudioFiles(std::move(lanes), stop);
         }
@@ -108,6 +132,122 @@ QCoro::Task<bool> QueueJobResumer::resumeImport(QueueJobResumption resumption, s
     }
     model->applyResumption(resumption);
     co_return true;
+}
+
+namespace {
+
+bool fileExists(const std::string& path)
+{
+    std::error_code ignored;
+    return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ignored);
+}
+
+// The side a split's half holds, from its name ("Gtr.L.wav" of "Gtr.wav"); none for another file.
+std::optional<bool> splitHalfIsLeft(const std::filesystem::path& prepared, const std::filesystem::path& original)
+{
+    const std::string stem = prepared.stem().string();
+    const std::string base = original.stem().string();
+    if (stem == base + ".L") {
+        return true;
+    }
+    if (stem == base + ".R") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+// The action the stereo rules took to make the track's prepared file, as its pan and name tell it.
+StereoContentAction preparingAction(const Instrument& track)
+{
+    if (track.pan == TrackPan::hardLeft) {
+        return StereoContentAction::monoLeft;
+    }
+    if (track.pan == TrackPan::hardRight) {
+        return StereoContentAction::monoRight;
+    }
+    if (track.originalFilePath
+        && splitHalfIsLeft(std::filesystem::path(track.filePath), std::filesystem::path(*track.originalFilePath))) {
+        return StereoContentAction::splitStereo;
+    }
+    return StereoContentAction::monoSum;
+}
+
+std::string fileName(const Instrument& track)
+{
+    const std::string& path =
+        track.originalFilePath && !track.originalFilePath->empty() ? *track.originalFilePath : track.filePath;
+    return std::filesystem::path(path).filename().string();
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> QueueJobResumer::preparedAgain(const Instrument& track)
+{
+    if (!track.originalFilePath || !fileExists(*track.originalFilePath)) {
+        return std::nullopt;
+    }
+    const std::filesystem::path original(*track.originalFilePath);
+    try {
+        if (const std::optional<bool> left = splitHalfIsLeft(std::filesystem::path(track.filePath), original)) {
+            const std::optional<ChannelDownmixer::SplitFiles> halves = ChannelDownmixer::split(sk::FileURL(original));
+            if (!halves) {
+                return std::nullopt;
+            }
+            return (*left ? halves->left : halves->right).path();
+        }
+        const ChannelDownmixer::Mode mode = track.pan == TrackPan::hardLeft    ? ChannelDownmixer::Mode::left
+                                            : track.pan == TrackPan::hardRight ? ChannelDownmixer::Mode::right
+                                                                               : ChannelDownmixer::Mode::sum;
+        const std::optional<sk::FileURL> mono = ChannelDownmixer::downmix(sk::FileURL(original), mode);
+        return mono ? std::optional(mono->path()) : std::nullopt;
+    } catch (...) {
+        AppLog::general().notice("resume: '", pub(original.filename().string()),
+                                 "' not prepared again: ", pub(sk::describe(std::current_exception())));
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<QueueJobResumer::RebuiltTracks> QueueJobResumer::rebuiltTracks(std::vector<Instrument> tracks)
+{
+    using Made = std::pair<std::size_t, std::optional<std::filesystem::path>>;
+    std::vector<std::function<Made()>> remakes;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (!tracks[i].filePath.empty() && !fileExists(tracks[i].filePath)) {
+            remakes.emplace_back([i, track = tracks[i]] { return Made{i, preparedAgain(track)}; });
+        }
+    }
+    std::vector<bool> gone(tracks.size(), false);
+    if (!remakes.empty()) {
+        auto making = sk::runOnThreads(std::move(remakes), 2, "resume files");
+        for (const auto& [index, file] : co_await std::move(making)) {
+            if (file) {
+                tracks[index].filePath = file->string();
+            } else {
+                gone[index] = true;
+            }
+        }
+    }
+    RebuiltTracks rebuilt;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (gone[i]) {
+            rebuilt.leftOut.push_back(fileName(tracks[i]));
+        } else {
+            rebuilt.tracks.push_back(std::move(tracks[i]));
+        }
+    }
+    co_return rebuilt;
+}
+
+void QueueJobResumer::restoreStereoRecords(const std::vector<Instrument>& tracks, StereoContentService& stereo)
+{
+    for (const Instrument& track : tracks) {
+        if (!track.originalFilePath || track.originalFilePath->empty() || track.filePath.empty()
+            || track.filePath == *track.originalFilePath) {
+            continue;
+        }
+        stereo.restore(sk::FileURL(std::filesystem::path(track.filePath)), track.fakeToMono, preparingAction(track),
+                       sk::FileURL(std::filesystem::path(*track.originalFilePath)));
+    }
 }
 
 std::vector<ve::TrackPlacement> QueueJobResumer::placements(const std::vector<Instrument>& tracks)

@@ -14,7 +14,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 namespace quenda::content {
 
@@ -27,6 +30,9 @@ public:
     virtual QCoro::Task<bool> resumeOrganize(std::filesystem::path session, QueueJob job, QueueJobResumption resumption,
                                              std::stop_token stop) = 0;
     virtual QCoro::Task<bool> resumeImport(QueueJobResumption resumption, std::stop_token stop) = 0;
+    // The files of the last import resumed that are gone and could not be made again: their
+    // tracks are not in the pass ("Gtr DI.wav").
+    virtual std::vector<std::string> filesLeftOut() const { return {}; }
 };
 
 class QueueJobResumer final : public JobResuming {
@@ -39,6 +45,7 @@ public:
     QCoro::Task<bool> resumeOrganize(std::filesystem::path session, QueueJob job, QueueJobResumption resumption,
                                      std::stop_token stop) override;
     QCoro::Task<bool> resumeImport(QueueJobResumption resumption, std::stop_token stop) override;
+    std::vector<std::string> filesLeftOut() const override { return filesLeftOut_; }
 
     // One lane per rebuilt track with a file: its name, category and colour, its file from the
     // timeline start. Tracks without a file are left out.
@@ -47,10 +54,27 @@ public:
     // was created with; the first new name of an old one wins.
     static void applyRenames(const QueueJob& job, ve::MultiTrackEngine& engine);
 
+    // A track's prepared file that has gone, made again from the file it was prepared from as the
+    // import screen made it: one channel for a track panned to that side, the named half of a split,
+    // else the channels' sum. None when the track was not prepared from another file, that file has
+    // gone too, or the conversion fails. Blocking; any thread.
+    static std::optional<std::filesystem::path> preparedAgain(const Instrument& track);
+    // What a reopened import's pass is rebuilt from: the tracks whose prepared files had gone carry
+    // the files made again; those whose file is gone for good are left out and their files named.
+    struct RebuiltTracks {
+        std::vector<Instrument> tracks;
+        std::vector<std::string> leftOut;
+    };
+    static QCoro::Task<RebuiltTracks> rebuiltTracks(std::vector<Instrument> tracks);
+    // What the stereo-content analysis had said of a rebuilt track's prepared file, recorded again,
+    // so the pass's job keeps the file it came from, its verdict and its pan.
+    static void restoreStereoRecords(const std::vector<Instrument>& tracks, StereoContentService& stereo);
+
 private:
     HomeViewModel& loader_;
     std::function<SessionLoadInputs()> inputs_;
     ImportSessionModel& importModel_;
+    std::vector<std::string> filesLeftOut_;
 };
 
 } // namespace quenda::content

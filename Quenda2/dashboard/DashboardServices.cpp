@@ -16,9 +16,11 @@
 namespace quenda::dashboard {
 namespace {
 
-// A selection larger than the load takes says so to the user, unless the load was given up.
+// What the load left out (files it could not use, a selection larger than it takes) goes to the
+// user, unless the load was given up.
 QCoro::Task<void> dashboardAudioLoad(ImportFilesRowLoad::Services services, DropZoneLoad load,
-                                     std::function<void(QString)> showNote, std::stop_token stop)
+                                     std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut,
+                                     std::stop_token stop)
 {
     ImportFilesRowLoad::Outcome outcome;
     if (load.source == DropZoneLoad::Source::chosen) {
@@ -34,8 +36,8 @@ QCoro::Task<void> dashboardAudioLoad(ImportFilesRowLoad::Services services, Drop
         }
         outcome = co_await ImportFilesRowLoad::loadDroppedItems(services, std::move(providers), stop);
     }
-    if (outcome.limitNote && showNote && !stop.stop_requested()) {
-        showNote(QString::fromStdString(*outcome.limitNote));
+    if ((outcome.limitNote || !outcome.leftOut.empty()) && showLeftOut && !stop.stop_requested()) {
+        showLeftOut(outcome);
     }
 }
 
@@ -43,7 +45,7 @@ QCoro::Task<void> dashboardAudioLoad(ImportFilesRowLoad::Services services, Drop
 
 DashboardServices DashboardServices::production(AppContainer& container, HomeViewModel& loader,
                                                 ve::MultiTrackEngine& engine, std::function<void(AppState)> navigate,
-                                                std::function<void(QString)> showNote)
+                                                std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut)
 {
     SessionManager& sessions = container.sessionManager();
     RecentsManager& recents = container.recentsManager();
@@ -78,9 +80,9 @@ DashboardServices DashboardServices::production(AppContainer& container, HomeVie
         // The import defaults are read here, once per load.
         return loader.setSession(std::move(url), operation, SessionLoadInputs::from(container, engine), stop);
     };
-    services.loadAudio = [&container, &engine, showNote = std::move(showNote)](DropZoneLoad load,
-                                                                               std::stop_token stop) {
-        return dashboardAudioLoad(ImportFilesRowLoad::Services::from(container, engine), std::move(load), showNote,
+    services.loadAudio = [&container, &engine, showLeftOut = std::move(showLeftOut)](DropZoneLoad load,
+                                                                                     std::stop_token stop) {
+        return dashboardAudioLoad(ImportFilesRowLoad::Services::from(container, engine), std::move(load), showLeftOut,
                                   stop);
     };
     services.navigate = std::move(navigate);

@@ -9,6 +9,7 @@
 #include <Quenda2/dashboard/ImportFilesRowModel.h>
 #include <Quenda2/dashboard/ProToolsStatusRefreshModel.h>
 #include <Quenda2/dashboard/RecentSessionsShelfModel.h>
+#include <Quenda2/home/ImportFilesRowLoad.h>
 #include <Quenda2/model/AppState.h>
 #include <Quenda2/session/RecentSessionsStore.h>
 
@@ -84,10 +85,11 @@ struct DashboardServices {
     // The application's: the container's session manager, recents, settings, stereo-content and
     // naming services, the window's loader and editor engine. The references must outlive the
     // dashboard and its loads.
-    // `showNote` tells the user what a load left out (the drop zone's file limit).
+    // `showLeftOut` hears what a drop zone's load left out (files it could not use, its file
+    // limit), when it left anything out.
     static DashboardServices production(AppContainer& container, HomeViewModel& loader, ve::MultiTrackEngine& engine,
                                         std::function<void(AppState)> navigate,
-                                        std::function<void(QString)> showNote = {});
+                                        std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut = {});
 };
 
 // The state of the connection to Pro Tools, derived anew whenever something it reads changes.

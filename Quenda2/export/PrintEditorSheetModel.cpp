@@ -304,7 +304,7 @@ QString PrintEditorSheetModel::namePlaceholder() const
     if (!viewModel_) {
         return QStringLiteral("Print 1");
     }
-    std::int64_t number = static_cast<std::int64_t>(viewModel_->prints().size()) + 1;
+    std::int64_t number = viewModel_->newPrintIndex() + 1;
     if (const auto& editing = viewModel_->editorMode().editing) {
         number = editing->index + 1;
     }

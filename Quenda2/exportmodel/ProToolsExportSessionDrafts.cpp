@@ -214,7 +214,7 @@ void ProToolsExportSessionViewModel::saveDraft()
 
     Print print;
     print.id = editing ? editing->id : QUuid::createUuid();
-    print.index = editing ? editing->index : static_cast<std::int64_t>(prints_.size());
+    print.index = editing ? editing->index : newPrintIndex();
     const std::string trimmed = sk::text::trimmingWhitespace(current.name);
     // A new favourite must not take the name of one the library holds but this session does not
     // list: the library keeps one favourite per name, and the new one would vanish.
@@ -340,6 +340,19 @@ std::string ProToolsExportSessionViewModel::uniquePrintName(const std::string& n
             return candidate;
         }
     }
+}
+
+std::int64_t ProToolsExportSessionViewModel::newPrintIndex() const
+{
+    std::set<std::string> shown;
+    for (const Print& print : prints_) {
+        shown.insert(sk::text::lowercased(print.displayName()));
+    }
+    auto index = static_cast<std::int64_t>(prints_.size());
+    while (shown.contains(sk::text::lowercased(Print{.index = index}.displayName()))) {
+        ++index;
+    }
+    return index;
 }
 
 // --- Formats and mix source ---------------------------------------------------------------------

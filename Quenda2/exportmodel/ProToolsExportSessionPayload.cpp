@@ -38,7 +38,7 @@ std::optional<ExportData> ProToolsExportSessionViewModel::selectedExportData() c
     std::vector<Print> selected;
     for (const Print& print : prints_) {
         if (selectedPrintIDs_.contains(print.id)) {
-            selected.push_back(reindexedPrint(static_cast<std::int64_t>(selected.size()), print));
+            selected.push_back(print);
         }
     }
     if (selected.empty()) {
@@ -80,12 +80,6 @@ ExportData ProToolsExportSessionViewModel::makeExportData(const std::vector<Prin
     data.favoritePrints = {};
     data.sessionTracks = sessionTracks_;
     return data;
-}
-
-Print ProToolsExportSessionViewModel::reindexedPrint(std::int64_t index, Print print)
-{
-    print.index = index;
-    return print;
 }
 
 void ProToolsExportSessionViewModel::runNow()

@@ -247,14 +247,14 @@ std::vector<std::string> ProToolsExportSessionViewModel::printIssuesSummary() co
     }
     if (missingOwn.size() == 1) {
         const Print& print = *missingOwn.front();
-        paragraphs.push_back(settingsQuoted(print.name) + " needs mix source "
+        paragraphs.push_back(settingsQuoted(print.displayName()) + " needs mix source "
                              + settingsQuoted(RouteOutput::cleanedName(settingsOwnSource(print)->name))
                              + ", which isn\u2019t available in this session. "
                              + "It\u2019ll be skipped \u2014 fix its source or the session\u2019s routing.");
     } else if (missingOwn.size() > 1) {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < missingOwn.size() && i < 3; ++i) {
-            names.push_back(settingsQuoted(missingOwn[i]->name));
+            names.push_back(settingsQuoted(missingOwn[i]->displayName()));
         }
         std::string text = sk::text::joined(names, ", ");
         if (missingOwn.size() > 3) {

@@ -469,6 +469,10 @@ public:
                         std::function<QCoro::Task<std::optional<std::string>>()> askName);
     // The name, or the name with "_1", "_2", ... until no print has it (ignoring case).
     static std::string uniquePrintName(const std::string& name, const std::vector<Print>& prints);
+    // The index a new print gets: the number of listed prints, or the first one after it whose
+    // "Print <n>" no listed print goes by (an unnamed one keeps its number when prints before it
+    // leave, or when a reopened job brings it back).
+    std::int64_t newPrintIndex() const;
 
     // --- Prints list: the list's own additions (owned by the prints list's author) ---
 
@@ -500,9 +504,9 @@ public:
     static bool isUserChosenMixSource(const std::optional<RouteOutput>& route);
 
     std::optional<JobHandOff> makeJobPayload() const;
+    // The selected prints in list order, each as listed (an unnamed one keeps its list number).
     std::optional<ExportData> selectedExportData() const;
     ExportData makeExportData(const std::vector<Print>& prints) const;
-    static Print reindexedPrint(std::int64_t index, Print print);
     // "Process all": the job to the sink's runAll, else its runNow.
     void runNow();
     // The job to the sink's enqueue; its title, or none when nothing was handed over.

@@ -90,7 +90,7 @@ ProToolsExportSessionViewModel::createShortcutPrint(ptk::PTSLClient& ptsl, bool 
 
     // Index and name come from the list as it is now, after the last wait.
     Print print;
-    print.index = static_cast<std::int64_t>(prints_.size());
+    print.index = newPrintIndex();
     print.name = uniquePrintName(baseName, prints_);
     print.format.channel = Channel::stereo;
     print.tracks = tracks;

@@ -11,6 +11,7 @@
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
+#include <SystemKit/audio/AudioFile.h>
 #include <SystemKit/concurrency/ThreadedJobs.h>
 #include <SystemKit/text/FileNameOrder.h>
 #include <SystemKit/time/Sleeper.h>
@@ -66,12 +67,50 @@ bool dropNameLess(const fs::path& a, const fs::path& b)
     return sk::text::localizedStandardLess(a.native(), b.native());
 }
 
+// Why an audio file cannot become a track, or none when it can: whether it opens and gives a first
+// frame.
+std::optional<ImportFilesRowLoad::LeftOutFile::Reason> dropUnusableAudio(const fs::path& file)
+{
+    using Reason = ImportFilesRowLoad::LeftOutFile::Reason;
+    try {
+        sk::audio::AudioFileReader reader(file);
+        // A header with no audio after it opens: only a frame read tells it apart, whatever the
+        // header claims.
+        sk::audio::AudioBuffer first(reader.channelCount(), 1);
+        if (reader.read(first, 1) == 0) {
+            return Reason::noAudio;
+        }
+    } catch (const fs::filesystem_error& error) {
+        if (error.code() == std::errc::permission_denied) {
+            return Reason::noPermission;
+        }
+        if (error.code() == std::errc::no_such_file_or_directory) {
+            return Reason::missing;
+        }
+        return Reason::cannotOpen;
+    } catch (...) {
+        return Reason::unreadable;
+    }
+    return std::nullopt;
+}
+
+// How the user knows a file the walk found below a chosen folder: its path from that folder on.
+std::string dropFoundName(const fs::path& root, const fs::path& entry)
+{
+    fs::path base = root.lexically_normal();
+    if (!base.has_filename()) {
+        base = base.parent_path(); // "Session/" names the same folder as "Session"
+    }
+    return (base.filename() / entry.lexically_normal().lexically_relative(base)).string();
+}
+
 // The walk itself, on a worker thread: each folder's entries in the file browser's order, depth
-// first, never through a link to a folder, until `limit` audio files are found, `entryLimit`
-// entries were looked at, or `stop` comes.
+// first, never through a link to a folder, until `limit` usable audio files are found,
+// `entryLimit` entries were looked at, or `stop` comes.
 ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chosen, std::size_t limit,
                                            std::size_t entryLimit, const std::stop_token& stop)
 {
+    using LeftOutFile = ImportFilesRowLoad::LeftOutFile;
     ImportFilesRowLoad::Collection collection;
     std::unordered_set<std::string> seen;
     std::size_t looked = 0;
@@ -85,16 +124,27 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
         ++looked;
         return true;
     };
-    // False once the collection is full or stopped.
-    const auto add = [&](const fs::path& path) {
+    // False once the collection is full. A file met twice is taken (or left out) once; an audio
+    // file that gives no audio is left out without taking a place.
+    const auto add = [&](const fs::path& path, const std::string& shownName) {
         if (collection.files.size() >= limit) {
             collection.truncated = true;
             return false;
         }
-        if (seen.insert(path.lexically_normal().native()).second) {
+        if (!seen.insert(path.lexically_normal().native()).second) {
+            return true;
+        }
+        if (const auto reason = dropUnusableAudio(path)) {
+            collection.leftOut.push_back({shownName, *reason});
+        } else {
             collection.files.emplace_back(path);
         }
         return true;
+    };
+    const auto leaveOut = [&](const fs::path& path, LeftOutFile::Reason reason) {
+        if (seen.insert(path.lexically_normal().native()).second) {
+            collection.leftOut.push_back({path.filename().string(), reason});
+        }
     };
     const auto sortedEntries = [](const fs::path& folder) {
         std::vector<fs::path> entries;
@@ -145,7 +195,9 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
             if (fs::is_symlink(own) && fs::is_directory(entry, error)) {
                 continue; // a link to a folder is never walked: it could loop or lead outside
             }
-            if (isAudioFile(entry) && !add(entry)) {
+            // A folder's files that are no audio by their type are its other contents, not files
+            // the user meant to bring in: they are passed over without a word.
+            if (isAudioFile(entry) && !add(entry, dropFoundName(root, entry))) {
                 return false;
             }
         }
@@ -160,20 +212,66 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
             break;
         }
         std::error_code error;
-        if (fs::is_directory(url.path(), error)) {
+        const fs::file_status status = fs::status(url.path(), error);
+        if (fs::is_directory(status)) {
             if (!walk(url.path())) {
                 break;
             }
             continue;
         }
-        if (isAudioFile(url) && !add(url.path())) {
+        if (!fs::exists(status)) {
+            leaveOut(url.path(), LeftOutFile::Reason::missing);
+            continue;
+        }
+        if (!isAudioFile(url)) {
+            leaveOut(url.path(), LeftOutFile::Reason::notAudio);
+            continue;
+        }
+        if (!add(url.path(), url.path().filename().string())) {
             break;
         }
     }
     std::stable_sort(collection.files.begin(), collection.files.end(), [](const sk::FileURL& a, const sk::FileURL& b) {
         return sk::text::localizedStandardLess(a.native(), b.native());
     });
+    std::stable_sort(
+        collection.leftOut.begin(), collection.leftOut.end(),
+        [](const LeftOutFile& a, const LeftOutFile& b) { return sk::text::localizedStandardLess(a.name, b.name); });
     return collection;
+}
+
+const char* dropReasonName(ImportFilesRowLoad::LeftOutFile::Reason reason)
+{
+    using Reason = ImportFilesRowLoad::LeftOutFile::Reason;
+    switch (reason) {
+    case Reason::notAudio:
+        return "not audio";
+    case Reason::missing:
+        return "missing";
+    case Reason::noPermission:
+        return "no permission";
+    case Reason::cannotOpen:
+        return "cannot open";
+    case Reason::unreadable:
+        return "unreadable";
+    case Reason::noAudio:
+        return "no frames";
+    }
+    return "unusable";
+}
+
+// One line for the log: how many were left out, the first few named.
+std::string dropLeftOutLine(const std::vector<ImportFilesRowLoad::LeftOutFile>& leftOut)
+{
+    constexpr std::size_t named = 10;
+    std::string line = "ImportFilesRow: left out " + std::to_string(leftOut.size()) + " file(s):";
+    for (std::size_t i = 0; i < leftOut.size() && i < named; ++i) {
+        line += (i == 0 ? " '" : ", '") + leftOut[i].name + "' (" + dropReasonName(leftOut[i].reason) + ")";
+    }
+    if (leftOut.size() > named) {
+        line += " and " + std::to_string(leftOut.size() - named) + " more";
+    }
+    return line;
 }
 
 class ImmediateDroppedItem final : public DroppedItemProvider {
@@ -303,6 +401,10 @@ QCoro::Task<ImportFilesRowLoad::Outcome> ImportFilesRowLoad::loadAudio(Services 
         co_return outcome;
     }
     std::vector<sk::FileURL> audioFiles = std::move(collection.files);
+    outcome.leftOut = std::move(collection.leftOut);
+    if (!outcome.leftOut.empty()) {
+        log.notice(pub(dropLeftOutLine(outcome.leftOut)));
+    }
     if (audioFiles.empty()) {
         if (collection.entriesCapped) {
             outcome.limitNote = entryLimitNote(services.entryLimit, 0);

@@ -2,9 +2,11 @@
 
 // The import drop zone's load: what it hands to the dashboard's load task once files were dropped
 // on it or chosen in its dialog. It turns them into editor tracks: folders are expanded into their
-// audio files (at most audioFileLimit of them), the stereo-content rules applied, each file
-// recognised, given a category, colour and track name, and the tracks appended to the editor in
-// the order of the import categories. Main thread; stops at its cancellation points.
+// audio files (at most audioFileLimit of them), each file opened far enough to know it holds audio
+// (those that do not are left out, each with its reason, for the page to name), the stereo-content
+// rules applied, each file recognised, given a category, colour and track name, and the tracks
+// appended to the editor in the order of the import categories. Main thread; stops at its
+// cancellation points.
 
 #include <SystemKit/files/FileURL.h>
 
@@ -69,10 +71,28 @@ struct ImportFilesRowLoad {
         static Services from(const AppContainer& container, ve::MultiTrackEngine& engine);
     };
 
+    // A file the load did not turn into a track, and why.
+    struct LeftOutFile {
+        enum class Reason {
+            notAudio,     // a chosen item that is no audio file (and no folder)
+            missing,      // a chosen item that is not there
+            noPermission, // audio by its type, but this user may not read it
+            cannotOpen,   // audio by its type, but it could not be opened
+            unreadable,   // opened, but no decoder reads audio in it
+            noAudio,      // audio that holds no frames (a header alone)
+        };
+        // As the user knows it: a chosen file's name, or a found file's path from the chosen
+        // folder on ("Drums/Kick.wav").
+        std::string name;
+        Reason reason = Reason::notAudio;
+        bool operator==(const LeftOutFile&) const = default;
+    };
+
     // What a load left for the user to read, beside the editor's tracks.
     struct Outcome {
         std::size_t tracksRequested = 0;      // placements handed to the engine
         std::optional<std::string> limitNote; // set when the selection held more audio files than were taken
+        std::vector<LeftOutFile> leftOut{};   // in the file browser's order of their names
     };
 
     // Files chosen in the dialog: a short wait, then loadAudio unless cancelled.
@@ -88,11 +108,15 @@ struct ImportFilesRowLoad {
 
     // The audio files among `chosen` and below its folders, as collectAudioFiles gives them, but
     // taking at most `limit` (in path order of the walk), looking at no more than `entryLimit`
-    // entries, and stopping when `stop` is requested. Links to folders are not followed. Runs on
-    // a worker thread; `truncated` tells whether audio files were left out, `entriesCapped` that
-    // the walk stopped at its entry limit.
+    // entries, and stopping when `stop` is requested. Links to folders are not followed. Each
+    // audio file is opened and its first frame read: one that cannot be is not taken (and does not
+    // count towards the limit) but listed in `leftOut`, as is a chosen item that is neither a
+    // folder nor audio; a folder's other files are not listed. Runs on a worker thread; `truncated`
+    // tells whether audio files were left out by the limit, `entriesCapped` that the walk stopped
+    // at its entry limit.
     struct Collection {
         std::vector<sk::FileURL> files;
+        std::vector<LeftOutFile> leftOut{};
         bool truncated = false;
         bool entriesCapped = false;
         bool cancelled = false;

@@ -45,6 +45,14 @@ ImportPlacementViewModel::ImportPlacementViewModel(ProToolsImportSessionViewMode
     , model_(model)
     , reads_(reads)
 {
+    connect(&model_, &ProToolsImportSessionViewModel::changed, this, [this] {
+        // The position Spot stored stands only while Spot stays chosen and nothing rewrites it (an
+        // edit, a reset, a resumed job).
+        if (shownSpotDefault_
+            && (model_.importType != ImportationType::spot || model_.spotPosition != shownSpotDefault_->stored)) {
+            shownSpotDefault_.reset();
+        }
+    });
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportPlacementViewModel::changed);
 }
 
@@ -69,7 +77,13 @@ void ImportPlacementViewModel::setImportAtIndex(int index)
         || allImportationTypes[static_cast<std::size_t>(index)] == model_.importType) {
         return;
     }
+    if (model_.importType == ImportationType::spot) {
+        putBackShownSpotDefault();
+    }
     model_.importType = allImportationTypes[static_cast<std::size_t>(index)];
+    if (model_.importType == ImportationType::spot) {
+        storeShownSpotPosition();
+    }
     emit model_.changed();
     if (reads_) {
         reads_->importTypeChanged();
@@ -316,6 +330,37 @@ std::array<int, 3> ImportPlacementViewModel::shownParts() const
     return {time.minutes, time.seconds, time.milliseconds};
 }
 
+std::string ImportPlacementViewModel::composedSpotText(const std::array<int, 3>& values) const
+{
+    if (spotFormat() == SpotPositionFormat::barsBeats) {
+        const int beats = std::max(model_.editorTempo.signature.beats, 1);
+        return SpotPosition::formatted(
+            SpotPosition::BarsBeats{std::clamp(values[0], 1, 9999), std::clamp(values[1], 1, beats),
+                                    std::clamp(values[2], 0, SpotPosition::ticksPerBeat - 1)});
+    }
+    return SpotPosition::formatted(SpotPosition::MinSecs{std::clamp(values[0], 0, 999), std::clamp(values[1], 0, 59),
+                                                         std::clamp(values[2], 0, 999)});
+}
+
+void ImportPlacementViewModel::storeShownSpotPosition()
+{
+    const std::string& text = model_.spotPosition;
+    if (SpotPosition::parseBarsBeats(text, model_.editorTempo.signature.beats) || SpotPosition::parseMinSecs(text)) {
+        return;
+    }
+    const std::string shown = composedSpotText(shownParts());
+    shownSpotDefault_ = ShownSpotDefault{text, shown};
+    model_.spotPosition = shown;
+}
+
+void ImportPlacementViewModel::putBackShownSpotDefault()
+{
+    if (shownSpotDefault_ && model_.spotPosition == shownSpotDefault_->stored) {
+        model_.spotPosition = shownSpotDefault_->replaced;
+    }
+    shownSpotDefault_.reset();
+}
+
 QVariantList ImportPlacementViewModel::spotParts() const
 {
     const int beats = std::max(model_.editorTempo.signature.beats, 1);
@@ -329,13 +374,15 @@ QVariantList ImportPlacementViewModel::spotParts() const
     QVariantList parts;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         const SpotPartShape& shape = shapes[i];
+        const int value = std::clamp(values[i], shape.low, shape.high);
         parts.append(QVariantMap{{"label", QString::fromLatin1(shape.label)},
                                  {"separator", QString::fromLatin1(shape.separator)},
                                  {"low", shape.low},
                                  {"high", shape.high},
                                  {"digits", shape.digits},
                                  {"width", shape.width},
-                                 {"value", std::clamp(values[i], shape.low, shape.high)}});
+                                 {"value", value},
+                                 {"text", QStringLiteral("%1").arg(value, shape.digits, 10, QLatin1Char('0'))}});
     }
     return parts;
 }
@@ -347,20 +394,26 @@ void ImportPlacementViewModel::setSpotPart(int part, int value)
     }
     std::array<int, 3> values = shownParts();
     values[static_cast<std::size_t>(part)] = value;
-    std::string text;
-    if (spotFormat() == SpotPositionFormat::barsBeats) {
-        const int beats = std::max(model_.editorTempo.signature.beats, 1);
-        text = SpotPosition::formatted(SpotPosition::BarsBeats{std::clamp(values[0], 1, 9999),
-                                                               std::clamp(values[1], 1, beats),
-                                                               std::clamp(values[2], 0, SpotPosition::ticksPerBeat - 1)});
-    } else {
-        text = SpotPosition::formatted(SpotPosition::MinSecs{std::clamp(values[0], 0, 999), std::clamp(values[1], 0, 59),
-                                                             std::clamp(values[2], 0, 999)});
-    }
+    const std::string text = composedSpotText(values);
     if (text != model_.spotPosition) {
         model_.spotPosition = text;
         emit model_.changed();
     }
+}
+
+QString ImportPlacementViewModel::editSpotPart(int part, const QString& draft)
+{
+    const QString kept = cleanedDraft(draft);
+    if (part < 0 || part > 2) {
+        return kept;
+    }
+    const QVariantMap shape = spotParts().at(part).toMap();
+    const int value = draftValue(kept, shape.value("low").toInt(), shape.value("high").toInt());
+    if (value >= 0) {
+        // Sent even when the part already holds it: the text is composed from what is shown.
+        setSpotPart(part, value);
+    }
+    return kept;
 }
 
 QString ImportPlacementViewModel::cleanedDraft(const QString& draft)

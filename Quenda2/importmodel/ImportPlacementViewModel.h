@@ -13,6 +13,7 @@
 #include <array>
 
 #include <optional>
+#include <string>
 
 namespace quenda {
 
@@ -49,8 +50,8 @@ class ImportPlacementViewModel : public QObject {
     Q_PROPERTY(bool offersBarsBeats READ offersBarsBeats WRITE setOffersBarsBeats NOTIFY changed)
     Q_PROPERTY(QStringList spotFormats READ spotFormats CONSTANT)
     Q_PROPERTY(int spotFormatIndex READ spotFormatIndex WRITE setSpotFormatIndex NOTIFY changed)
-    // The three parts shown: each a map of label, separator (before it), min, max, digits, width
-    // and value.
+    // The three parts shown: each a map of label, separator (before it), min, max, digits, width,
+    // value and text (the value with zeros in front up to its digits).
     Q_PROPERTY(QVariantList spotParts READ spotParts NOTIFY changed)
 
 public:
@@ -98,6 +99,9 @@ public:
     // One part's new value: the text is composed again from the three, each held in its range,
     // and stored only when it differs.
     Q_INVOKABLE void setSpotPart(int part, int value);
+    // One keystroke in a part: the draft with its digits only, which the part shows; when that
+    // reads as a number, the part takes it, held in its range, whether or not it changed.
+    Q_INVOKABLE QString editSpotPart(int part, const QString& draft);
 
     // A digit field's draft with every character that is not a digit taken out.
     Q_INVOKABLE static QString cleanedDraft(const QString& draft);
@@ -108,12 +112,27 @@ signals:
     void changed();
 
 private:
+    // What Spot replaced with the position its entry shows, and that position, while it stands.
+    struct ShownSpotDefault {
+        std::string replaced;
+        std::string stored;
+    };
+
     std::array<int, 3> shownParts() const;
+    // The canonical text of three part values in the format shown, each held in its range.
+    std::string composedSpotText(const std::array<int, 3>& values) const;
+    // Choosing Spot: a position that reads in neither form is shown as the format's first
+    // position, so that position is what is stored and imported.
+    void storeShownSpotPosition();
+    // Leaving Spot with that position untouched: what it replaced comes back, so a look at Spot
+    // does not leave a position behind that Marker would go by.
+    void putBackShownSpotDefault();
 
     ProToolsImportSessionViewModel& model_;
     ImportSessionReads* reads_;
     bool offersBarsBeats_ = false;
     std::optional<SpotPositionFormat> chosenFormat_;
+    std::optional<ShownSpotDefault> shownSpotDefault_;
 };
 
 } // namespace quenda

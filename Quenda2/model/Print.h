@@ -41,7 +41,7 @@ struct Print {
     };
 
     QUuid id = QUuid::createUuid(); // fresh on every reading, never stored
-    std::int64_t index = 0;         // position in its list, from 0
+    std::int64_t index = 0;         // place in the list it was made in, from 0; copies keep it
     std::string name{};
     Format format{};
     std::vector<ptk::Track> tracks{};

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <string_view>
 
 namespace quenda::onboarding {
 
@@ -49,14 +50,34 @@ void installDemoAudio(const std::filesystem::path& folder,
     }
 }
 
-// Hidden folders of a preparation that never ended (the program quit or crashed during it).
+// What a pack's archive is called between its download and its expansion.
+std::string archiveName(std::size_t position)
+{
+    return "pack-" + std::to_string(position) + ".zip";
+}
+
+bool isArchiveName(const std::string& name)
+{
+    constexpr std::string_view prefix = "pack-";
+    constexpr std::string_view suffix = ".zip";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+        return false;
+    }
+    const std::string_view digits =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Hidden folders and archives of a preparation that never ended (the program quit or crashed
+// during it).
 void removeLeftovers(const std::filesystem::path& root)
 {
     std::error_code error;
     std::vector<std::filesystem::path> stale;
     for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.starts_with(".unpacking-") || name.starts_with(".replaced-") || name.starts_with(".download-")) {
+        if (name.starts_with(".unpacking-") || name.starts_with(".replaced-") || name.starts_with(".download-")
+            || isArchiveName(name)) {
             stale.push_back(it->path());
         }
     }
@@ -289,7 +310,7 @@ QCoro::Task<bool> DemoMaterials::placePack(std::size_t position, QUrl address,
         co_return false;
     }
     const std::string uuid = freshUUID();
-    const auto archive = root / ("pack-" + std::to_string(position) + ".zip");
+    const auto archive = root / archiveName(position);
     const auto expansion = root / (".unpacking-" + std::to_string(position) + "-" + uuid);
     const auto download = root / (".download-" + std::to_string(position) + "-" + uuid);
 
@@ -308,25 +329,25 @@ QCoro::Task<bool> DemoMaterials::placePack(std::size_t position, QUrl address,
         co_return false;
     }
     setState(State::of(State::Kind::unpacking));
-    std::filesystem::create_directories(expansion, error);
-    if (error) {
-        co_return false;
-    }
     const DemoPackLimits limits = services_.limits;
+    // The archive goes whatever the expansion gives: a refused one is never tried again, and a
+    // later run downloads the pack afresh.
     auto expand = [root, archive, expansion, destination, limits] {
-        try {
-            expandDemoPack(archive, expansion, limits);
-        } catch (const DemoPackError&) {
-            removeQuietly(expansion);
-            return false;
+        bool placed = false;
+        std::error_code error;
+        if (std::filesystem::create_directories(expansion, error); !error) {
+            try {
+                expandDemoPack(archive, expansion, limits);
+                placed = containsSession(expansion) && placeExpansion(root, expansion, destination);
+            } catch (const DemoPackError&) {
+                placed = false;
+            }
         }
-        if (!containsSession(expansion) || !placeExpansion(root, expansion, destination)) {
+        if (!placed) {
             removeQuietly(expansion);
-            return false;
         }
-        std::error_code ignored;
-        std::filesystem::remove(archive, ignored);
-        return true;
+        removeQuietly(archive);
+        return placed;
     };
     const bool placed = co_await worker_->run(std::move(expand));
     co_return placed;

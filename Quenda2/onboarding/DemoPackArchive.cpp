@@ -107,6 +107,19 @@ void expandDemoPack(const std::filesystem::path& archivePath, const std::filesys
     if (count < 0 || static_cast<std::uint64_t>(count) > limits.maxEntries) {
         refuse("too many entries");
     }
+    // What the archive says it expands to refuses it before a byte is written; what it really
+    // gives is counted below, as it may say less.
+    std::uint64_t declared = 0;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), i, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0) {
+            if (stat.size > limits.maxBytes - declared) {
+                refuse("it expands past its size limit");
+            }
+            declared += stat.size;
+        }
+    }
     std::uint64_t written = 0;
     std::array<char, 64 * 1024> buffer{};
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {

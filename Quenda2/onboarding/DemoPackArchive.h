@@ -1,9 +1,10 @@
 #pragma once
 
 // Expands a downloaded demo pack (a zip archive) into a folder of our own, trusting nothing it
-// says: entries with absolute paths, ".." components, links or devices are refused, the expansion
-// stops at a byte and an entry budget counted as it writes, a CRC error fails it, and nothing is
-// written outside the folder. Blocking: run it off the main thread.
+// says: entries with absolute paths, ".." components, links or devices are refused, an archive
+// whose entries declare more than the byte budget is refused before anything is written, the
+// expansion stops at that budget and an entry budget counted as it writes, a CRC error fails it,
+// and nothing is written outside the folder. Blocking: run it off the main thread.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +14,8 @@
 namespace quenda::onboarding {
 
 struct DemoPackLimits {
-    std::uint64_t maxBytes = std::uint64_t{2} << 30; // 2 GiB
+    // About five times what a pack expands to (some 2.9 MB).
+    std::uint64_t maxBytes = std::uint64_t{16} << 20;
     std::uint64_t maxEntries = 20'000;
 };
 

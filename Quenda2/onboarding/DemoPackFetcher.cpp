@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include <functional>
+
 namespace quenda::onboarding {
 
 bool isAllowedDemoPackAddress(const QUrl& url)
@@ -26,9 +28,29 @@ bool isAllowedDemoPackAddress(const QUrl& url)
     return host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
 }
 
-NetworkDemoPackFetcher::NetworkDemoPackFetcher(QNetworkAccessManager& network, Limits limits)
+namespace {
+
+// What the reply may hold unread: past it Qt stops reading the socket, and the sender waits.
+constexpr qint64 readBufferBytes = 256 * 1024;
+
+// Calls `onElapsed` when `bound` passes before `stop`.
+QCoro::Task<void> endAfter(sk::Sleeper& sleeper, std::chrono::milliseconds bound, std::function<void()> onElapsed,
+                           std::stop_token stop)
+{
+    // Awaited as a named task, outside the condition: GCC 12 miscompiles a co_await there.
+    auto sleeping = sleeper.sleep(bound, stop);
+    const sk::SleepResult slept = co_await sleeping;
+    if (slept == sk::SleepResult::elapsed && !stop.stop_requested()) {
+        onElapsed();
+    }
+}
+
+} // namespace
+
+NetworkDemoPackFetcher::NetworkDemoPackFetcher(QNetworkAccessManager& network, Limits limits, sk::Sleeper& sleeper)
     : network_(network)
     , limits_(limits)
+    , sleeper_(sleeper)
 {
 }
 
@@ -55,6 +77,7 @@ QCoro::Task<DemoPackDownload> NetworkDemoPackFetcher::fetch(QUrl url, std::files
     request.setTransferTimeout(static_cast<int>(limits_.idleTimeout.count()));
     QPointer<QNetworkReply> reply = network_.get(request);
     std::unique_ptr<QNetworkReply> owner(reply.data());
+    reply->setReadBufferSize(readBufferBytes);
     const std::uint64_t cap = limits_.maxBytes;
     std::uint64_t received = 0;
     bool refused = false;
@@ -79,6 +102,9 @@ QCoro::Task<DemoPackDownload> NetworkDemoPackFetcher::fetch(QUrl url, std::files
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (refused) {
+            return;
+        }
         const QByteArray chunk = reply->readAll();
         received += static_cast<std::uint64_t>(chunk.size());
         if (received > cap) {
@@ -90,7 +116,17 @@ QCoro::Task<DemoPackDownload> NetworkDemoPackFetcher::fetch(QUrl url, std::files
         }
     });
     std::stop_callback onStop(stop, [&] { abortWith("cancelled"); });
+    std::stop_source watchdogStop;
+    const auto tooLong = [&] {
+        if (!reply->isFinished()) {
+            abortWith("the pack took longer than allowed");
+        }
+    };
+    QCoro::Task<void> watchdog = endAfter(sleeper_, limits_.overallTimeout, tooLong, watchdogStop.get_token());
     co_await qCoro(reply.data()).waitForFinished();
+    // The watchdog refers to this frame: it ends before the frame does.
+    watchdogStop.request_stop();
+    co_await watchdog;
     if (!refused) {
         const QByteArray rest = reply->readAll();
         received += static_cast<std::uint64_t>(rest.size());

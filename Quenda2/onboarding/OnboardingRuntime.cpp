@@ -30,7 +30,8 @@ OnboardingRuntime::OnboardingRuntime(Services services, QObject* parent)
     }
     if (!services_.fetcher) {
         network_ = std::make_unique<QNetworkAccessManager>();
-        ownFetcher_ = std::make_unique<NetworkDemoPackFetcher>(*network_);
+        ownFetcher_ = std::make_unique<NetworkDemoPackFetcher>(*network_, NetworkDemoPackFetcher::Limits{},
+                                                               *services_.sleeper);
         services_.fetcher = ownFetcher_.get();
     }
     if (!services_.demoAudio) {

@@ -98,7 +98,7 @@ QCoro::Task<void> PrintPreviewController::buildClipMap(Print print, std::stop_to
     const PrintClipMap map = PrintClipMap::build(tracks, previewMapBins);
     cachedMaps_[key] = map;
     applyClipMap(map, print);
-    previewLog().notice("PrintPreview: clip map for '", pub(print.name), "' — ", pub(static_cast<long>(tracks.size())),
+    previewLog().notice("PrintPreview: clip map for '", pub(print.displayName()), "' — ", pub(static_cast<long>(tracks.size())),
                         " track(s), ", pub(sk::text::formatFixed(map.duration, 1)), "s");
     startRefine(map, tracks, print, key);
 }
@@ -158,7 +158,7 @@ QCoro::Task<void> PrintPreviewController::measureClips(std::vector<SampledClip> 
     const PrintClipMap measured{values, duration, true};
     cachedMaps_[key] = measured;
     applyClipMap(measured, print);
-    previewLog().notice("PrintPreview: measured shape for '", pub(print.name), "' — ",
+    previewLog().notice("PrintPreview: measured shape for '", pub(print.displayName()), "' — ",
                         pub(static_cast<long>(clips.size())), " clip(s) sampled");
 }
 

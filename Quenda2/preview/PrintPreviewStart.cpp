@@ -69,7 +69,7 @@ QCoro::Task<void> PrintPreviewController::runPreview(Print print)
         }
     }
     if (names.empty() && (solo || !print.tracks.empty())) {
-        previewLog().notice("PrintPreview: '", pub(print.name), "' has no track left in this session");
+        previewLog().notice("PrintPreview: '", pub(print.displayName()), "' has no track left in this session");
         setPhase(Phase::empty);
         co_return;
     }
@@ -113,7 +113,7 @@ QCoro::Task<void> PrintPreviewController::runPreview(Print print)
         co_return;
     }
     if (failure) {
-        previewLog().error("PrintPreview: '", pub(print.name), "' failed: ", pub(previewErrorText(failure)));
+        previewLog().error("PrintPreview: '", pub(print.displayName()), "' failed: ", pub(previewErrorText(failure)));
         co_await PrintPreviewShared::restoreSession(shared);
         if (!self) {
             co_return;
@@ -138,7 +138,7 @@ QCoro::Task<void> PrintPreviewController::runPreview(Print print)
     setPlaying(true);
     setPhase(Phase::ready);
     startFollowing();
-    previewLog().notice("PrintPreview: '", pub(print.name), "' rolling — ",
+    previewLog().notice("PrintPreview: '", pub(print.displayName()), "' rolling — ",
                         pub(print.isSetSoloExport ? "solo" : "mute"), " on ", pub(static_cast<long>(names.size())),
                         " track(s), cleared ", pub(static_cast<long>(plan->soloOff.size())), " other solo(s)");
     loadEnvelope(print);
@@ -182,7 +182,7 @@ QCoro::Task<void> PrintPreviewController::placeWindow(const Print& print, ptk::P
             windowStart_ = *start;
             windowEnd_ = *end;
             windowHasOrigin_ = true;
-            previewLog().notice("PrintPreview: '", pub(print.name), "' range resolved by Pro Tools to ",
+            previewLog().notice("PrintPreview: '", pub(print.displayName()), "' range resolved by Pro Tools to ",
                                 pub(sk::text::formatFixed(*start, 3)), "s–", pub(sk::text::formatFixed(*end, 3)), "s");
         }
         co_return;
@@ -191,7 +191,7 @@ QCoro::Task<void> PrintPreviewController::placeWindow(const Print& print, ptk::P
     shared->record.savedSelection = std::nullopt;
     clockOrigin_ = 0;
     if (!lacksPlainRange(print)) {
-        previewLog().notice("PrintPreview: this Pro Tools cannot be told timeline units — '", pub(print.name),
+        previewLog().notice("PrintPreview: this Pro Tools cannot be told timeline units — '", pub(print.displayName()),
                             "' plays its own range, no playhead");
         // The print's range replaces the user's selection: keep it to give it back at the end.
         const auto saved = co_await readSelection(ptk::PTSLTimelineLocationType::samples);
@@ -217,11 +217,11 @@ QCoro::Task<void> PrintPreviewController::placeWindow(const Print& print, ptk::P
     if (!seconds) {
         previewLog().notice("PrintPreview: this Pro Tools cannot be told timeline units and neither the selection "
                             "nor the Main Counter could be read — '",
-                            pub(print.name), "' gets no playhead");
+                            pub(print.displayName()), "' gets no playhead");
     } else {
         windowHasOrigin_ = true;
         clockOrigin_ = *seconds;
-        previewLog().notice("PrintPreview: this Pro Tools cannot be told timeline units — '", pub(print.name),
+        previewLog().notice("PrintPreview: this Pro Tools cannot be told timeline units — '", pub(print.displayName()),
                             "' plays from ", pub(sk::text::formatFixed(*seconds, 2)),
                             "s, playhead follows it, scrub in Min:Secs");
     }

@@ -21,6 +21,7 @@ struct ProcessingTexts {
     Q_PROPERTY(QString stop MEMBER stop CONSTANT)
     Q_PROPERTY(QString keepRunning MEMBER keepRunning CONSTANT)
     Q_PROPERTY(QString notNow MEMBER notNow CONSTANT)
+    Q_PROPERTY(QString stopImport MEMBER stopImport CONSTANT)
     Q_PROPERTY(QString reopen MEMBER reopen CONSTANT)
     Q_PROPERTY(QString reopenHelp MEMBER reopenHelp CONSTANT)
     Q_PROPERTY(QString revealHelp MEMBER revealHelp CONSTANT)
@@ -45,6 +46,7 @@ public:
     QString stop = QStringLiteral("Stop");
     QString keepRunning = QStringLiteral("Keep Running");
     QString notNow = QStringLiteral("Not Now");
+    QString stopImport = QStringLiteral("Stop Import");
     QString reopen = QStringLiteral("Reopen");
     QString reopenHelp = QStringLiteral("Reopen this job where you left off");
     QString revealHelp = QStringLiteral("Show in Files");

@@ -138,6 +138,7 @@ struct PreviewScene {
     bool processing = false;
     std::optional<std::string> summary;
     std::optional<QueueSessionSwitch> sessionSwitch;
+    std::optional<QueueUnreadableFiles> unreadableFiles;
 
     // A copy of the job added: a later add may move the list's elements.
     QueueJob add(QueueJob job, std::optional<QueueJobStatus> status = QueueJobStatus::queued())
@@ -170,7 +171,8 @@ void previewFinishedJobs(PreviewScene& scene)
 PreviewScene previewScene(const QString& name)
 {
     PreviewScene scene;
-    if (name == QLatin1String("idle") || name == QLatin1String("sessionSwitch")) {
+    if (name == QLatin1String("idle") || name == QLatin1String("sessionSwitch")
+        || name == QLatin1String("unreadableFiles")) {
         const QueueJob first =
             scene.add(previewExportJob("Midnight Drive", previewPrints(), {AudioFormat::wav, AudioFormat::mp3}));
         scene.add(previewImportJob("Backline Overdubs", previewTracks(), false,
@@ -181,6 +183,17 @@ PreviewScene previewScene(const QString& name)
         if (name == QLatin1String("sessionSwitch")) {
             scene.summary = "Paused \u00b7 4 waiting";
             scene.sessionSwitch = QueueSessionSwitch{first.id, "exports", "Radio Edit", "Midnight Drive"};
+        }
+        if (name == QLatin1String("unreadableFiles")) {
+            using ImportFileCheck::Problem;
+            using ImportFileCheck::UnusableFile;
+            scene.summary = "Paused \u00b7 4 waiting";
+            scene.unreadableFiles = QueueUnreadableFiles{
+                scene.jobs[1].id,
+                {UnusableFile{"Piano.aiff", Problem::missing, "/Users/sam/Music/Takes/Piano.aiff"},
+                 UnusableFile{"Kick_8k.wav", Problem::notAudio, "/Users/sam/Music/Takes/Kick_8k.wav"},
+                 UnusableFile{"Guitar.flac", Problem::formatChanged, "/Users/sam/Music/Takes/Guitar.flac"}},
+                5};
         }
     } else if (name == QLatin1String("processing")) {
         scene.processing = true;
@@ -261,6 +274,7 @@ void ProcessingPreview::fill(ProcessingPreviewQueue& queue, const QString& scene
     queue.publishJobs(std::move(filled.jobs));
     queue.publishSummary(std::move(filled.summary));
     queue.publishSessionSwitch(std::move(filled.sessionSwitch));
+    queue.publishUnreadableFiles(std::move(filled.unreadableFiles));
     // The finished export's folder was moved away since it was printed.
     queue.revealAnswer.reset();
     if (scene == QLatin1String("revealNotice")) {

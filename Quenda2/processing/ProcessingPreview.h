@@ -22,7 +22,8 @@ class ProcessingPreview : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // "empty", "idle", "processing", "finished", "summary", "stopConfirmation", "sessionSwitch",
-    // "revealNotice" (the finished jobs, the first export's folder gone), or
+    // "unreadableFiles" (the idle queue paused at the first import's files), "revealNotice" (the
+    // finished jobs, the first export's folder gone), or
     // a row on its own: "rowQueued", "rowRunning", "rowCompleted", "rowCompletedWithIssues",
     // "rowPartiallyApplied", "rowFailed", "rowCancelled".
     Q_PROPERTY(QString scene READ scene WRITE setScene NOTIFY sceneChanged)

@@ -168,6 +168,22 @@ void ProcessingPreviewQueue::declineSessionSwitch()
     publishSessionSwitch(std::nullopt);
 }
 
+void ProcessingPreviewQueue::leaveOutUnreadableFiles()
+{
+    calls.push_back({"leaveOutUnreadableFiles"});
+    if (!pendingFiles_) {
+        return;
+    }
+    publishUnreadableFiles(std::nullopt);
+    start();
+}
+
+void ProcessingPreviewQueue::stopForUnreadableFiles()
+{
+    calls.push_back({"stopForUnreadableFiles"});
+    publishUnreadableFiles(std::nullopt);
+}
+
 void ProcessingPreviewQueue::publishStatus(const QUuid& id, QueueJobStatus status)
 {
     statuses_[id] = std::move(status);
@@ -178,6 +194,12 @@ void ProcessingPreviewQueue::publishSessionSwitch(std::optional<QueueSessionSwit
 {
     pendingSwitch_ = std::move(request);
     emit pendingSessionSwitchChanged();
+}
+
+void ProcessingPreviewQueue::publishUnreadableFiles(std::optional<QueueUnreadableFiles> question)
+{
+    pendingFiles_ = std::move(question);
+    emit pendingUnreadableFilesChanged();
 }
 
 std::vector<std::string> ProcessingPreviewQueue::operations() const

@@ -46,10 +46,13 @@ public:
     void dismissCompletionSummary() override;
     void approveSessionSwitch() override;
     void declineSessionSwitch() override;
+    void leaveOutUnreadableFiles() override;
+    void stopForUnreadableFiles() override;
 
     // One job's status replaced, told as the queue tells a progress update.
     void publishStatus(const QUuid& id, QueueJobStatus status);
     void publishSessionSwitch(std::optional<QueueSessionSwitch> request);
+    void publishUnreadableFiles(std::optional<QueueUnreadableFiles> question);
 
     // The operations' names in the order they were asked for.
     std::vector<std::string> operations() const;

@@ -102,4 +102,17 @@ std::string sessionSwitchOpenLabel(const QueueSessionSwitch& request)
     return "Open \u201c" + request.opening + "\u201d";
 }
 
+std::string unreadableFilesTitle(const QueueUnreadableFiles& question)
+{
+    if (question.files.size() == 1) {
+        return "Import without \u201c" + question.files.front().fileName + "\u201d?";
+    }
+    return "Import without " + std::to_string(question.files.size()) + " files?";
+}
+
+std::string unreadableFilesImportLabel(const QueueUnreadableFiles& question)
+{
+    return "Import " + std::to_string(question.importable) + (question.importable == 1 ? " Track" : " Tracks");
+}
+
 } // namespace quenda::processing

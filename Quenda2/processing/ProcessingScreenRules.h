@@ -2,11 +2,12 @@
 
 // The decisions of the queue screen that follow from the queue's published values alone: its
 // title and percentage, the bottom bar's status, which actions each job's row is given, how the
-// multiple selection counts, and the words of its two questions. Pure.
+// multiple selection counts, and the words of its questions. Pure.
 
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueJobStatus.h>
 #include <Quenda2/queue/QueueSessionSwitch.h>
+#include <Quenda2/queue/QueueUnreadableFiles.h>
 
 #include <QUuid>
 
@@ -75,5 +76,10 @@ inline constexpr std::string_view stopConfirmationMessage = "Changes already mad
 // "Open “<opening>”?" and the open button "Open “<opening>”".
 std::string sessionSwitchTitle(const QueueSessionSwitch& request);
 std::string sessionSwitchOpenLabel(const QueueSessionSwitch& request);
+
+// "Import without “Piano.aiff”?" for one file, "Import without 3 files?" for more; and the button
+// that does so, "Import 8 Tracks".
+std::string unreadableFilesTitle(const QueueUnreadableFiles& question);
+std::string unreadableFilesImportLabel(const QueueUnreadableFiles& question);
 
 } // namespace quenda::processing

@@ -62,6 +62,8 @@ void ProcessingViewModel::setQueue(QueueManaging* queue)
             connect(queue, &QueueManaging::completionSummaryChanged, this, &ProcessingViewModel::summaryChanged),
             connect(queue, &QueueManaging::pendingSessionSwitchChanged, this,
                     &ProcessingViewModel::sessionSwitchChanged),
+            connect(queue, &QueueManaging::pendingUnreadableFilesChanged, this,
+                    &ProcessingViewModel::unreadableFilesChanged),
             connect(queue, &QObject::destroyed, this, [this] { setQueue(nullptr); }),
         };
     }
@@ -79,6 +81,7 @@ void ProcessingViewModel::setQueue(QueueManaging* queue)
     emit summaryChanged();
     emit hasJobsChanged();
     emit sessionSwitchChanged();
+    emit unreadableFilesChanged();
 }
 
 void ProcessingViewModel::setBackOffered(bool offered)
@@ -181,6 +184,31 @@ QString ProcessingViewModel::sessionSwitchOpenLabel() const
 {
     return showsSessionSwitchPrompt()
                ? QString::fromStdString(processing::sessionSwitchOpenLabel(*queue_->pendingSessionSwitch()))
+               : QString();
+}
+
+bool ProcessingViewModel::showsUnreadableFilesPrompt() const
+{
+    return queue_ && queue_->pendingUnreadableFiles().has_value();
+}
+
+QString ProcessingViewModel::unreadableFilesTitle() const
+{
+    return showsUnreadableFilesPrompt()
+               ? QString::fromStdString(processing::unreadableFilesTitle(*queue_->pendingUnreadableFiles()))
+               : QString();
+}
+
+QString ProcessingViewModel::unreadableFilesMessage() const
+{
+    return showsUnreadableFilesPrompt() ? QString::fromStdString(queue_->pendingUnreadableFiles()->prompt())
+                                        : QString();
+}
+
+QString ProcessingViewModel::unreadableFilesImportLabel() const
+{
+    return showsUnreadableFilesPrompt()
+               ? QString::fromStdString(processing::unreadableFilesImportLabel(*queue_->pendingUnreadableFiles()))
                : QString();
 }
 
@@ -316,6 +344,20 @@ void ProcessingViewModel::declineSessionSwitch()
 {
     if (queue_ && queue_->pendingSessionSwitch()) {
         queue_->declineSessionSwitch();
+    }
+}
+
+void ProcessingViewModel::leaveOutUnreadableFiles()
+{
+    if (queue_ && queue_->pendingUnreadableFiles()) {
+        queue_->leaveOutUnreadableFiles();
+    }
+}
+
+void ProcessingViewModel::stopForUnreadableFiles()
+{
+    if (queue_ && queue_->pendingUnreadableFiles()) {
+        queue_->stopForUnreadableFiles();
     }
 }
 

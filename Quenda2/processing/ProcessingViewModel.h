@@ -58,6 +58,11 @@ class ProcessingViewModel : public QObject {
     Q_PROPERTY(QString sessionSwitchTitle READ sessionSwitchTitle NOTIFY sessionSwitchChanged)
     Q_PROPERTY(QString sessionSwitchMessage READ sessionSwitchMessage NOTIFY sessionSwitchChanged)
     Q_PROPERTY(QString sessionSwitchOpenLabel READ sessionSwitchOpenLabel NOTIFY sessionSwitchChanged)
+    // The question before an import whose files can no longer be read.
+    Q_PROPERTY(bool showsUnreadableFilesPrompt READ showsUnreadableFilesPrompt NOTIFY unreadableFilesChanged)
+    Q_PROPERTY(QString unreadableFilesTitle READ unreadableFilesTitle NOTIFY unreadableFilesChanged)
+    Q_PROPERTY(QString unreadableFilesMessage READ unreadableFilesMessage NOTIFY unreadableFilesChanged)
+    Q_PROPERTY(QString unreadableFilesImportLabel READ unreadableFilesImportLabel NOTIFY unreadableFilesChanged)
     // The notice after a reveal that could not show the job's folder, with its path to copy.
     Q_PROPERTY(bool showsRevealNotice READ showsRevealNotice NOTIFY revealNoticeChanged)
     Q_PROPERTY(QString revealNoticeTitle READ revealNoticeTitle NOTIFY revealNoticeChanged)
@@ -105,6 +110,10 @@ public:
     QString sessionSwitchTitle() const;
     QString sessionSwitchMessage() const;
     QString sessionSwitchOpenLabel() const;
+    bool showsUnreadableFilesPrompt() const;
+    QString unreadableFilesTitle() const;
+    QString unreadableFilesMessage() const;
+    QString unreadableFilesImportLabel() const;
     bool showsRevealNotice() const { return revealFailure_.has_value(); }
     QString revealNoticeTitle() const;
     QString revealNoticeMessage() const;
@@ -129,6 +138,9 @@ public:
     Q_INVOKABLE void keepRunning();
     Q_INVOKABLE void approveSessionSwitch();
     Q_INVOKABLE void declineSessionSwitch();
+    // The files question's buttons: import the rest without them; stop the import.
+    Q_INVOKABLE void leaveOutUnreadableFiles();
+    Q_INVOKABLE void stopForUnreadableFiles();
     Q_INVOKABLE void removeSelected();
     // The reveal notice's buttons: the folder's path onto the clipboard; OK (and Escape).
     Q_INVOKABLE void copyRevealPath();
@@ -173,6 +185,7 @@ Q_SIGNALS:
     void selectionChanged();
     void stopConfirmationChanged();
     void sessionSwitchChanged();
+    void unreadableFilesChanged();
     void revealNoticeChanged();
     // To the host: reopen this job where it was left (its id without braces).
     void resumeRequested(const QString& jobID);

@@ -29,6 +29,7 @@ public:
     std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const override { return {}; }
     bool offersRunChoice() const override { return false; }
     const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const override { return pendingSwitch_; }
+    const std::optional<QueueUnreadableFiles>& pendingUnreadableFiles() const override { return pendingFiles_; }
     void start() override {}
     void startModule(SessionModule) override {}
     void stop() override {}
@@ -42,6 +43,8 @@ public:
     void dismissCompletionSummary() override {}
     void approveSessionSwitch() override {}
     void declineSessionSwitch() override {}
+    void leaveOutUnreadableFiles() override {}
+    void stopForUnreadableFiles() override {}
 
     void publishJobs(std::vector<QueueJob> jobs)
     {
@@ -70,6 +73,7 @@ protected:
     bool processing_ = false;
     std::optional<std::string> summary_;
     std::optional<QueueSessionSwitch> pendingSwitch_;
+    std::optional<QueueUnreadableFiles> pendingFiles_;
 };
 
 } // namespace quenda

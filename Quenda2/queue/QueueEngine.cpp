@@ -1,8 +1,11 @@
 #include <Quenda2/queue/QueueManager.h>
 
 // The run of the queue: starting and stopping it, the engine that takes the queued jobs one at a
-// time through the runner, session-switch approval, and the end-of-run summary.
+// time through the runner, the questions asked before a job (a session switch, an import's
+// unreadable files) and their answers, and the end-of-run summary.
 
+#include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/session/QueueErrorMessage.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
 #include <Quenda2/queue/QueueJobRunning.h>
@@ -19,15 +22,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace quenda {
-
-struct QueueManager::RunCounts {
-    std::int64_t started = 0;
-    std::int64_t completed = 0;
-    std::int64_t failed = 0;
-    bool cancelled = false;
-};
 
 namespace {
 
@@ -58,6 +58,38 @@ template <class E> std::optional<E> thrownAs(const std::exception_ptr& error)
     }
 }
 
+// The queue's jobs with the instruments of job `id` whose files were imported marked processed, so
+// that the job reopened holds only what is not in its session yet; none when nothing changes.
+std::optional<std::vector<QueueJob>> markingImported(const std::vector<QueueJob>& jobs, const QUuid& id,
+                                                     const std::vector<std::string>& files)
+{
+    if (files.empty()) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::size_t> left;
+    for (const std::string& file : files) {
+        ++left[file];
+    }
+    std::vector<QueueJob> marked = jobs;
+    bool changed = false;
+    for (QueueJob& job : marked) {
+        auto* payload = job.id == id ? std::get_if<ImportJobPayload>(&job.kind.value) : nullptr;
+        if (!payload) {
+            continue;
+        }
+        for (Instrument& instrument : payload->data.tracks) {
+            const auto found = left.find(instrument.filePath);
+            if (instrument.processed || found == left.end() || found->second == 0) {
+                continue;
+            }
+            --found->second;
+            instrument.processed = true;
+            changed = true;
+        }
+    }
+    return changed ? std::optional(std::move(marked)) : std::nullopt;
+}
+
 } // namespace
 
 void QueueManager::start(Subset subset)
@@ -69,6 +101,7 @@ void QueueManager::start(Subset subset)
     setIsProcessing(true);
     setCompletionSummary(std::nullopt);
     setPendingSessionSwitch(std::nullopt);
+    setPendingUnreadableFiles(std::nullopt);
     engineTask_ = sk::TaskHandle<void>::start(
         [self = QPointer<QueueManager>(this), subset = std::move(subset)](std::stop_token stop) -> QCoro::Task<void> {
             if (!self) {
@@ -105,6 +138,44 @@ void QueueManager::approveSessionSwitch()
     start(lastRestriction_);
 }
 
+void QueueManager::leaveOutUnreadableFiles()
+{
+    if (!pendingUnreadableFiles_) {
+        return;
+    }
+    const QUuid id = pendingUnreadableFiles_->jobID;
+    leavingOut_.insert_or_assign(id, std::move(*pendingUnreadableFiles_));
+    setPendingUnreadableFiles(std::nullopt);
+    start(lastRestriction_);
+}
+
+void QueueManager::stopForUnreadableFiles()
+{
+    if (!pendingUnreadableFiles_) {
+        return;
+    }
+    const QueueUnreadableFiles asked = std::move(*pendingUnreadableFiles_);
+    setPendingUnreadableFiles(std::nullopt);
+    const auto job =
+        std::find_if(jobs_.begin(), jobs_.end(), [&asked](const QueueJob& j) { return j.id == asked.jobID; });
+    if (job == jobs_.end() || !isQueued(asked.jobID) || isProcessing_) {
+        return;
+    }
+    const QueueJob stopped = *job;
+    const std::string message = asked.stopMessage();
+    setStatus(stopped.id, QueueJobStatus::failed(message));
+    persist();
+    reportProcessed(stopped, std::make_exception_ptr(CoreError::automationFailed(message)), 0);
+    // The run ended at the question; its summary now counts the job as failed beside the jobs
+    // that run had already taken.
+    RunCounts counts = countsAtUnreadableFiles_;
+    ++counts.started;
+    ++counts.failed;
+    const std::int64_t waiting = queuedCount();
+    setCompletionSummary(QueueRules::completionSummary(counts.started, counts.completed, counts.failed,
+                                                       counts.cancelled, waiting, waiting == 0));
+}
+
 QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
 {
     // The manager's teardown cancels nothing: a run that outlives it stops at its next resumption.
@@ -130,6 +201,29 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             co_return;
         }
 
+        // Only an import brings files of its own; once answered, the answer holds until the job runs
+        // (a session switch may still be asked about in between).
+        if (job->module() == SessionModule::import_ && !leavingOut_.contains(job->id)) {
+            const std::shared_ptr<QueueJobRunning> runner = runner_;
+            QCoro::Task<std::optional<QueueUnreadableFiles>> looking = runner->unreadableFiles(*job);
+            std::optional<QueueUnreadableFiles> unreadable = co_await std::move(looking);
+            if (!self) {
+                co_return;
+            }
+            if (stop.stop_requested()) {
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, true, 0, true);
+                co_return;
+            }
+            if (unreadable) {
+                countsAtUnreadableFiles_ = counts;
+                setPendingUnreadableFiles(std::move(unreadable));
+                reportProcessed(*job, nullptr, secondsSoFar());
+                endRun(counts, counts.cancelled, queuedCount(), false);
+                co_return;
+            }
+        }
+
         if (!approvedSessionSwitches_.contains(job->id)) {
             const std::shared_ptr<QueueJobRunning> runner = runner_;
             QCoro::Task<std::optional<QueueSessionSwitch>> asking = runner->sessionSwitch(*job);
@@ -152,6 +246,11 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             }
         }
         approvedSessionSwitches_.erase(job->id);
+        std::optional<QueueUnreadableFiles> leavingOut;
+        if (const auto answered = leavingOut_.find(job->id); answered != leavingOut_.end()) {
+            leavingOut = std::move(answered->second);
+            leavingOut_.erase(answered);
+        }
 
         const QUuid id = job->id;
         setActiveJobID(id);
@@ -159,13 +258,14 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
         ++counts.started;
 
         activeJobTask_ = sk::TaskHandle<QueueJobOutcome>::start(
-            [runner = runner_, running = *job, self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
+            [runner = runner_, running = *job, leavingOut = std::move(leavingOut),
+             self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
                 JobProgressHandler progress = [self, id = running.id](const JobProgress& report) {
                     if (self) {
                         self->onProgress(id, report);
                     }
                 };
-                QCoro::Task<QueueJobOutcome> work = runner->run(running, std::move(progress), jobStop);
+                QCoro::Task<QueueJobOutcome> work = runner->run(running, leavingOut, std::move(progress), jobStop);
                 co_return co_await std::move(work);
             });
         const sk::TaskHandle<QueueJobOutcome> task = activeJobTask_;
@@ -207,6 +307,11 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             activeJobTask_ = {};
             reportProcessed(*job, nullptr, secondsSoFar());
         } else if (thrownAs<sk::CancellationError>(ending.error)) {
+            // A stopped import keeps what it had imported as a failed one does: reopened, it
+            // brings in only the rest.
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             setStatus(id, QueueJobStatus::cancelled());
             persist();
             if (!userCancelledJobIDs_.contains(id)) {
@@ -220,6 +325,9 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             reportProcessed(*job, nullptr, secondsSoFar());
             counts.cancelled = true;
         } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             // "press Start to continue" only while a job is left for Start to take.
             const std::vector<QueueJob> waiting = queuedJobs();
             const bool othersWait = std::any_of(waiting.begin(), waiting.end(),
@@ -234,6 +342,9 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             endRun(counts, counts.cancelled, queuedCount(), false);
             co_return;
         } else {
+            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+                setJobs(std::move(*marked));
+            }
             setStatus(id, QueueJobStatus::failed(queueErrorMessage(ending.error)));
             ++counts.failed;
             persist();

@@ -55,7 +55,9 @@ std::optional<QueueJobResumption> importResumption(const ImportJobPayload& paylo
     resumption.sessionToOpen = sessionToOpen(payload);
     resumption.rebuildsTracksFromPayload = !payload.isOrganize;
     if (!payload.isOrganize) {
-        resumption.tracks = data.tracks;
+        for (const Instrument& track : data.tracks) {
+            (track.processed ? resumption.importedTracks : resumption.tracks).push_back(track);
+        }
     }
     // Organise jobs keep their choices too: the screen lays them over the session's tracks.
     // emplace keeps the first track's choice when names repeat.
@@ -117,6 +119,7 @@ bool QueueJobResumption::operator==(const QueueJobResumption& other) const
 {
     return screen == other.screen && sessionToOpen == other.sessionToOpen
            && rebuildsTracksFromPayload == other.rebuildsTracksFromPayload && tracks == other.tracks
+           && importedTracks == other.importedTracks
            && equalMaps(routesByTrackName, other.routesByTrackName,
                         [](const RouteOutput& a, const RouteOutput& b) { return a == b; })
            && equalMaps(templateTracksByTrackName, other.templateTracksByTrackName,

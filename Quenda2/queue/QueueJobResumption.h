@@ -26,7 +26,10 @@ struct QueueJobResumption {
     // or creates its own session.
     std::optional<std::filesystem::path> sessionToOpen{};
     bool rebuildsTracksFromPayload = false; // import jobs only
-    std::vector<Instrument> tracks{};       // in the payload's order; empty unless rebuilt
+    // In the payload's order; empty unless rebuilt. A job that failed part-way holds here only
+    // the tracks it did not import: the others are in its session already.
+    std::vector<Instrument> tracks{};
+    std::vector<Instrument> importedTracks{}; // those others, in the payload's order
     sk::text::CanonicalMap<RouteOutput> routesByTrackName{};
     sk::text::CanonicalMap<std::string> templateTracksByTrackName{};
     std::optional<ImportationType> importType{};
@@ -40,7 +43,7 @@ struct QueueJobResumption {
     // Main thread.
     static std::optional<QueueJobResumption> make(const QueueJob& job);
 
-    // All twelve fields; texts and map keys by canonical equivalence, maps regardless of order.
+    // All thirteen fields; texts and map keys by canonical equivalence, maps regardless of order.
     bool operator==(const QueueJobResumption& other) const;
 };
 

@@ -173,6 +173,10 @@ void QueueManager::removeAll(const std::set<QUuid>& ids)
     std::map<QUuid, QueueJobStatus> statuses = statuses_;
     std::erase_if(statuses, [&ids](const auto& entry) { return ids.contains(entry.first); });
     setStatuses(std::move(statuses));
+    std::erase_if(leavingOut_, [&ids](const auto& entry) { return ids.contains(entry.first); });
+    if (pendingUnreadableFiles_ && ids.contains(pendingUnreadableFiles_->jobID)) {
+        setPendingUnreadableFiles(std::nullopt);
+    }
     persist();
     clearSummaryUnlessProcessing();
 }
@@ -360,6 +364,12 @@ void QueueManager::setPendingSessionSwitch(std::optional<QueueSessionSwitch> req
 {
     pendingSessionSwitch_ = std::move(request);
     Q_EMIT pendingSessionSwitchChanged();
+}
+
+void QueueManager::setPendingUnreadableFiles(std::optional<QueueUnreadableFiles> question)
+{
+    pendingUnreadableFiles_ = std::move(question);
+    Q_EMIT pendingUnreadableFilesChanged();
 }
 
 } // namespace quenda

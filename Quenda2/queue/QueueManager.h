@@ -41,8 +41,9 @@ class QueueStoring;
 // A run takes the queued jobs one at a time, in list order, through the runner, until none of
 // its subset is left; a failed job does not stop it. It ends early when stopped, when a job is
 // interrupted (Pro Tools quit, or the session changed under it: the queue pauses) or when the
-// next job needs a session switch the user must approve. Each finished job is reported to
-// analytics.
+// next job needs the user's answer first: a session switch to approve, or files of an import
+// that can no longer be read (import the rest without them, or stop the job). Each finished job
+// is reported to analytics.
 class QueueManager : public QueueManaging {
     Q_OBJECT
     friend struct QueueManagerTestAccess; // tests stand in for the engine's tasks
@@ -74,6 +75,10 @@ public:
     const std::optional<QUuid>& activeJobID() const { return activeJobID_; }
     const std::optional<std::string>& completionSummary() const override { return completionSummary_; }
     const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const override { return pendingSessionSwitch_; }
+    const std::optional<QueueUnreadableFiles>& pendingUnreadableFiles() const override
+    {
+        return pendingUnreadableFiles_;
+    }
 
     // --- Read from jobs and statuses on every call ---
     QueueJobStatus statusOf(const QUuid& id) const; // queued when it has none
@@ -113,9 +118,20 @@ public:
     // Cancels the run and its running job; the run then ends as stopped.
     void stop() override;
     void approveSessionSwitch() override;
+    // The job asked about runs without the files named, the run going on as it was.
+    void leaveOutUnreadableFiles() override;
+    // The job asked about fails before anything is imported, its message naming every file; the
+    // run stays ended.
+    void stopForUnreadableFiles() override;
 
 private:
-    struct RunCounts; // what one run tallies for its summary
+    // What one run tallies for its summary.
+    struct RunCounts {
+        std::int64_t started = 0;
+        std::int64_t completed = 0;
+        std::int64_t failed = 0;
+        bool cancelled = false;
+    };
 
     // The body of a run: each queued job of the subset in turn, until none is left or the run
     // ends early. Never throws; every ending sets the summary and ends the processing state.
@@ -134,6 +150,7 @@ private:
     void setActiveJobID(std::optional<QUuid> id);
     void setCompletionSummary(std::optional<std::string> summary);
     void setPendingSessionSwitch(std::optional<QueueSessionSwitch> request);
+    void setPendingUnreadableFiles(std::optional<QueueUnreadableFiles> question);
     void clearSummaryUnlessProcessing();
     bool contains(const QUuid& id) const;
     bool isQueued(const QUuid& id) const;
@@ -146,6 +163,7 @@ private:
     std::optional<QUuid> activeJobID_;
     std::optional<std::string> completionSummary_;
     std::optional<QueueSessionSwitch> pendingSessionSwitch_;
+    std::optional<QueueUnreadableFiles> pendingUnreadableFiles_;
     std::shared_ptr<QueueJobRunning> runner_;
     std::shared_ptr<QueueStoring> store_;
     std::shared_ptr<BackgroundPersister> persister_;
@@ -157,6 +175,12 @@ private:
     sk::TaskHandle<QueueJobOutcome> activeJobTask_;
     std::set<QUuid> userCancelledJobIDs_;
     std::set<QUuid> approvedSessionSwitches_;
+    // The files each answered import goes without, until it runs; in memory only, so a job read
+    // back from the store is asked about again.
+    std::map<QUuid, QueueUnreadableFiles> leavingOut_;
+    // The tally of the run that ended at the standing question about unreadable files: stopping
+    // the job there counts it in with the jobs that run had taken.
+    RunCounts countsAtUnreadableFiles_;
     Subset lastRestriction_;
     sk::TaskHandle<void> retryTask_;
     // The completed job whose routing is being retried: stored as the completed job it is, not as

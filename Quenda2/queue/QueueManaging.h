@@ -7,6 +7,7 @@
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueJobStatus.h>
 #include <Quenda2/queue/QueueSessionSwitch.h>
+#include <Quenda2/queue/QueueUnreadableFiles.h>
 
 #include <QObject>
 #include <QUuid>
@@ -51,6 +52,7 @@ public:
     virtual std::vector<std::pair<SessionModule, std::int64_t>> moduleCounts() const = 0;
     virtual bool offersRunChoice() const = 0;
     virtual const std::optional<QueueSessionSwitch>& pendingSessionSwitch() const = 0;
+    virtual const std::optional<QueueUnreadableFiles>& pendingUnreadableFiles() const = 0;
 
     // Runs every queued job.
     virtual void start() = 0;
@@ -69,6 +71,9 @@ public:
     virtual void dismissCompletionSummary() = 0;
     virtual void approveSessionSwitch() = 0;
     virtual void declineSessionSwitch() = 0;
+    // The answers to the files question: import the rest without them, or stop the job.
+    virtual void leaveOutUnreadableFiles() = 0;
+    virtual void stopForUnreadableFiles() = 0;
 
 Q_SIGNALS:
     void jobsChanged();
@@ -77,6 +82,7 @@ Q_SIGNALS:
     void activeJobIDChanged();
     void completionSummaryChanged();
     void pendingSessionSwitchChanged();
+    void pendingUnreadableFilesChanged();
 };
 
 } // namespace quenda

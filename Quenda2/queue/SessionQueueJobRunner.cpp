@@ -4,6 +4,7 @@
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/platform/HangSentinel.h>
 #include <Quenda2/platform/ImportPhaseLog.h>
 #include <Quenda2/platform/SystemInfo.h>
@@ -23,7 +24,9 @@
 #include <exception>
 #include <memory>
 #include <stop_token>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace quenda {
 
@@ -53,6 +56,23 @@ ExportProgressHandler forwardingExport(JobProgressHandler progress, std::vector<
             }
         });
     };
+}
+
+// `error` carrying `files`, when it does not already.
+std::exception_ptr keepingImportedFiles(const std::exception_ptr& error, std::vector<std::string> files)
+{
+    if (files.empty() || !importedFilesOf(error).empty()) {
+        return error;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const QueueJobInterruption& interruption) {
+        return std::make_exception_ptr(WithImportedFiles<QueueJobInterruption>(interruption, std::move(files)));
+    } catch (const CoreError& failure) {
+        return std::make_exception_ptr(WithImportedFiles<CoreError>(failure, std::move(files)));
+    } catch (...) {
+        return error;
+    }
 }
 
 ImportProgressHandler forwardingImport(JobProgressHandler progress)
@@ -116,7 +136,8 @@ std::optional<SessionTarget> SessionQueueJobRunner::sessionTarget(const QueueJob
     return std::nullopt;
 }
 
-QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgressHandler progress, std::stop_token stop)
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optional<QueueUnreadableFiles> leavingOut,
+                                                        JobProgressHandler progress, std::stop_token stop)
 {
     // One job runs at a time: its stop is the stop of every PTSL call and every wait on Pro Tools'
     // windows made while it runs, and so is Pro Tools quitting. Each call after a quit would
@@ -176,7 +197,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
     std::optional<QueueJobOutcome> outcome;
     std::exception_ptr error;
     try {
-        outcome = co_await execute(job, std::move(watched), stop);
+        outcome = co_await execute(job, leavingOut, std::move(watched), stop);
     } catch (...) {
         error = std::current_exception();
     }
@@ -203,6 +224,8 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
         co_return std::move(*outcome);
     }
 
+    // Whatever the error becomes, the files the job had imported stay with it.
+    const std::vector<std::string> imported = importedFilesOf(error);
     // Sort the error: only ordinary failures and a lost connection go through the wait for Pro
     // Tools to quit.
     bool ordinary = false;
@@ -251,11 +274,12 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, JobProgres
         error = std::make_exception_ptr(QueueJobInterruption::connectionLost(std::move(lostWith)));
     }
     noteOpenedByQueue(target, before);
-    std::rethrow_exception(error);
+    std::rethrow_exception(keepingImportedFiles(error, imported));
 }
 
-QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::execute(const QueueJob& job, JobProgressHandler progress,
-                                                            std::stop_token stop)
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::execute(const QueueJob& job,
+                                                            const std::optional<QueueUnreadableFiles>& leavingOut,
+                                                            JobProgressHandler progress, std::stop_token stop)
 {
     sk::throwIfCancelled(stop);
     if (const ExportJobPayload* payload = job.kind.exportPayload()) {
@@ -265,7 +289,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::execute(const QueueJob& job,
     if (payload.isOrganize) {
         co_return co_await organizeJob(payload, std::move(progress), stop);
     }
-    co_return co_await importJob(payload, std::move(progress), stop);
+    co_return co_await importJob(payload, leavingOut, std::move(progress), stop);
 }
 
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::exportJob(const ExportJobPayload& payload,
@@ -333,6 +357,15 @@ QCoro::Task<void> SessionQueueJobRunner::requireQueuedSessionOpen(fs::path queue
     co_await sessionManager_.refresh();
     sk::throwIfCancelled(stop);
     const std::optional<fs::path> open = openSessionPath();
+    if (!open) {
+        // No session read is not another session open: with Pro Tools out of reach the job was
+        // cut off, and says so rather than blame the session.
+        const SessionReading reading = co_await sessionManager_.takeReading();
+        sk::throwIfCancelled(stop);
+        if (std::holds_alternative<SessionReading::ProToolsUnreachable>(reading.value)) {
+            throw JobInterrupted::connectionLost("the open session could not be read");
+        }
+    }
     if (!open || !isSameSessionFile(queued, *open)) {
         // The buses were read from the queued session: importing them into another would
         // route tracks to the wrong places.
@@ -342,9 +375,22 @@ QCoro::Task<void> SessionQueueJobRunner::requireQueuedSessionOpen(fs::path queue
     }
 }
 
-QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::importJob(const ImportJobPayload& payload,
+QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::importJob(ImportJobPayload payload,
+                                                              std::optional<QueueUnreadableFiles> leavingOut,
                                                               JobProgressHandler progress, std::stop_token stop)
 {
+    // The files the user chose to go without: out of the job before anything is done, named in
+    // its outcome as the tracks it skipped.
+    std::vector<std::string> leftOut;
+    if (leavingOut) {
+        std::erase_if(payload.data.tracks, [&](const Instrument& track) {
+            if (!leavingOut->names(track.filePath)) {
+                return false;
+            }
+            leftOut.push_back(track.name);
+            return true;
+        });
+    }
     if (std::holds_alternative<ImportDestination::CurrentSession>(payload.destination.value) && payload.sessionPath) {
         co_await requireQueuedSessionOpen(fs::path(*payload.sessionPath), stop);
     }
@@ -353,7 +399,18 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::importJob(const ImportJobPay
     logImportPhaseStarted(ImportPhase::preparingSession, 0, plan, report);
 
     QCoro::Task<AutomationOutcome> work = prepareAndImport(payload, plan, report, stop);
-    co_return co_await clearingImportMarker(std::move(work));
+    QueueJobOutcome outcome = co_await clearingImportMarker(std::move(work));
+    auto* imported = std::get_if<AutomationOutcome>(&outcome.value);
+    if (imported && !leftOut.empty()) {
+        std::vector<std::string> warnings;
+        for (const ImportFileCheck::UnusableFile& file : leavingOut->files) {
+            warnings.push_back(ImportFileCheck::leftOutWarning(file));
+        }
+        imported->warnings.insert(imported->warnings.begin(), warnings.begin(), warnings.end());
+        imported->requested += static_cast<std::int64_t>(leftOut.size());
+        imported->skipped.insert(imported->skipped.begin(), leftOut.begin(), leftOut.end());
+    }
+    co_return outcome;
 }
 
 QCoro::Task<AutomationOutcome> SessionQueueJobRunner::prepareAndImport(const ImportJobPayload& payload,
@@ -395,6 +452,26 @@ void SessionQueueJobRunner::noteOpenedByQueue(const std::optional<SessionTarget>
     if (QueueSessionSwitch::openedByQueue(target->url, before, now)) {
         lastOpenedByQueue_ = target->url;
     }
+}
+
+QCoro::Task<std::optional<QueueUnreadableFiles>> SessionQueueJobRunner::unreadableFiles(QueueJob job)
+{
+    const ImportJobPayload* payload = job.kind.importPayload();
+    if (payload == nullptr || payload->isOrganize) {
+        co_return std::nullopt;
+    }
+    std::vector<ImportFileCheck::UnusableFile> files;
+    try {
+        files = co_await ImportFileCheck::unusableOffMain(payload->data.tracks);
+    } catch (...) {
+        // Unlooked at, the files are still checked by the job itself before its first write.
+        co_return std::nullopt;
+    }
+    const auto importable = static_cast<std::int64_t>(payload->data.tracks.size() - files.size());
+    if (files.empty() || importable < 1) {
+        co_return std::nullopt;
+    }
+    co_return QueueUnreadableFiles{job.id, std::move(files), importable};
 }
 
 QCoro::Task<std::optional<QueueSessionSwitch>> SessionQueueJobRunner::sessionSwitch(QueueJob job)

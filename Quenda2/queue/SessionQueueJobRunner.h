@@ -55,8 +55,10 @@ public:
     explicit SessionQueueJobRunner(SessionManager& sessionManager);
     SessionQueueJobRunner(SessionManager& sessionManager, Services services);
 
-    QCoro::Task<QueueJobOutcome> run(QueueJob job, JobProgressHandler progress, std::stop_token stop) override;
+    QCoro::Task<QueueJobOutcome> run(QueueJob job, std::optional<QueueUnreadableFiles> leavingOut,
+                                     JobProgressHandler progress, std::stop_token stop) override;
     QCoro::Task<std::optional<QueueSessionSwitch>> sessionSwitch(QueueJob job) override;
+    QCoro::Task<std::optional<QueueUnreadableFiles>> unreadableFiles(QueueJob job) override;
     QCoro::Task<RoutingRetryResult> rerunRoutingPass(std::vector<RouteAssignment> assignments) override;
 
     // None for an export or organise job without a session file, and for an import into the
@@ -67,13 +69,14 @@ public:
     const std::optional<std::filesystem::path>& lastOpenedByQueue() const { return lastOpenedByQueue_; }
 
 private:
-    QCoro::Task<QueueJobOutcome> execute(const QueueJob& job, JobProgressHandler progress, std::stop_token stop);
+    QCoro::Task<QueueJobOutcome> execute(const QueueJob& job, const std::optional<QueueUnreadableFiles>& leavingOut,
+                                         JobProgressHandler progress, std::stop_token stop);
     QCoro::Task<QueueJobOutcome> exportJob(const ExportJobPayload& payload, JobProgressHandler progress,
                                            std::stop_token stop);
     QCoro::Task<QueueJobOutcome> organizeJob(const ImportJobPayload& payload, JobProgressHandler progress,
                                              std::stop_token stop);
-    QCoro::Task<QueueJobOutcome> importJob(const ImportJobPayload& payload, JobProgressHandler progress,
-                                           std::stop_token stop);
+    QCoro::Task<QueueJobOutcome> importJob(ImportJobPayload payload, std::optional<QueueUnreadableFiles> leavingOut,
+                                           JobProgressHandler progress, std::stop_token stop);
     QCoro::Task<void> requireQueuedSessionOpen(std::filesystem::path queued, std::stop_token stop);
     QCoro::Task<AutomationOutcome> prepareAndImport(const ImportJobPayload& payload, std::vector<ImportPhase> plan,
                                                     ImportProgressHandler report, std::stop_token stop);

@@ -261,6 +261,14 @@ const StereoContentService::Actions& StereoContentService::actions() const
     return state_->actions;
 }
 
+void StereoContentService::restore(const sk::FileURL& produced, FakeToMono verdict, StereoContentAction action,
+                                   const sk::FileURL& original)
+{
+    state_->verdicts[produced] = verdict;
+    state_->actions[produced] = action;
+    state_->originals[produced] = original;
+}
+
 const StereoContentService::Originals& StereoContentService::originals() const
 {
     return state_->originals;

@@ -71,6 +71,9 @@ public:
 
     // Drops every record; a running resolve records nothing more.
     void reset();
+    // Records a file an earlier resolve produced, as a reopened job's track holds it.
+    void restore(const sk::FileURL& produced, FakeToMono verdict, StereoContentAction action,
+                 const sk::FileURL& original);
 
     const Verdicts& verdicts() const;
     const Actions& actions() const;

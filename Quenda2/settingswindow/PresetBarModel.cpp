@@ -2,6 +2,7 @@
 
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/ui/SettingsSaveStatus.h>
 
 #include <analytics/signals/AnalyticsSignal.h>
 
@@ -15,7 +16,32 @@ namespace quenda::settingswindow {
 
 using sk::log::pub;
 
-PresetBarModel::PresetBarModel(SettingsStore& store, QObject* parent) : QObject(parent), store_(store) {}
+PresetBarModel::PresetBarModel(SettingsStore& store, const ui::SettingsSaveStatus* saveStatus, QObject* parent)
+    : QObject(parent)
+    , store_(store)
+    , saveStatus_(saveStatus)
+{
+    if (saveStatus_ != nullptr) {
+        connect(saveStatus_, &ui::SettingsSaveStatus::changed, this, &PresetBarModel::changed);
+    }
+}
+
+QString PresetBarModel::caption() const
+{
+    static const QString preset = QStringLiteral(" An vPreset is a copy you can carry to another project or Mac.");
+    if (saveStatus_ != nullptr && saveStatus_->isFailing()) {
+        return QStringLiteral("<b>Your settings aren’t saved right now.</b>") + preset;
+    }
+    return QStringLiteral("<b>Your settings save themselves.</b>") + preset;
+}
+
+QString PresetBarModel::menuHelp() const
+{
+    if (saveStatus_ != nullptr && saveStatus_->isFailing()) {
+        return QStringLiteral("Move these settings to or from an vPreset file.");
+    }
+    return QStringLiteral("Move these settings to or from an vPreset file — your settings are already saved.");
+}
 
 void PresetBarModel::show(QString text, bool failure)
 {

@@ -93,7 +93,8 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
     store_ = std::make_unique<SettingsStore>(
         services_.settings, SettingsStoreOptions{services_.sleeper, {}, services_.saveWhenApplicationQuits});
     connect(store_.get(), &SettingsStore::importDefaultsChanged, this, &SettingsWindowModel::changed);
-    presetBar_ = std::make_unique<PresetBarModel>(*store_);
+    saveStatus_ = std::make_unique<ui::SettingsSaveStatus>(services_.defaults);
+    presetBar_ = std::make_unique<PresetBarModel>(*store_, saveStatus_.get());
     colourPalette_ = std::make_unique<pickers::ColourPalette>(services_.defaults, nullptr);
     if (services_.defaults != nullptr) {
         generalPane_ = std::make_unique<GeneralSettingsPaneModel>(

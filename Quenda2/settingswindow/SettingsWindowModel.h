@@ -15,6 +15,7 @@
 #include <Quenda2/settingswindow/SettingsSections.h>
 #include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
 #include <Quenda2/settingswindow/VisualizerSettingsPaneModel.h>
+#include <Quenda2/ui/SettingsSaveStatus.h>
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -61,7 +62,9 @@ struct SettingsWindowServices {
     DAWRouteDiscovery* routeDiscovery = nullptr;
     SessionTemplateReading* templateReader = nullptr;
     AuthManaging* auth = nullptr;
-    sk::UserDefaults* defaults = nullptr; // the panes' own stored values
+    // The panes' own stored values, in the store the settings backend writes too: its failed
+    // writes show in the window.
+    sk::UserDefaults* defaults = nullptr;
     DiagnosticsLogging* logs = nullptr;
     sk::Sleeper* sleeper = nullptr; // null: the system's
     std::function<bool()> launchAtLoginEnabled;
@@ -103,6 +106,8 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(GeneralSettingsPaneModel* generalPane READ generalPane NOTIFY changed)
     Q_PROPERTY(AccountSettingsPaneModel* accountPane READ accountPane NOTIFY changed)
     Q_PROPERTY(PresetBarModel* presetBar READ presetBar NOTIFY changed)
+    // Whether the edits reach the disk, over every pane.
+    Q_PROPERTY(quenda::ui::SettingsSaveStatus* saveStatus READ saveStatus NOTIFY changed)
     // The palette the colour pickers offer: the one cached from Pro Tools, else the built-in one.
     Q_PROPERTY(quenda::pickers::ColourPalette* colourPalette READ colourPalette NOTIFY changed)
     Q_PROPERTY(ShortcutsSettingsPaneModel* shortcutsPane READ shortcutsPane NOTIFY changed)
@@ -150,6 +155,7 @@ public:
     GeneralSettingsPaneModel* generalPane() const { return generalPane_.get(); }
     AccountSettingsPaneModel* accountPane() const { return accountPane_.get(); }
     PresetBarModel* presetBar() const { return presetBar_.get(); }
+    ui::SettingsSaveStatus* saveStatus() const { return saveStatus_.get(); }
     pickers::ColourPalette* colourPalette() const { return colourPalette_.get(); }
     ShortcutsSettingsPaneModel* shortcutsPane() const { return shortcutsPane_.get(); }
     // Only once the output list has loaded.
@@ -221,6 +227,7 @@ private:
     std::unique_ptr<ExportSettingsPaneModel> exportPane_;
     std::unique_ptr<GeneralSettingsPaneModel> generalPane_;
     std::unique_ptr<AccountSettingsPaneModel> accountPane_;
+    std::unique_ptr<ui::SettingsSaveStatus> saveStatus_;
     std::unique_ptr<PresetBarModel> presetBar_;
     std::unique_ptr<pickers::ColourPalette> colourPalette_;
     std::unique_ptr<ImportSettingsPaneModel> importsPane_;

@@ -85,7 +85,7 @@ void BarsBeatsFieldModel::applyTyped(int component, const QString& newText, cons
         setCellText(component, digits); // the "|" itself is not a digit
         commit();
         if (named != BarsBeatsComponent::ticks) {
-            setFocusedCell(component + 1);
+            jumpTo(component + 1);
         }
         return;
     }

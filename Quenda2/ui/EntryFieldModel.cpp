@@ -51,9 +51,23 @@ void EntryFieldModel::setFocusedCell(int component)
     if (component == focusedCell_) {
         return;
     }
+    jumpedCell_ = -1;
     focusedCell_ = component;
     Q_EMIT focusedCellChanged();
     reformatFilledCells();
+}
+
+void EntryFieldModel::jumpTo(int component)
+{
+    setFocusedCell(component);
+    jumpedCell_ = focusedCell_;
+}
+
+bool EntryFieldModel::absorbsTab(int component)
+{
+    const bool spent = component >= 0 && component == jumpedCell_ && component == focusedCell_;
+    jumpedCell_ = -1;
+    return spent;
 }
 
 void EntryFieldModel::setRawFieldFocused(bool focused)
@@ -148,6 +162,7 @@ void EntryFieldModel::setCell(int component, const QString& newText)
     if (component < 0 || component >= cellCount()) {
         return;
     }
+    jumpedCell_ = -1; // anything typed after a jump makes the next Tab an ordinary one
     const std::string utf8 = entryFieldUtf8(newText);
     if (isPaste(utf8)) {
         // A paste of which no part reads is ignored: the cell shows its earlier text again.

@@ -84,6 +84,10 @@ public:
     Q_INVOKABLE void appear() { syncFromText(); }
     // Applies one edit of a cell: the cell's whole new text.
     Q_INVOKABLE void setCell(int component, const QString& newText);
+    // A Tab pressed in the cell: true when the focus jumped there by itself and nothing has been
+    // typed or focused since, so the Tab is spent and focus stays; false lets it move on. Typing
+    // "00", then Tab out of habit, so fills the next cell rather than the one after it.
+    Q_INVOKABLE bool absorbsTab(int component);
 
     // Whether the text, not blank, does not read in the field's format.
     bool needsRawField() const;
@@ -121,6 +125,8 @@ protected:
     virtual void applyTyped(int component, const QString& newText, const QString& digits) = 0;
 
     void setCellText(int component, const QString& text) { cells_[component] = text; }
+    // Focus moves on by itself (two digits, a closing "|"); the next Tab is spent on it.
+    void jumpTo(int component);
     void take(const Reading& reading);
     void setDropFrame(bool dropFrame);
 
@@ -133,6 +139,8 @@ private:
     QString lastWritten_;
     bool dropFrame_ = false;
     int focusedCell_ = -1;
+    // The cell that focus last jumped to, while nothing has happened since; -1 for none.
+    int jumpedCell_ = -1;
     bool showsRawField_ = false;
     bool rawFieldFocused_ = false;
 };

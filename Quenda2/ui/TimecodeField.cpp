@@ -84,7 +84,7 @@ void TimecodeFieldModel::applyTyped(int component, const QString& newText, const
     commit();
     // Two digits fill hours, minutes and seconds, so the next cell takes the typing.
     if (digits.size() == 2 && component < static_cast<int>(TimecodeComponent::frames)) {
-        setFocusedCell(component + 1);
+        jumpTo(component + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -29,6 +30,9 @@ struct DesktopConnection::Channel {
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
+            if (onLost) {
+                std::exchange(onLost, nullptr)();
+            }
         }
     }
 
@@ -103,6 +107,7 @@ struct DesktopConnection::Channel {
 
     std::mutex mutex;
     int fd = -1;
+    std::function<void()> onLost;
     std::uint64_t lastRequestId = 0;
     Writer writer;
     std::string in;
@@ -158,12 +163,28 @@ std::shared_ptr<DesktopConnection> DesktopConnection::connect(const std::filesys
 
 DesktopConnection::DesktopConnection(Token, int socket) : channel_(std::make_unique<Channel>(socket)) {}
 
-DesktopConnection::~DesktopConnection() = default;
+DesktopConnection::~DesktopConnection()
+{
+    // Closing the socket on the way out is no loss anybody needs to hear of.
+    channel_->onLost = nullptr;
+}
 
 bool DesktopConnection::isConnected() const
 {
     const std::lock_guard lock(channel_->mutex);
     return channel_->fd >= 0;
+}
+
+void DesktopConnection::setLossHandler(std::function<void()> handler)
+{
+    {
+        const std::lock_guard lock(channel_->mutex);
+        if (channel_->fd >= 0 || !handler) {
+            channel_->onLost = std::move(handler);
+            return;
+        }
+    }
+    handler();
 }
 
 bool DesktopConnection::ping(std::chrono::nanoseconds timeout)

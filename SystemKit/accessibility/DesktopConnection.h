@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ public:
     // One bare round trip of the smallest message: true when the server answered in time.
     bool ping(std::chrono::nanoseconds timeout);
     bool isConnected() const;
+    // Runs `handler` once, when a call finds the connection lost (at once when it is lost already):
+    // on that call's thread, while the connection is still busy with it, so the handler must not
+    // call the connection. Replaces the one set before; none clears it.
+    void setLossHandler(std::function<void()> handler);
 
     // ax::Backend
     ax::Answer<ax::Value> read(const ax::Element& element, std::string_view attribute,

@@ -5,15 +5,22 @@
 #include <SystemKit/internal/Loggers.h>
 #include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/text/Text.h>
+#include <SystemKit/time/Sleeper.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QPointer>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 
@@ -45,11 +52,101 @@ std::optional<bool> boolFromText(std::string_view text)
     return std::nullopt;
 }
 
+std::error_code lastError()
+{
+    return {errno, std::generic_category()};
+}
+
+constexpr mode_t privateMode = S_IRUSR | S_IWUSR;
+
+// An older build left the file readable by group and others, and it may name the user's account:
+// their access goes, the owner's stays as it is.
+void makePrivate(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
+        && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        if (::chmod(native.constData(), status.st_mode & S_IRWXU) != 0) {
+            defaultsLogger().error("defaults: could not make ", log::pub(path), " private: ",
+                                   log::pub(lastError().message()));
+        }
+    }
+}
+
 } // namespace
 
-UserDefaults::UserDefaults(QString filePath) : filePath_(std::move(filePath)) {}
+UserDefaults::UserDefaults(QString filePath, UserDefaultsOptions options)
+    : filePath_(std::move(filePath))
+    , options_(std::move(options))
+{
+    if (!options_.writeFile) {
+        options_.writeFile = &UserDefaults::writeFilePrivately;
+    }
+}
 
-UserDefaults::~UserDefaults() = default;
+UserDefaults::~UserDefaults()
+{
+    retry_.cancel();
+}
+
+std::error_code UserDefaults::writeFilePrivately(const QString& path, std::span<const std::uint8_t> bytes)
+{
+    std::filesystem::path file(QFile::encodeName(path).toStdString());
+    // A settings file kept elsewhere through a link stays there: its target is replaced, not the link.
+    if (std::error_code notALink; std::filesystem::is_symlink(file, notALink)) {
+        std::error_code unresolved;
+        file = std::filesystem::weakly_canonical(file, unresolved);
+        if (unresolved) {
+            return unresolved;
+        }
+    }
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) {
+        return error;
+    }
+    // mkstemp makes the file 0600 whatever the umask, and under a name no other process chose.
+    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        return lastError();
+    }
+    const auto fail = [&](std::error_code code) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return code;
+    };
+    if (::fchmod(fd, privateMode) != 0) {
+        return fail(lastError());
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return fail(lastError());
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // A full disk may show only here, when the blocks are allocated.
+    if (::fsync(fd) != 0) {
+        return fail(lastError());
+    }
+    if (::close(fd) != 0) {
+        const std::error_code code = lastError();
+        ::unlink(temporary.c_str());
+        return code;
+    }
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const std::error_code code = lastError();
+        ::unlink(temporary.c_str());
+        return code;
+    }
+    return {};
+}
 
 QString UserDefaults::defaultFolder()
 {
@@ -69,11 +166,12 @@ QString UserDefaults::defaultFolder(const AppIdentity& identity)
     return folder.filePath(relative);
 }
 
-std::unique_ptr<UserDefaults> UserDefaults::open(const std::string& domain, const QString& folder)
+std::unique_ptr<UserDefaults> UserDefaults::open(const std::string& domain, const QString& folder,
+                                                 UserDefaultsOptions options)
 {
     const QString dir = folder.isEmpty() ? defaultFolder() : folder;
-    std::unique_ptr<UserDefaults> defaults(
-        new UserDefaults(QDir(dir).filePath(QString::fromStdString(domain) + QStringLiteral(".plist"))));
+    std::unique_ptr<UserDefaults> defaults(new UserDefaults(
+        QDir(dir).filePath(QString::fromStdString(domain) + QStringLiteral(".plist")), std::move(options)));
     defaults->load();
     return defaults;
 }
@@ -88,7 +186,7 @@ std::unique_ptr<UserDefaults> UserDefaults::openStandard(const QString& folder)
 
 std::unique_ptr<UserDefaults> UserDefaults::inMemory()
 {
-    return std::unique_ptr<UserDefaults>(new UserDefaults(QString()));
+    return std::unique_ptr<UserDefaults>(new UserDefaults(QString(), {}));
 }
 
 void UserDefaults::load()
@@ -97,6 +195,7 @@ void UserDefaults::load()
     if (!file.exists()) {
         return;
     }
+    makePrivate(filePath_);
     try {
         if (!file.open(QIODevice::ReadOnly)) {
             throw std::runtime_error(file.errorString().toStdString());
@@ -129,24 +228,96 @@ void UserDefaults::load()
     }
 }
 
-void UserDefaults::save() const
+bool UserDefaults::writeAgain()
+{
+    if (!writeFailure_) {
+        return true;
+    }
+    return write(WriteCause::request);
+}
+
+bool UserDefaults::write(WriteCause cause)
 {
     if (filePath_.isEmpty()) {
-        return;
+        return true;
     }
+    std::optional<DefaultsWriteFailure> failure;
     try {
         const Data bytes = coding::writeBinaryPlist(coding::Value(values_));
-        QDir().mkpath(QFileInfo(filePath_).absolutePath());
-        QSaveFile file(filePath_);
-        if (!file.open(QIODevice::WriteOnly)
-            || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-            || !file.commit()) {
-            defaultsLogger().error("defaults: could not write ", log::pub(filePath_), ": ",
-                                   log::pub(file.errorString()));
+        if (const std::error_code code = options_.writeFile(filePath_, bytes)) {
+            failure = DefaultsWriteFailure{code, QString::fromStdString(code.message())};
         }
     } catch (const std::exception& error) {
-        defaultsLogger().error("defaults: could not encode ", log::pub(filePath_), ": ", log::pub(error.what()));
+        failure = DefaultsWriteFailure{
+            std::make_error_code(std::errc::invalid_argument),
+            QStringLiteral("could not encode the values: ") + QString::fromUtf8(error.what())};
     }
+    const bool written = !failure.has_value();
+    record(std::move(failure));
+    if (!written) {
+        scheduleRetry(cause);
+    }
+    return written;
+}
+
+void UserDefaults::record(std::optional<DefaultsWriteFailure> failure)
+{
+    if (!failure) {
+        if (writeFailure_) {
+            defaultsLogger().notice("defaults: wrote ", log::pub(filePath_), " after ", log::pub(failedWrites_),
+                                    " failed writes");
+            retry_.cancel();
+            nextRetry_ = 0;
+            failedWrites_ = 0;
+            writeFailure_.reset();
+            emit writeFailureChanged();
+        }
+        return;
+    }
+    ++failedWrites_;
+    // Logged when the writes begin to fail and when the reason changes, not at every try.
+    const bool news = !writeFailure_ || writeFailure_->code != failure->code;
+    if (news) {
+        defaultsLogger().error("defaults: could not write ", log::pub(filePath_), ": ", log::pub(failure->description),
+                               "; the values are kept in memory and written again later");
+    }
+    writeFailure_ = std::move(failure);
+    if (news) {
+        emit writeFailureChanged();
+    }
+}
+
+void UserDefaults::scheduleRetry(WriteCause cause)
+{
+    // Waiting needs the main thread's event loop; without one, the next change writes again.
+    if (!isMainThread()) {
+        return;
+    }
+    if (!writesAtQuit_) {
+        writesAtQuit_ = true;
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { writeAgain(); });
+    }
+    if (cause != WriteCause::retry) {
+        nextRetry_ = 0;
+    }
+    retry_.cancel();
+    if (nextRetry_ >= retryDelays.size()) {
+        defaultsLogger().error("defaults: ", log::pub(filePath_), " is still not written after ",
+                               log::pub(failedWrites_), " tries; the next change tries again");
+        return;
+    }
+    const std::chrono::seconds delay = retryDelays[nextRetry_++];
+    Sleeper* sleeper = options_.sleeper != nullptr ? options_.sleeper : &systemSleeper();
+    retry_ = TaskHandle<void>::start(
+        this, [self = QPointer<UserDefaults>(this), sleeper, delay](std::stop_token stop) -> QCoro::Task<void> {
+            if (stop.stop_requested() || self == nullptr) {
+                co_return;
+            }
+            const SleepResult slept = co_await sleeper->sleep(delay, stop);
+            if (slept == SleepResult::elapsed && !stop.stop_requested() && self != nullptr && self->writeFailure_) {
+                self->write(WriteCause::retry);
+            }
+        });
 }
 
 void UserDefaults::store(const std::string& key, coding::Value value)

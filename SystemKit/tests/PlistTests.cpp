@@ -19,7 +19,8 @@ namespace {
 
 using namespace sk::coding;
 
-Object members(std::initializer_list<std::pair<const char*, Value>> list)
+// Named apart from the JSON tests' helper: a batch of the unity build compiles both files as one.
+Object plistObject(std::initializer_list<std::pair<const char*, Value>> list)
 {
     Object object;
     for (const auto& [key, value] : list) {
@@ -167,7 +168,7 @@ TEST(Plist, ReadsAnXmlFixtureInFileOrder)
     // WHEN read
     Value value = readPlist(bytes);
     // THEN every kind is read, members in the file's order
-    Value expected(members({
+    Value expected(plistObject({
         {"name", Value("Caf\u00e9 Session & Mix")},
         {"trackCount", Value(24)},
         {"offset", Value(-3)},
@@ -177,7 +178,7 @@ TEST(Plist, ReadsAnXmlFixtureInFileOrder)
         {"created", Value(sk::Date{725857445})},
         {"thumbnail", Value(sk::Data{'h', 'e', 'l', 'l', 'o'})},
         {"tracks",
-         Value(Array{Value(members({{"name", Value("Lead Vox")}})), Value("\u65e5\u672c\u8a9e"), Value(Array{})})},
+         Value(Array{Value(plistObject({{"name", Value("Lead Vox")}})), Value("\u65e5\u672c\u8a9e"), Value(Array{})})},
         {"aardvark", Value(Object{})},
     }));
     EXPECT_EQ(value, expected);
@@ -198,7 +199,7 @@ TEST(Plist, DatesKeepFullPrecisionAndRange)
 TEST(Plist, NullIsAnEncodingErrorNamingItsPath)
 {
     // GIVEN a null left in a record (encoders leave absent optionals out, so this is a bug)
-    Value value(members({{"tracks", Value(Array{Value(1), Value(members({{"comment", Value()}}))})}}));
+    Value value(plistObject({{"tracks", Value(Array{Value(1), Value(plistObject({{"comment", Value()}}))})}}));
     try {
         // WHEN written
         writeBinaryPlist(value);
@@ -261,7 +262,7 @@ sk::Data binaryFile(std::initializer_list<std::initializer_list<std::uint8_t>> o
 TEST(Plist, HandMadeFileReads)
 {
     // The helper itself makes readable files: a dictionary {"a": 5}.
-    EXPECT_EQ(readPlist(binaryFile({{0xD1, 1, 2}, {0x51, 'a'}, {0x10, 5}})), Value(members({{"a", Value(5)}})));
+    EXPECT_EQ(readPlist(binaryFile({{0xD1, 1, 2}, {0x51, 'a'}, {0x10, 5}})), Value(plistObject({{"a", Value(5)}})));
 }
 
 class PlistCorrupt : public testing::TestWithParam<std::pair<const char*, sk::Data>> {};

@@ -2,14 +2,21 @@
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/platform/AppIdentity.h>
+#include <SystemKit/time/VirtualTime.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <numeric>
 
 namespace {
 
@@ -129,11 +136,231 @@ TEST_F(UserDefaultsFiles, APropertyListThatIsNotADictionaryIsUnreadableToo)
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.unreadable-*")}).size(), 1);
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? (status.st_mode & 0777) : 0;
+}
+
+// The store may name the user's account: its file is the user's alone, however it came to be.
+TEST_F(UserDefaultsFiles, TheFileIsReadableByItsUserOnly)
+{
+    struct Case {
+        const char* name;
+        mode_t umask;
+        std::optional<mode_t> existingMode; // a file an older build left
+        bool writes;                        // a change is written after opening
+    };
+    const Case cases[] = {
+        {"a new file under the usual umask", 022, std::nullopt, true},
+        {"a new file under an open umask", 0, std::nullopt, true},
+        {"a readable file replaced", 022, 0644, true},
+        {"a readable file only opened", 022, 0644, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the umask and, maybe, a file of the given mode
+        QDir(folder()).removeRecursively();
+        const mode_t previousUmask = ::umask(c.umask);
+        if (c.existingMode) {
+            QDir().mkpath(folder());
+            coding::Object stored;
+            stored.set("userID", coding::Value("u-1"));
+            const auto bytes = coding::writeBinaryPlist(coding::Value(std::move(stored)));
+            writeFile(storePath(), QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+            ASSERT_EQ(::chmod(QFile::encodeName(storePath()).constData(), *c.existingMode), 0);
+        }
+        // WHEN the store is opened (and a change written)
+        {
+            auto defaults = openStore();
+            if (c.writes) {
+                defaults->setString("userID", "u-2");
+            }
+        }
+        ::umask(previousUmask);
+        // THEN the file is 0600, holds what it should, and no temporary file is left beside it
+        EXPECT_EQ(modeOf(storePath()), 0600u);
+        EXPECT_EQ(openStore()->string("userID"), c.writes ? "u-2" : "u-1");
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"com.example.test.plist"});
+    }
+}
+
+// Some users keep their settings elsewhere (a dotfiles folder) through a link.
+TEST_F(UserDefaultsFiles, AFileKeptElsewhereThroughALinkIsWrittenThere)
+{
+    // GIVEN the domain file as a link to a file in another folder
+    const QString elsewhere = dir.path() + QStringLiteral("/dotfiles/settings.plist");
+    QDir().mkpath(dir.path() + QStringLiteral("/dotfiles"));
+    QDir().mkpath(folder());
+    const auto empty = coding::writeBinaryPlist(coding::Value(coding::Object()));
+    writeFile(elsewhere, QByteArray(reinterpret_cast<const char*>(empty.data()), qsizetype(empty.size())));
+    ASSERT_TRUE(QFile::link(elsewhere, storePath()));
+
+    // WHEN a change is written
+    openStore()->setString("kept", "there");
+
+    // THEN the link stays and its target, private, holds the change
+    EXPECT_TRUE(QFileInfo(storePath()).isSymLink());
+    EXPECT_EQ(UserDefaults::open("settings", dir.path() + QStringLiteral("/dotfiles"))->string("kept"), "there");
+    EXPECT_EQ(modeOf(elsewhere), 0600u);
+}
+
 TEST_F(UserDefaultsFiles, TheStandardStoreIsTheInstalledIdentitysDomain)
 {
     auto defaults = UserDefaults::openStandard(folder());
     EXPECT_EQ(defaults->filePath(),
               folder() + QLatin1Char('/') + QString::fromStdString(sk::appIdentity().defaultsDomain) + ".plist");
+}
+
+// A disk whose writes fail with `error` while it is set; the real writes otherwise.
+struct FaultyDisk {
+    std::error_code error;
+    int writes = 0;
+
+    std::error_code operator()(const QString& path, std::span<const std::uint8_t> bytes)
+    {
+        ++writes;
+        return error ? error : UserDefaults::writeFilePrivately(path, bytes);
+    }
+};
+
+class UserDefaultsWriteFailures : public UserDefaultsFiles {
+protected:
+    sk::VirtualTime time;
+    FaultyDisk disk;
+    std::unique_ptr<UserDefaults> openFaulty()
+    {
+        return UserDefaults::open("com.example.test", folder(),
+                                  {.sleeper = &time, .writeFile = [this](const QString& path, auto bytes) {
+                                       return disk(path, bytes);
+                                   }});
+    }
+};
+
+// A folder that cannot be written and a full disk are one case: nothing edited is lost.
+TEST_F(UserDefaultsWriteFailures, AChangeThatCannotBeWrittenIsKeptAndWrittenAtTheNextChange)
+{
+    for (const std::errc error : {std::errc::permission_denied, std::errc::read_only_file_system,
+                                  std::errc::no_space_on_device}) {
+        const std::error_code code = std::make_error_code(error);
+        SCOPED_TRACE(code.message());
+        QDir(folder()).removeRecursively();
+        disk = {};
+        // GIVEN a store whose disk refuses writes
+        auto defaults = openFaulty();
+        QSignalSpy failures(defaults.get(), &UserDefaults::writeFailureChanged);
+        disk.error = code;
+
+        // WHEN two values are set
+        defaults->setString("first", "1");
+        defaults->setString("second", "2");
+
+        // THEN both read back, the failure names the error (told once), and no file was made
+        EXPECT_EQ(defaults->string("first"), "1");
+        EXPECT_EQ(defaults->string("second"), "2");
+        ASSERT_TRUE(defaults->writeFailure().has_value());
+        EXPECT_EQ(defaults->writeFailure()->code, code);
+        EXPECT_EQ(failures.count(), 1);
+        EXPECT_FALSE(QFile::exists(storePath()));
+
+        // WHEN the disk takes writes again and a third value is set
+        disk.error = {};
+        defaults->setString("third", "3");
+
+        // THEN the file holds all three and the failure is over
+        EXPECT_FALSE(defaults->writeFailure().has_value());
+        EXPECT_EQ(failures.count(), 2);
+        auto reopened = UserDefaults::open("com.example.test", folder());
+        EXPECT_EQ(reopened->string("first"), "1");
+        EXPECT_EQ(reopened->string("second"), "2");
+        EXPECT_EQ(reopened->string("third"), "3");
+    }
+}
+
+TEST_F(UserDefaultsWriteFailures, AFailedWriteIsTriedAgainOnVirtualTimeUntilItSucceeds)
+{
+    // GIVEN a change that a full disk refused
+    auto defaults = openFaulty();
+    disk.error = std::make_error_code(std::errc::no_space_on_device);
+    defaults->setBool("edited", true);
+    ASSERT_EQ(disk.writes, 1);
+
+    // WHEN the first three waits pass
+    for (int retry = 0; retry < 3; ++retry) {
+        ASSERT_TRUE(time.waitForPendingSleeps(1));
+        time.advance(UserDefaults::retryDelays[retry]);
+    }
+    // THEN each was one more try, all refused
+    EXPECT_EQ(disk.writes, 4);
+    EXPECT_TRUE(defaults->writeFailure().has_value());
+
+    // WHEN space is freed and the next wait passes
+    disk.error = {};
+    ASSERT_TRUE(time.waitForPendingSleeps(1));
+    time.advance(UserDefaults::retryDelays[3]);
+
+    // THEN the change is on disk and nothing waits any more
+    EXPECT_EQ(disk.writes, 5);
+    EXPECT_FALSE(defaults->writeFailure().has_value());
+    EXPECT_EQ(UserDefaults::open("com.example.test", folder())->boolean("edited"), true);
+    time.runUntilIdle();
+    EXPECT_EQ(time.pendingSleepCount(), 0u);
+}
+
+TEST_F(UserDefaultsWriteFailures, TriesAreBoundedAndAChangeOrARequestStartsThemOver)
+{
+    sk::log::ScopedCapture capture;
+    // GIVEN a folder that never takes a write
+    auto defaults = openFaulty();
+    disk.error = std::make_error_code(std::errc::permission_denied);
+    defaults->setBool("edited", true);
+
+    // WHEN every wait has passed, and much more time
+    const auto allWaits = std::accumulate(UserDefaults::retryDelays.begin(), UserDefaults::retryDelays.end(),
+                                          std::chrono::seconds(0));
+    for (std::size_t retry = 0; retry < UserDefaults::retryDelays.size(); ++retry) {
+        ASSERT_TRUE(time.waitForPendingSleeps(1));
+        time.advance(UserDefaults::retryDelays[retry]);
+    }
+    time.advance(allWaits * 10);
+
+    // THEN the write was tried once per wait and then no more; the log tells the failure and the
+    // end of the tries, not every try
+    EXPECT_EQ(disk.writes, 1 + int(UserDefaults::retryDelays.size()));
+    EXPECT_EQ(time.pendingSleepCount(), 0u);
+    const auto lines = capture.lines("com.velto.SystemKit", "defaults");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("could not write " + storePath().toStdString() + ": "), std::string::npos);
+    EXPECT_NE(lines[1].find("is still not written after 11 tries"), std::string::npos);
+
+    // WHEN the folder takes writes again and the user asks for a write
+    disk.error = {};
+    EXPECT_TRUE(defaults->writeAgain());
+
+    // THEN the change is on disk
+    EXPECT_EQ(UserDefaults::open("com.example.test", folder())->boolean("edited"), true);
+
+    // WHEN the folder refuses again and a later change is refused: the waits start over
+    disk.error = std::make_error_code(std::errc::permission_denied);
+    defaults->setBool("edited", false);
+    ASSERT_TRUE(time.waitForPendingSleeps(1));
+    EXPECT_EQ(time.nextDeadline(), time.monotonicNow() + UserDefaults::retryDelays[0]);
+}
+
+// The system's own failure, as a user without the seam would meet it (a file where the folder
+// should be stops every user, the superuser too).
+TEST_F(UserDefaultsFiles, TheRealWriteReportsWhatStoppedIt)
+{
+    writeFile(folder(), QByteArray("not a folder"));
+    auto defaults = openStore();
+    defaults->setString("kept", "yes");
+    ASSERT_TRUE(defaults->writeFailure().has_value());
+    EXPECT_FALSE(defaults->writeFailure()->description.isEmpty());
+    EXPECT_EQ(defaults->string("kept"), "yes");
+    // Once the folder can be made, the request writes the kept value.
+    QFile::remove(folder());
+    EXPECT_TRUE(defaults->writeAgain());
+    EXPECT_EQ(openStore()->string("kept"), "yes");
 }
 
 TEST(UserDefaults, TheDefaultFolderIsTheIdentitysConfigFolder)

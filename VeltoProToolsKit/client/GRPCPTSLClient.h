@@ -44,8 +44,8 @@ public:
     const std::vector<std::string>& warningsOfLastCommand() const { return connection_->warningsOfLastCommand(); }
     std::int64_t taskCounter() const { return connection_->taskCounter(); }
 
-    // A newly started Pro Tools: drop the registration, re-choose the header version, forget
-    // the host version.
+    // A newly started Pro Tools: reach it over a new connection (the transport's renewal), drop
+    // the registration, re-choose the header version, forget the host version.
     void adoptNewHost(std::optional<std::string> proToolsVersion);
 
     // --- the send routine (every command but PollEvents) ---

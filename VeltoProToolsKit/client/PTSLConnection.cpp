@@ -177,6 +177,8 @@ void PTSLConnection::adoptNewHost(std::optional<std::string> proToolsVersion)
     const std::optional<std::string_view> versionText =
         proToolsVersion ? std::optional<std::string_view>(*proToolsVersion) : std::nullopt;
     headerVersion_ = PTSLHeaderVersion::selectFor(versionText);
+    // What reached the process before is no way to the new one: its calls go over a new connection.
+    transport_->renewConnection();
     sessionId_.clear();
     hostVersion_.reset();
     hostVersionProbed_ = false;

@@ -6,6 +6,11 @@
 #include <QString>
 
 #include <array>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ptk::ProToolsImportErrors {
@@ -52,6 +57,137 @@ struct TypeSentence {
     std::vector<std::string_view> types;
     const char* sentence;
 };
+
+// The last component of a colon (old Mac style) or POSIX path.
+std::string lastComponent(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of(":/");
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+// The name a quoted path ends in, when it has an extension.
+std::optional<std::string> fileNameIn(std::string_view path)
+{
+    std::string name = lastComponent(sk::text::trimmingWhitespace(path));
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= name.size()) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+// A letter or digit, or a byte of a character beyond ASCII: a quote between two of them is an
+// apostrophe ("Rock'n'Roll.wav").
+bool isWordByte(const std::string& text, std::size_t at)
+{
+    if (at >= text.size()) {
+        return false;
+    }
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte >= 0x80 || std::isalnum(byte) != 0;
+}
+
+bool opensQuote(const std::string& text, std::size_t at)
+{
+    return at == 0 || !isWordByte(text, at - 1);
+}
+
+bool closesQuote(const std::string& text, std::size_t at)
+{
+    return !isWordByte(text, at + 1);
+}
+
+// Where the single quote opened before `from` closes: at the first "'" not followed by a word
+// that leaves a file name inside (in '/t/Players' Kick.wav' the first leaves "Players"), else at
+// the first not followed by a word; never past one that only opens, as the next quoted path
+// begins there. npos when none closes.
+std::size_t singleQuoteClose(const std::string& text, std::size_t from)
+{
+    std::size_t first = std::string::npos;
+    for (std::size_t at = text.find('\'', from); at != std::string::npos; at = text.find('\'', at + 1)) {
+        const bool closes = closesQuote(text, at);
+        if (!closes && opensQuote(text, at)) {
+            break;
+        }
+        if (!closes) {
+            continue;
+        }
+        if (fileNameIn(std::string_view(text).substr(from, at - from))) {
+            return at;
+        }
+        if (first == std::string::npos) {
+            first = at;
+        }
+    }
+    return first;
+}
+
+// The files a Pro Tools message names: the quoted paths in it ('…', "…" or “…”, read left to
+// right, a quote inside another's path being part of that path, an apostrophe in a name being
+// no quote), or the message itself when it is one bare path; by file name, in order, only those
+// with an extension.
+std::vector<std::string> namedFiles(const std::string& message)
+{
+    struct Quote {
+        std::string_view open;
+        std::string_view close;
+    };
+    constexpr std::array<Quote, 3> quotes{{{"'", "'"}, {"\"", "\""}, {"\u201C", "\u201D"}}};
+    const auto nextOpening = [&message](const Quote& quote, std::size_t from) {
+        std::size_t at = message.find(quote.open, from);
+        while (quote.open == "'" && at != std::string::npos && !opensQuote(message, at)) {
+            at = message.find(quote.open, at + 1);
+        }
+        return at;
+    };
+
+    std::vector<std::string> files;
+    bool quoted = false;
+    std::size_t position = 0;
+    while (position < message.size()) {
+        const Quote* quote = nullptr;
+        std::size_t opening = std::string::npos;
+        for (const Quote& candidate : quotes) {
+            if (const std::size_t at = nextOpening(candidate, position); at < opening) {
+                opening = at;
+                quote = &candidate;
+            }
+        }
+        if (!quote) {
+            break;
+        }
+        const std::size_t from = opening + quote->open.size();
+        const std::size_t closing =
+            quote->open == "'" ? singleQuoteClose(message, from) : message.find(quote->close, from);
+        if (closing == std::string::npos) {
+            // A quote left open quotes nothing; a later one may still.
+            position = from;
+            continue;
+        }
+        quoted = true;
+        if (std::optional<std::string> name = fileNameIn(std::string_view(message).substr(from, closing - from))) {
+            files.push_back(std::move(*name));
+        }
+        position = closing + quote->close.size();
+    }
+    if (!quoted && !message.empty() && message.front() == '/') {
+        if (std::optional<std::string> name = fileNameIn(message)) {
+            files.push_back(std::move(*name));
+        }
+    }
+    return files;
+}
+
+// "“a.wav”, “b.wav”"
+std::string quotedNames(const std::vector<std::string>& names)
+{
+    std::vector<std::string> quoted;
+    quoted.reserve(names.size());
+    for (const std::string& name : names) {
+        quoted.push_back("\u201C" + name + "\u201D");
+    }
+    return sk::text::joined(quoted, ", ");
+}
 
 } // namespace
 
@@ -131,6 +267,16 @@ std::string userMessage(std::string_view payload)
          "This Pro Tools version does not support the import command Velto used. Update Pro Tools (or Velto), then "
          "try again."},
     }};
+    // The user must know which file went: Pro Tools names it in the message.
+    if (type == "PT_FileNotFound") {
+        const std::vector<std::string> files = namedFiles(message);
+        if (files.size() == 1) {
+            return quotedNames(files) + " could not be found. Check that the file still exists, then try again.";
+        }
+        if (files.size() > 1) {
+            return quotedNames(files) + " could not be found. Check that the files still exist, then try again.";
+        }
+    }
     for (const TypeSentence& row : typeSentences) {
         if (isOneOf(type, row.types)) {
             return row.sentence;

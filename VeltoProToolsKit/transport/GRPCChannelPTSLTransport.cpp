@@ -50,6 +50,16 @@ QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request, st
     co_return co_await channel()->send(std::move(request), std::move(stop));
 }
 
+void GRPCChannelPTSLTransport::renewConnection()
+{
+    sk::requireMainThread("GRPCChannelPTSLTransport::renewConnection");
+    // No channel yet: the next call makes one for whichever Pro Tools runs then.
+    if (!channel_) {
+        return;
+    }
+    retired_ = std::move(channel_);
+}
+
 PTSLResponseStream GRPCChannelPTSLTransport::stream(PTSLRequest request)
 {
     sk::requireMainThread("GRPCChannelPTSLTransport::stream");

@@ -28,13 +28,19 @@ struct GRPCTransportSettings {
 };
 
 // The PTSL transport over one plaintext gRPC channel to Pro Tools, made at the first call
-// and kept (reconnecting by itself) until the transport goes. Calls run on the transport's
-// one event-loop thread; send, stream and destruction belong to the main thread. The channel's
-// code is a module of its own, opened at the first call; when it cannot be opened, every call
-// fails with connectionFailed carrying the loader's reason.
+// and kept (reconnecting by itself) until the transport goes or a new Pro Tools process starts.
+// Calls run on the channel's one event-loop thread; send, stream, renewal and destruction belong
+// to the main thread. The channel's code is a module of its own, opened at the first call; when
+// it cannot be opened, every call fails with connectionFailed carrying the loader's reason.
+//
+// A renewal retires the channel: the next call makes a new one, while the calls and streams
+// already on the retired one end there. A retired channel is kept until another is retired,
+// which cancels what the first still carries (calls to a process two launches ago). A renewal
+// before the next call has made a channel changes nothing, so the clients that share the
+// transport may each renew it for the same launch.
 //
 // Destroying it cancels the calls in flight (their awaiters get connectionFailed, streams
-// end with it) and joins the event-loop thread.
+// end with it) and joins the event-loop threads.
 class GRPCChannelPTSLTransport final : public PTSLTransport {
 public:
     // Opens no connection. `sleeper` times the connection wait.
@@ -49,6 +55,7 @@ public:
 
     QCoro::Task<PTSLResponse> send(PTSLRequest request, std::stop_token stop = {}) override;
     PTSLResponseStream stream(PTSLRequest request) override;
+    void renewConnection() override;
 
 private:
     PTSLTransport* channel();
@@ -57,6 +64,7 @@ private:
     const int port_;
     const GRPCTransportSettings settings_;
     sk::Sleeper& sleeper_;
+    std::unique_ptr<PTSLTransport> retired_;
     std::unique_ptr<PTSLTransport> channel_;
 };
 

@@ -38,6 +38,11 @@ public:
     // A server-streaming call, started at once. The stream ends normally when Pro Tools ends
     // the call and with the (thrown) error when it fails; stopping the consumer cancels it.
     virtual PTSLResponseStream stream(PTSLRequest request) = 0;
+
+    // A new Pro Tools process has started: the calls made from now on reach it over a connection
+    // made for it, not one kept from the process before. Calls already made end where they are.
+    // Main thread. Nothing to do for a transport that keeps no connection.
+    virtual void renewConnection() {}
 };
 
 // Stands in when no transport to Pro Tools exists: every call fails with notConnected, but a

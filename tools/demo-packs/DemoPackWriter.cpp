@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace demopacks {
 
@@ -91,6 +92,39 @@ fs::path scratchSession(const fs::path& scratch, const std::string& folderName)
     return folder;
 }
 
+const std::string zerosEntry = "Quenda Import/zeros.bin";
+
+// Rewrites the expanded size that the local and the central header of `entry` declare; the data
+// and its checksum stay as they are.
+void understateSize(const fs::path& zipFile, const std::string& entry, std::uint32_t size)
+{
+    std::fstream file(zipFile, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto signatureAt = [&](std::size_t at, std::string_view signature) {
+        return at < bytes.size() && bytes.compare(at, signature.size(), signature) == 0;
+    };
+    int rewritten = 0;
+    for (std::size_t name = bytes.find(entry); name != std::string::npos; name = bytes.find(entry, name + 1)) {
+        std::size_t field = std::string::npos;
+        if (name >= 30 && signatureAt(name - 30, std::string_view("PK\x03\x04", 4))) {
+            field = name - 30 + 22;
+        } else if (name >= 46 && signatureAt(name - 46, std::string_view("PK\x01\x02", 4))) {
+            field = name - 46 + 24;
+        }
+        if (field == std::string::npos) {
+            continue;
+        }
+        file.seekp(static_cast<std::streamoff>(field));
+        for (int i = 0; i < 4; ++i) {
+            file.put(static_cast<char>((size >> (8 * i)) & 0xFF));
+        }
+        ++rewritten;
+    }
+    if (rewritten != 2) {
+        throw std::runtime_error("the headers of " + entry + " were not found");
+    }
+}
+
 fs::path scratchFolder(const fs::path& zipFile)
 {
     return zipFile.parent_path() / ("." + zipFile.filename().string() + ".scratch");
@@ -128,9 +162,10 @@ void writeDemoPacks(const fs::path& bucketFolder)
 
 const std::vector<Hostility>& allHostilities()
 {
-    static const std::vector<Hostility> all{Hostility::absolutePath, Hostility::parentPath,     Hostility::symbolicLink,
-                                            Hostility::device,       Hostility::tooManyEntries, Hostility::tooLarge,
-                                            Hostility::badChecksum,  Hostility::noSession};
+    static const std::vector<Hostility> all{
+        Hostility::absolutePath, Hostility::parentPath,  Hostility::symbolicLink,
+        Hostility::device,       Hostility::tooManyEntries, Hostility::tooLarge,
+        Hostility::understated,  Hostility::badChecksum, Hostility::noSession};
     return all;
 }
 
@@ -149,6 +184,8 @@ std::string nameOf(Hostility hostility)
         return "too-many-entries";
     case Hostility::tooLarge:
         return "too-large";
+    case Hostility::understated:
+        return "understated";
     case Hostility::badChecksum:
         return "bad-checksum";
     case Hostility::noSession:
@@ -185,7 +222,8 @@ void writeHostilePack(const fs::path& zipFile, Hostility hostility)
         }
         break;
     case Hostility::tooLarge:
-        zip.addBytes("Quenda Import/zeros.bin", std::string(largeBytes + 1, '\0'));
+    case Hostility::understated:
+        zip.addBytes(zerosEntry, std::string(largeBytes + 1, '\0'));
         break;
     case Hostility::badChecksum:
         zip.addBytes("Quenda Import/notes.txt", marker, true);
@@ -206,6 +244,9 @@ void writeHostilePack(const fs::path& zipFile, Hostility hostility)
         }
         file.seekp(static_cast<std::streamoff>(at));
         file.put('X');
+    }
+    if (hostility == Hostility::understated) {
+        understateSize(zipFile, zerosEntry, 1024);
     }
 }
 

@@ -28,6 +28,7 @@ enum class Hostility {
     device,        // a character device entry
     tooManyEntries,
     tooLarge,      // more bytes than `largeBytes` when expanded
+    understated,   // as many, while its headers declare a few
     badChecksum,   // stored data whose CRC does not match
     noSession,     // nothing but a text file
 };

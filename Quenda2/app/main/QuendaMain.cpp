@@ -22,7 +22,7 @@
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/shell/MainWindow.h>
 
-#include <SystemKit/accessibility/DesktopAttachment.h>
+#include <SystemKit/accessibility/DesktopFollower.h>
 #include <SystemKit/platform/AppIdentity.h>
 #include <SystemKit/workspace/Workspace.h>
 
@@ -141,19 +141,12 @@ int main(int argc, char** argv)
 
     // This process drives Pro Tools' windows through the desktop the running Pro Tools serves
     // (the simulated one serves its own); until it has joined one, nothing is trusted and the
-    // Accessibility gate waits. A Pro Tools started later is joined on the next try.
-    std::unique_ptr<sk::DesktopAttachment> desktop = sk::DesktopAttachment::attachToFirst(sk::Workspace::shared());
-    QTimer desktopRetry;
-    desktopRetry.setInterval(1000);
-    QObject::connect(&desktopRetry, &QTimer::timeout, [&desktop, &desktopRetry] {
-        desktop = sk::DesktopAttachment::attachToFirst(sk::Workspace::shared());
-        if (desktop) {
-            desktopRetry.stop();
-        }
-    });
-    if (!desktop) {
-        desktopRetry.start();
-    }
+    // Accessibility gate waits. A Pro Tools started later, or quit and started again, is joined
+    // as its launch is noticed: its windows are read over a connection made for that process.
+    // Made before the container, so that it hears of a launch before the services that read
+    // the new Pro Tools' windows do.
+    sk::DesktopFollower desktop(sk::Workspace::shared());
+    desktop.start();
 
     quenda::AppContainer& container = quenda::AppContainer::shared();
     quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);

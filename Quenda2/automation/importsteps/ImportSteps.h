@@ -134,6 +134,9 @@ public:
         // The tracks the run's Import calls put into the session, under their current names: what
         // stays there should the run end early.
         std::vector<std::string> createdTracks{};
+        // The `filePath`s of the instruments whose files an Import call brought in: a job reopened
+        // after a failure leaves them out.
+        std::vector<std::string> importedFiles{};
         // The placement helper track while it is in the session.
         std::optional<std::string> anchorTrack{};
     };

@@ -11,6 +11,7 @@
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/errors/Describe.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -34,17 +35,48 @@ JobInterrupted JobInterrupted::sessionChanged(std::string expected, std::optiona
     return error;
 }
 
-JobInterrupted JobInterrupted::connectionLost(std::string detail)
+JobInterrupted JobInterrupted::connectionLost(std::string detail, std::string expected)
 {
     JobInterrupted error(Cause::connectionLost, "The connection to Pro Tools was lost during the job.");
     error.detail_ = std::move(detail);
+    error.expected_ = std::move(expected);
     return error;
 }
 
 JobInterrupted JobInterrupted::afterWrite(const std::string& write) const
 {
+    // Cut off from Pro Tools, the write may have reached the job's own session before its reply
+    // was lost: it is not counted there, so it is named as a write that reached another is.
+    std::string session;
+    if (cause_ == Cause::sessionChanged) {
+        session = found_.value_or("no session");
+    } else {
+        session = expected_;
+    }
+    const std::string line = session.empty() ? write + " may have been applied."
+                                             : write + " may have been applied to \u201C" + session + "\u201D.";
     JobInterrupted copy = *this;
-    copy.landedElsewhere_ = write + " may have been applied to \u201C" + found_.value_or("no session") + "\u201D.";
+    if (std::find(copy.landedElsewhere_.begin(), copy.landedElsewhere_.end(), line) == copy.landedElsewhere_.end()) {
+        copy.landedElsewhere_.push_back(line);
+    }
+    return copy;
+}
+
+JobInterrupted JobInterrupted::withNote(std::string note) const
+{
+    JobInterrupted copy = *this;
+    copy.landedElsewhere_.push_back(std::move(note));
+    return copy;
+}
+
+JobInterrupted JobInterrupted::withUnchecked(const std::vector<std::string>& findings) const
+{
+    const std::string why = cause_ == Cause::sessionChanged ? " (not checked: the session in Pro Tools changed)"
+                                                            : " (not checked: the connection to Pro Tools was lost)";
+    JobInterrupted copy = *this;
+    for (const std::string& finding : findings) {
+        copy.landedElsewhere_.push_back(finding + why);
+    }
     return copy;
 }
 
@@ -52,9 +84,7 @@ JobInterrupted JobInterrupted::withPartial(AutomationOutcome partial) const
 {
     JobInterrupted copy = *this;
     if (!copy.partial_) {
-        if (landedElsewhere_) {
-            partial.warnings.push_back(*landedElsewhere_);
-        }
+        partial.warnings.insert(partial.warnings.end(), landedElsewhere_.begin(), landedElsewhere_.end());
         copy.partial_ = std::move(partial);
     }
     return copy;
@@ -123,20 +153,24 @@ QCoro::Task<void> JobSessionGuard::confirmWrite(std::string write)
     if (!expected_ || stop_.stop_requested()) {
         co_return;
     }
-    std::exception_ptr failure;
+    std::optional<JobInterrupted> interrupted;
     try {
         co_await verify("the look after " + write);
-    } catch (const JobInterrupted& interrupted) {
-        if (interrupted.cause() == JobInterrupted::Cause::sessionChanged) {
-            throw interrupted.afterWrite(write);
-        }
-        failure = std::current_exception();
-    } catch (...) {
-        failure = std::current_exception();
+    } catch (const JobInterrupted& cutOff) {
+        interrupted = cutOff;
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    // Another session open, or Pro Tools out of reach: either way the write's effect is unknown.
+    if (interrupted) {
+        throw interrupted->afterWrite(write);
     }
+}
+
+QCoro::Task<void> JobSessionGuard::confirmRead(std::string read)
+{
+    if (!expected_ || stop_.stop_requested()) {
+        co_return;
+    }
+    co_await verify("the look after " + read);
 }
 
 QCoro::Task<void> JobSessionGuard::verify(std::string_view step)
@@ -146,7 +180,7 @@ QCoro::Task<void> JobSessionGuard::verify(std::string_view step)
     const std::string stepName(step);
     if (proToolsWasRunning_ && ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty()) {
         automationLogger().error(pub(job), ": Pro Tools is no longer running before ", pub(stepName));
-        throw JobInterrupted::connectionLost("Pro Tools is not running");
+        throw JobInterrupted::connectionLost("Pro Tools is not running", expected.name);
     }
     std::optional<ptk::SessionInfo> found;
     std::exception_ptr failure;
@@ -161,7 +195,7 @@ QCoro::Task<void> JobSessionGuard::verify(std::string_view step)
     if (failure) {
         automationLogger().error(pub(job), ": Pro Tools out of reach before ", pub(stepName), " \u2014 ",
                                  pub(sk::describe(failure)));
-        throw JobInterrupted::connectionLost(sk::describe(failure));
+        throw JobInterrupted::connectionLost(sk::describe(failure), expected.name);
     }
     if (isSameSession(found, expected)) {
         co_return;
@@ -259,6 +293,21 @@ std::optional<JobInterrupted> JobSessionGuard::interruptionOf(const std::excepti
         return JobInterrupted::connectionLost(sk::describe(error));
     }
     return std::nullopt;
+}
+
+std::optional<JobInterrupted> JobSessionGuard::interruptionOfJob(const std::exception_ptr& error) const
+{
+    if (expected_ && error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const JobInterrupted&) {
+        } catch (...) {
+            if (isConnectionLoss(error)) {
+                return JobInterrupted::connectionLost(sk::describe(error), expected_->name);
+            }
+        }
+    }
+    return interruptionOf(error);
 }
 
 } // namespace quenda

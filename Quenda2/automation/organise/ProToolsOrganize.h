@@ -147,6 +147,7 @@ public:
         std::function<QCoro::Task<std::vector<std::string>>(std::vector<std::string> desired)> reorderToEditorOrder{};
     };
     void setTrackOperations(TrackOperations operations);
+    // Pro Tools' own deletion looks at the job's session between the steps of its sequence.
     QCoro::Task<void> deleteTracks(std::vector<std::string> names);
     QCoro::Task<ProToolsStereoCombine::CombineResult>
     combinePairs(std::vector<StereoTrackPair> pairs, std::vector<ptk::Track> tracks, std::stop_token stop = {});
@@ -154,6 +155,9 @@ public:
     QCoro::Task<std::vector<std::string>> reorderToEditorOrder(std::vector<std::string> desired);
 
 private:
+    // The look at the job's session between two steps of the Track menu's deletion.
+    QCoro::Task<void> confirmDeletionStep(std::string step);
+
     TrackNaming& naming_;
     TrackColouring& colouring_;
     RoutingSteps& routingSteps_;

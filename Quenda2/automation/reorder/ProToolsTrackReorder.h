@@ -1,12 +1,13 @@
 #pragma once
 
 // Moving tracks through Pro Tools' own track menu, PTSL having no command for it: a group into a
-// folder (placement), and the session's tracks into the editor's order (the reorder), each move
-// made through a temporary folder "vMove" beside its anchor. Moves are judged only by the track
-// list PTSL reports afterwards. Also the menu steps of the move gesture, which the track preset
-// recall walks too: reading a menu's entries, matching the wanted one, reading and moving the
-// highlight with the arrow keys, and the waits for menus and submenus. Main thread; nothing here
-// throws: what cannot be done comes back as warnings or log lines.
+// folder (placement), and the session's tracks into the editor's order (the reorder): the tracks
+// that must change folder for it moved straight there, then each move within a level made through
+// a temporary folder "vMove" beside its anchor. Moves are judged only by the track list PTSL
+// reports afterwards. Also the menu steps of the move gesture, which the track preset recall
+// walks too: reading a menu's entries, matching the wanted one, reading and moving the highlight
+// with the arrow keys, and the waits for menus and submenus. Main thread; nothing here throws:
+// what cannot be done comes back as warnings or log lines.
 
 #include <Quenda2/automation/reorder/TrackReorderPlan.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
@@ -54,9 +55,15 @@ public:
     // Moves the group into the folder and checks that every track arrived; the warnings for the
     // user, empty when the whole group landed.
     QCoro::Task<std::vector<std::string>> placeInFolders(std::vector<std::string> group, std::string folder);
-    // Brings every level of the session into the desired order (top to bottom); the messages for
-    // the user, empty when there is nothing to report.
+    // Brings the session's tracks into the desired order (top to bottom) as Pro Tools lists them,
+    // a folder's tracks within it: first the tracks change folder that the order needs, as few as
+    // may be (none into or out of a routing folder), then every level is ordered, a folder the order
+    // does not name moving with its tracks. The messages for the user, empty only when Pro Tools
+    // lists the tracks as asked; otherwise they name the tracks standing elsewhere.
     QCoro::Task<std::vector<std::string>> reorderToEditorOrder(std::vector<std::string> desired);
+    // Moves each track of the regrouping into the folder it names (empty: the top level) through
+    // "Move to", one gesture per folder, and checks that the tracks arrived; the moves issued.
+    QCoro::Task<std::int64_t> regroup(std::vector<TrackReorderPlan::Regroup> changes);
     // The levels whose order differs from the desired one; empty when Pro Tools already matches.
     static std::vector<TrackReorderPlan::Container> containersOutOfOrder(const std::vector<ptk::Track>& tracks,
                                                                          const std::vector<std::string>& desired);

@@ -275,8 +275,9 @@ TEST(BounceFileName, CoreThenSuffixesThenFormatBehindTheBaseName)
 {
     // GIVEN the naming settings, a print, its source track or none, and a format suffix
     // WHEN the file name is built
-    // THEN the print or track makes the core, the user's suffix follows unchanged, the format
-    // after "_", and the base name goes in front
+    // THEN the print's display name (named or not) makes the core, with "_" and the track's name
+    // when that differs, the user's suffix follows unchanged, the format after "_", and the base
+    // name goes in front
     expectNames({
         {"all parts", "Song", "_master", NamingStyle::none, print("Drums"), std::nullopt, "48k_24bit",
          "Song_Drums_master_48k_24bit"},
@@ -284,8 +285,12 @@ TEST(BounceFileName, CoreThenSuffixesThenFormatBehindTheBaseName)
         {"print and its own track", "", "", NamingStyle::none, print("Drums"), track("Drums"), "", "Drums"},
         {"print and another track", "", "", NamingStyle::none, print("Drums"), track("Kick"), "", "Drums_Kick"},
         {"names compared exactly", "", "", NamingStyle::none, print("drums"), track("Drums"), "", "drums_Drums"},
-        {"unnamed print with a track", "", "", NamingStyle::none, print("", 2), track("Kick"), "", "Kick"},
+        {"unnamed print with a track", "", "", NamingStyle::none, print("", 2), track("Kick"), "", "Print 3_Kick"},
         {"unnamed print without a track", "", "", NamingStyle::none, print("", 2), std::nullopt, "", "Print 3"},
+        {"unnamed print and a track of its name", "", "", NamingStyle::none, print("", 2), track("Print 3"), "",
+         "Print 3"},
+        {"unnamed print with all parts", "Song", "_master", NamingStyle::none, print("", 1), track("Kick"),
+         "48k_24bit", "Song_Print 2_Kick_master_48k_24bit"},
         {"suffix typed without separator", "", "master", NamingStyle::none, print("Bass"), std::nullopt, "",
          "Bassmaster"},
         {"format without base name", "", "", NamingStyle::none, print("Bass"), track("DI"), "44.1k@16b",
@@ -316,13 +321,13 @@ TEST(BounceFileName, TheNameStaysOnePathComponentInsideItsFolder)
 {
     // GIVEN names that would climb out of the folder, cut the path, hide the file or break a line
     // WHEN the file name is built
-    // THEN "/" and control characters become "_", each leading dot becomes "_", and an empty core
-    // falls back to the print's display name
+    // THEN "/" and control characters become "_", each leading dot becomes "_", and a track
+    // without a name adds nothing to the print's display name
     expectNames({
         {"parent folder", "", "", NamingStyle::none, print("../x"), std::nullopt, "", "___x"},
         {"slash", "", "", NamingStyle::none, print("a/b"), std::nullopt, "", "a_b"},
         {"hidden file", "", "", NamingStyle::none, print(".mix"), std::nullopt, "", "_mix"},
-        {"dots only", "", "", NamingStyle::none, print(""), track(".."), "", "__"},
+        {"dots only", "", "", NamingStyle::none, print(".."), track(".."), "", "__"},
         {"dots inside stay", "", "", NamingStyle::none, print("Mix.v2"), std::nullopt, "", "Mix.v2"},
         {"hidden base name", ".song", "", NamingStyle::none, print("Drums"), std::nullopt, "", "_song_Drums"},
         {"slash in the track", "", "", NamingStyle::none, print("Drums"), track("OH L/R"), "", "Drums_OH L_R"},
@@ -336,6 +341,7 @@ TEST(BounceFileName, TheNameStaysOnePathComponentInsideItsFolder)
          std::nullopt, "", "a_b_c"},
         {"other letters stay", "", "", NamingStyle::none, print("Bässe — 1"), std::nullopt, "", "Bässe — 1"},
         {"empty core", "", "", NamingStyle::none, print("", 4), track(""), "", "Print 5"},
+        {"named print and a track without a name", "", "", NamingStyle::none, print("Drums"), track(""), "", "Drums"},
         {"empty core with parts", "Song", "_master", NamingStyle::uppercased, print("", 0), track(""), "48k_24bit",
          "SONG_PRINT 1_MASTER_48K_24BIT"},
     });

@@ -1,7 +1,10 @@
 // Copy or convert: the operation sent with an import's files, the wrong-speed warning and the
-// log line of the decision, over files written at run time.
+// log line of the decision, over files written at run time; and the check of the files before the
+// import writes anything.
 
 #include <Quenda2/automation/importsteps/ImportConversion.h>
+#include <Quenda2/automation/importsteps/ImportFileCheck.h>
+#include <Quenda2/platform/SystemInfo.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 
@@ -13,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -256,3 +260,205 @@ TEST(ResolveOperation, LogsOnlyARequestedConversion)
 }
 
 } // namespace
+
+// The check of an import's files before anything is written: what is wrong with a file now, and a
+// lost prepared file made again from its original the way the drop made it.
+namespace import_file_check {
+namespace {
+
+namespace fs = std::filesystem;
+namespace check = quenda::ImportFileCheck;
+using check::Problem;
+using quenda::test::Wave;
+using quenda::test::readWave;
+using quenda::test::writeWave;
+
+class ImportFileCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { quenda::SystemInfo::setImportTempDirectoryForTesting(in("import-temp")); }
+    void TearDown() override { quenda::SystemInfo::setImportTempDirectoryForTesting(std::nullopt); }
+    fs::path in(const std::string& name) const { return fs::path(dir.path().toStdString()) / name; }
+
+    QTemporaryDir dir;
+};
+
+// A constant per channel: 0.25 on the left, -0.5 on the right, 100 frames.
+Wave twoSides(int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT)
+{
+    Wave wave;
+    wave.channels = 2;
+    wave.format = format;
+    for (int i = 0; i < 100; ++i) {
+        wave.samples.push_back(0.25F);
+        wave.samples.push_back(-0.5F);
+    }
+    return wave;
+}
+
+Wave mono(int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT)
+{
+    Wave wave;
+    wave.format = format;
+    wave.samples.assign(100, 0.1F);
+    return wave;
+}
+
+struct ProblemCase {
+    const char* name;
+    const char* fileName;
+    std::function<void(const fs::path&)> make;
+    std::optional<quenda::AudioInfo> dropped;
+    std::optional<Problem> problem;
+};
+
+class FileProblems : public ImportFileCheckTest, public ::testing::WithParamInterface<ProblemCase> {};
+
+TEST_P(FileProblems, AFileIsJudgedByWhatItHoldsNow)
+{
+    // GIVEN a file as the case leaves it
+    const ProblemCase& c = GetParam();
+    const fs::path file = in(c.fileName);
+    c.make(file);
+
+    // WHEN it is judged
+    // THEN its problem is the case's
+    EXPECT_EQ(check::problemOf(file, c.dropped), c.problem);
+}
+
+quenda::AudioInfo droppedAs(std::int64_t rate, std::int64_t channels)
+{
+    quenda::AudioInfo info;
+    info.sampleRate = rate;
+    info.channelCount = channels;
+    return info;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileProblems,
+    ::testing::Values(
+        ProblemCase{"wav", "Kick.wav", [](const fs::path& f) { writeWave(f, mono()); }, std::nullopt, std::nullopt},
+        ProblemCase{"aiff", "Keys.aiff", [](const fs::path& f) { writeWave(f, mono(SF_FORMAT_AIFF | SF_FORMAT_PCM_24)); },
+                    std::nullopt, std::nullopt},
+        ProblemCase{"noKnownExtension", "Take.snd", [](const fs::path& f) { writeWave(f, mono()); }, std::nullopt,
+                    std::nullopt},
+        ProblemCase{"missing", "Gone.wav", [](const fs::path&) {}, std::nullopt, Problem::missing},
+        ProblemCase{"folder", "Folder.wav", [](const fs::path& f) { fs::create_directories(f); }, std::nullopt,
+                    Problem::cannotOpen},
+        ProblemCase{"text", "Kick_8k.wav", [](const fs::path& f) { std::ofstream(f) << "not audio\n"; }, std::nullopt,
+                    Problem::notAudio},
+        ProblemCase{"empty", "Empty.wav", [](const fs::path& f) { std::ofstream{f}; }, std::nullopt,
+                    Problem::notAudio},
+        ProblemCase{"wavNamedFlac", "Guitar.flac", [](const fs::path& f) { writeWave(f, mono()); }, std::nullopt,
+                    Problem::formatChanged},
+        ProblemCase{"flacNamedWav", "Bass.wav",
+                    [](const fs::path& f) { writeWave(f, mono(SF_FORMAT_FLAC | SF_FORMAT_PCM_24)); }, std::nullopt,
+                    Problem::formatChanged},
+        ProblemCase{"asDropped", "Vox.wav", [](const fs::path& f) { writeWave(f, mono()); }, droppedAs(48000, 1),
+                    std::nullopt},
+        ProblemCase{"otherRateThanDropped", "Vox.wav", [](const fs::path& f) { writeWave(f, mono()); },
+                    droppedAs(44100, 1), Problem::formatChanged},
+        ProblemCase{"otherChannelsThanDropped", "Vox.wav", [](const fs::path& f) { writeWave(f, twoSides()); },
+                    droppedAs(48000, 1), Problem::formatChanged}),
+    [](const ::testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.name); });
+
+struct RemakeCase {
+    const char* name;
+    const char* preparedName; // the lost prepared file's name
+    std::optional<quenda::TrackPan> pan;
+    float sample; // every sample of the file made again
+};
+
+class PreparedFileRemade : public ImportFileCheckTest, public ::testing::WithParamInterface<RemakeCase> {};
+
+TEST_P(PreparedFileRemade, ALostPreparedFileIsMadeAgainAsTheDropMadeIt)
+{
+    // GIVEN a stereo original and a track whose prepared mono file has gone
+    const RemakeCase& c = GetParam();
+    const fs::path original = in("takes/Gtr DI.wav");
+    writeWave(original, twoSides());
+    quenda::Instrument track;
+    track.filePath = in("gone/" + std::string(c.preparedName)).string();
+    track.originalFilePath = original.string();
+    track.pan = c.pan;
+
+    // WHEN the files are checked
+    const check::Checked checked = check::check({track});
+
+    // THEN the file is made again under its own name, from the side the drop took, and said so
+    ASSERT_EQ(checked.unusable, std::vector<check::UnusableFile>{});
+    ASSERT_EQ(checked.tracks.size(), 1U);
+    const fs::path made(checked.tracks.front().filePath);
+    EXPECT_EQ(made.filename(), c.preparedName);
+    EXPECT_EQ(made.parent_path().parent_path(), in("import-temp"));
+    const Wave wave = readWave(made);
+    ASSERT_EQ(wave.channels, 1);
+    ASSERT_EQ(wave.frames(), 100);
+    EXPECT_FLOAT_EQ(wave.samples.front(), c.sample);
+    EXPECT_FLOAT_EQ(wave.samples.back(), c.sample);
+    EXPECT_EQ(checked.remade, (std::vector<std::string>{"\u201C" + std::string(c.preparedName)
+                                                        + "\u201D had gone from the import's temporary folder; it was "
+                                                          "prepared again from \u201CGtr DI.wav\u201D."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folds, PreparedFileRemade,
+    ::testing::Values(RemakeCase{"mean", "Gtr DI.wav", std::nullopt, -0.125F},
+                      RemakeCase{"leftByPan", "Gtr DI.wav", quenda::TrackPan::hardLeft, 0.25F},
+                      RemakeCase{"rightByPan", "Gtr DI.wav", quenda::TrackPan::hardRight, -0.5F},
+                      RemakeCase{"leftHalfOfASplit", "Gtr DI.L.wav", std::nullopt, 0.25F},
+                      RemakeCase{"rightHalfOfASplit", "Gtr DI.R.wav", std::nullopt, -0.5F}),
+    [](const ::testing::TestParamInfo<RemakeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ImportFileCheckTest, APreparedFileWhoseOriginalIsNoLongerStereoIsNamedAndNotMade)
+{
+    // GIVEN a lost prepared file whose original has become a mono file
+    const fs::path original = in("takes/Gtr DI.wav");
+    writeWave(original, mono());
+    quenda::Instrument track;
+    track.filePath = in("gone/Gtr DI.wav").string();
+    track.originalFilePath = original.string();
+
+    // WHEN the files are checked
+    const check::Checked checked = check::check({track});
+
+    // THEN it is named with the reason, and nothing was made
+    ASSERT_EQ(checked.unusable.size(), 1U);
+    EXPECT_EQ(check::describe(checked.unusable.front()),
+              "\u201CGtr DI.wav\u201D could not be prepared again: its original \u201CGtr DI.wav\u201D is no longer "
+              "stereo");
+    EXPECT_EQ(checked.remade, std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(in("import-temp")) && !fs::is_empty(in("import-temp")));
+}
+
+TEST_F(ImportFileCheckTest, TheLookBeforeTheJobNamesWhatTheCheckWouldRefuseAndMakesNothing)
+{
+    // GIVEN a take that went, a lost prepared file whose original still reads, one whose original
+    // went too, and a take that reads
+    writeWave(in("takes/Gtr DI.wav"), twoSides());
+    writeWave(in("takes/Tom.wav"), mono());
+    quenda::Instrument gone;
+    gone.filePath = in("takes/Piano.aiff").string();
+    quenda::Instrument remakeable;
+    remakeable.filePath = in("gone/Gtr DI.wav").string();
+    remakeable.originalFilePath = in("takes/Gtr DI.wav").string();
+    quenda::Instrument orphan;
+    orphan.filePath = in("gone/Bass DI.wav").string();
+    orphan.originalFilePath = in("takes/Bass DI.wav").string();
+    quenda::Instrument fine;
+    fine.filePath = in("takes/Tom.wav").string();
+
+    // WHEN the files are looked at
+    const std::vector<check::UnusableFile> found = check::unusable({gone, remakeable, orphan, fine});
+
+    // THEN only the files the job could not bring in are named, each with its track's file, and
+    // nothing was made
+    check::UnusableFile missing{"Piano.aiff", Problem::missing, gone.filePath};
+    check::UnusableFile unmade{"Bass DI.wav", Problem::missing, orphan.filePath};
+    unmade.originalName = "Bass DI.wav";
+    unmade.originalProblem = Problem::missing;
+    EXPECT_EQ(found, (std::vector<check::UnusableFile>{missing, unmade}));
+    EXPECT_FALSE(fs::exists(in("import-temp")));
+}
+
+} // namespace
+} // namespace import_file_check

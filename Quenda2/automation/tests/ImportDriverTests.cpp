@@ -4,6 +4,8 @@
 #include "ImportRunSupport.h"
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
+#include <Quenda2/tests/support/TestWaves.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
 
@@ -12,6 +14,8 @@
 #include <SystemKit/workspace/Desktop.h>
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -63,12 +67,26 @@ private:
     std::vector<sk::ProcessId> activations_;
 };
 
+// A short mono file for the track `name`, written once for every test: the job reads its files
+// before anything goes into the session.
+std::filesystem::path audioFile(const std::string& name)
+{
+    static const QTemporaryDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / (name + ".wav");
+    if (!std::filesystem::exists(file)) {
+        test::Wave wave;
+        wave.samples.assign(480, 0.25F);
+        test::writeWave(file, wave);
+    }
+    return file;
+}
+
 Instrument instrument(const std::string& name, std::optional<RouteOutput> route = std::nullopt)
 {
     Instrument track;
     track.name = name;
     track.type = "Drums";
-    track.filePath = "/Audio/" + name + ".wav";
+    track.filePath = audioFile(name).string();
     track.outputRoute = std::move(route);
     return track;
 }
@@ -229,8 +247,12 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
     const auto coreError = [](CoreError expected) {
         return [expected](const std::exception_ptr& error) { expectCoreError(error, expected); };
     };
-    const auto cancellation = [](const std::exception_ptr& error) {
-        EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);
+    // A stop carries the files its Import calls had brought in, for the queue to keep on the job.
+    const auto cancellationCarrying = [](Strings files) {
+        return [files](const std::exception_ptr& error) {
+            EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);
+            EXPECT_EQ(importedFilesOf(error), files);
+        };
     };
     struct Case {
         const char* name;
@@ -266,10 +288,11 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
                                                "changed. "
                                                + textOf(std::make_exception_ptr(importRefused)))
                        .description()}},
-        {"cancelled before the template step", importingJob(), cancelAt("connect"), cancellation, true, 0,
+        {"cancelled before the template step", importingJob(), cancelAt("connect"), cancellationCarrying({}), true, 0,
          Strings{"connecting 0"}, Strings{"importAudio failed: " + cancelled}},
         {"cancelled during the Import call: the tail stops before the routing", importingJob(),
-         cancelAt("importAudioFile"), cancellation, true, 1,
+         cancelAt("importAudioFile"),
+         cancellationCarrying({audioFile("Kick").string(), audioFile("Snare").string()}), true, 1,
          Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
          Strings{"importAudio failed: " + cancelled}},
     };

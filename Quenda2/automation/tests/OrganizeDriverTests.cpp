@@ -87,12 +87,14 @@ TEST(OrganizeDriver, AJobWithNoTracksAndNothingRemovedReadsTheSessionOnceAndRetu
     // WHEN it is organised
     const auto ended = world.organize(MultiTrackImportData{});
 
-    // THEN it registered as the organise job, noted its session, read the tracks once, checked the
-    // session was still its own before saying it was done, let go once and returned zeros
+    // THEN it registered as the organise job, noted its session, read the tracks once and checked
+    // they were its session's, checked the session was still its own before saying it was done,
+    // let go once and returned zeros
     ASSERT_FALSE(ended.error) << textOf(ended.error);
     EXPECT_EQ(*ended.value, AutomationOutcome{});
     EXPECT_EQ(world.ptsl.registrations, Names{"Velto! / Quenda"});
-    EXPECT_EQ(world.ptsl.calls, (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "disconnect"}));
+    EXPECT_EQ(world.ptsl.calls,
+              (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "sessionInfo", "disconnect"}));
     EXPECT_EQ(world.progress.reports, (Names{"connecting 0", "end"}));
     // AND the preflight had no route to look up; nothing was deleted or folded
     EXPECT_TRUE(world.discovery.calls.empty());
@@ -124,9 +126,10 @@ TEST(OrganizeDriver, AJobWithOnlyRemovedTracksDeletesThemAndReturnsRightAfter)
     expected.deletionFailures = {"Ghost (not found)"};
     EXPECT_EQ(*ended.value, expected);
     // AND nothing else touched the session: no folding, no template data, no rename, no colour;
-    // the session was checked before the deletion, right after it and at the end
+    // the session was checked after the read of its tracks, before the deletion, right after it
+    // and at the end
     EXPECT_EQ(world.ptsl.calls, (Names{"connect", "sessionInfo", "trackList", "sessionInfo", "sessionInfo",
-                                       "sessionInfo", "disconnect"}));
+                                       "sessionInfo", "sessionInfo", "disconnect"}));
     EXPECT_EQ(world.progress.reports, (Names{"connecting 0", "deletingRemovedTracks 2", "end"}));
     EXPECT_EQ(
         world.linesAt("organize: ", sk::log::Level::notice),

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -38,6 +39,11 @@ void PrintTo(const Container& container, std::ostream* out)
     list(container.current);
     *out << " desired ";
     list(container.desired);
+}
+
+void PrintTo(const Regroup& change, std::ostream* out)
+{
+    *out << change.name << ": '" << change.from << "' -> '" << change.to << "'";
 }
 
 } // namespace quenda::TrackReorderPlan
@@ -293,6 +299,224 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyRow{"movesInTurn", {{{"d"}, "a", true}, {{"a"}, "c", false}}, {"a", "b", "c", "d"}, {"d", "b", "c", "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the whole session's order, folders included ----
+
+struct HoldingRow {
+    const char* name;
+    Listing tracks;
+    Names desired;
+    Names planned;
+};
+
+void PrintTo(const HoldingRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HoldingFolders : public ::testing::TestWithParam<HoldingRow> {};
+
+TEST_P(HoldingFolders, StandWhereTheirFirstDesiredTrackDoes)
+{
+    const HoldingRow& row = GetParam();
+    // GIVEN the session's tracks and the editor's order
+    // WHEN the folders that hold desired tracks are put into it
+    // THEN each unnamed one stands just before the first of its tracks, outer folders first
+    EXPECT_EQ(TrackReorderPlan::withHoldingFolders(row.tracks, row.desired), row.planned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrackReorderPlan, HoldingFolders,
+    ::testing::Values(HoldingRow{"unnamedFolderBeforeItsFirstTrack",
+                                 {{"D", ""}, {"k", "D"}, {"s", "D"}, {"st", ""}, {"ki", ""}},
+                                 {"s", "st", "k", "ki"},
+                                 {"D", "s", "st", "k", "ki"}},
+                      HoldingRow{"aNamedFolderKeepsItsPlace",
+                                 {{"D", ""}, {"k", "D"}, {"b", ""}},
+                                 {"k", "b", "D"},
+                                 {"k", "b", "D"}},
+                      HoldingRow{"nestedFoldersOuterFirst",
+                                 {{"O", ""}, {"I", "O"}, {"a", "I"}, {"b", "O"}, {"x", ""}},
+                                 {"x", "b", "a"},
+                                 {"x", "O", "b", "I", "a"}},
+                      HoldingRow{"aFolderHoldingNoDesiredTrackStaysOut",
+                                 {{"D", ""}, {"k", "D"}, {"b", ""}, {"c", ""}},
+                                 {"c", "b"},
+                                 {"c", "b"}},
+                      HoldingRow{"aNameProToolsDoesNotListStaysAsItIs", {{"a", ""}}, {"ghost", "a"}, {"ghost", "a"}},
+                      HoldingRow{"parentsThatLoopEndTheWalk",
+                                 {{"a", "P"}, {"P", "Q"}, {"Q", "P"}},
+                                 {"a"},
+                                 {"Q", "P", "a"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ElsewhereRow {
+    const char* name;
+    Listing tracks;
+    Names desired;
+    Names listed;
+    Names wanted;
+    Names elsewhere;
+};
+
+void PrintTo(const ElsewhereRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class StandingElsewhere : public ::testing::TestWithParam<ElsewhereRow> {};
+
+TEST_P(StandingElsewhere, NamesTheTracksOutsideTheCommonOrder)
+{
+    const ElsewhereRow& row = GetParam();
+    // GIVEN the session's tracks, a folder's tracks within it, and the editor's order
+    // WHEN the two whole orders are compared
+    const Names listed = TrackReorderPlan::listedOrder(row.tracks, row.desired);
+    const Names wanted = TrackReorderPlan::wantedOrder(row.tracks, row.desired);
+    // THEN each reads once per name, and the tracks outside their longest common order stand elsewhere
+    EXPECT_EQ(listed, row.listed);
+    EXPECT_EQ(wanted, row.wanted);
+    EXPECT_EQ(TrackReorderPlan::standingElsewhere(listed, wanted), row.elsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrackReorderPlan, StandingElsewhere,
+    ::testing::Values(ElsewhereRow{"aFolderKeepsATrackFromTheOthers",
+                                   {{"D", ""}, {"s", "D"}, {"k", "D"}, {"st", ""}, {"ki", ""}},
+                                   {"s", "st", "k", "ki"},
+                                   {"s", "k", "st", "ki"},
+                                   {"s", "st", "k", "ki"},
+                                   {"k"}},
+                      ElsewhereRow{"inOrder",
+                                   {{"D", ""}, {"s", "D"}, {"k", "D"}, {"st", ""}},
+                                   {"s", "k", "st"},
+                                   {"s", "k", "st"},
+                                   {"s", "k", "st"},
+                                   {}},
+                      ElsewhereRow{"aNameListedTwiceCountsAtItsFirstTrack",
+                                   {{"k", ""}, {"b", ""}, {"D", ""}, {"k", "D"}},
+                                   {"k", "b", "D", "k"},
+                                   {"k", "b", "D"},
+                                   {"k", "b", "D"},
+                                   {}},
+                      ElsewhereRow{"namesOnOnlyOneSideAreLeftOut",
+                                   {{"x", ""}, {"b", ""}, {"a", ""}},
+                                   {"a", "ghost", "b"},
+                                   {"b", "a"},
+                                   {"a", "b"},
+                                   {"b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the folders the editor's order needs ----
+
+using RowKind = TrackReorderPlan::Row::Kind;
+using Regroups = std::vector<TrackReorderPlan::Regroup>;
+using SessionRows = std::vector<TrackReorderPlan::Row>;
+
+TrackReorderPlan::Row aTrack(std::string name, std::string parent = {})
+{
+    return {.name = std::move(name), .parent = std::move(parent), .kind = RowKind::track};
+}
+TrackReorderPlan::Row aFolder(std::string name, std::string parent = {})
+{
+    return {.name = std::move(name), .parent = std::move(parent), .kind = RowKind::folder};
+}
+TrackReorderPlan::Row aRoutingFolder(std::string name, std::string parent = {})
+{
+    return {.name = std::move(name), .parent = std::move(parent), .kind = RowKind::routingFolder};
+}
+
+struct RegroupRow {
+    const char* name;
+    SessionRows rows;
+    Names desired;
+    Regroups changes;
+};
+
+void PrintTo(const RegroupRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class Regrouping : public ::testing::TestWithParam<RegroupRow> {};
+
+TEST_P(Regrouping, ChangesTheFewestFoldersTheEditorsOrderNeeds)
+{
+    const RegroupRow& row = GetParam();
+    // GIVEN the session's tracks and folders and the editor's order
+    // WHEN the folders the order needs are planned
+    // THEN these tracks change folder, in the editor's order
+    EXPECT_EQ(TrackReorderPlan::regrouping(row.rows, row.desired), row.changes);
+}
+
+// The demo's layout: Kick and Snare in the folder Drums, Snare Top and Kick In beside it.
+const SessionRows demoRows{aFolder("Drums"), aTrack("Kick", "Drums"), aTrack("Snare", "Drums"), aTrack("Snare Top"),
+                    aTrack("Kick In")};
+
+INSTANTIATE_TEST_SUITE_P(
+    TrackReorderPlan, Regrouping,
+    ::testing::Values(
+        RegroupRow{"inReachWithinTheFolders", demoRows, {"Kick In", "Snare", "Kick", "Snare Top"}, {}},
+        RegroupRow{"aTrackAmongAFoldersTracksJoinsIt",
+                   demoRows,
+                   {"Snare", "Snare Top", "Kick", "Kick In"},
+                   {{"Snare Top", "", "Drums"}}},
+        RegroupRow{"aTrackFarFromItsFoldersOthersLeavesIt_theEarlierRunStays",
+                   demoRows,
+                   {"Kick", "Snare Top", "Kick In", "Snare"},
+                   {{"Snare", "Drums", ""}}},
+        RegroupRow{"aNamedFolderHoldsTheRunRightAfterIt",
+                   demoRows,
+                   {"Drums", "Kick In", "Kick", "Snare"},
+                   {{"Kick In", "", "Drums"}}},
+        RegroupRow{"aTrackBeforeItsNamedFolderLeavesIt",
+                   demoRows,
+                   {"Kick", "Drums", "Snare", "Snare Top"},
+                   {{"Kick", "Drums", ""}}},
+        RegroupRow{"aRoutingFolderKeepsItsTracksAndTakesNone",
+                   {aRoutingFolder("Drums"), aTrack("Kick", "Drums"), aTrack("Snare", "Drums"), aTrack("Snare Top")},
+                   {"Snare", "Snare Top", "Kick"},
+                   {}},
+        RegroupRow{"soDoesAFolderInsideOne",
+                   {aRoutingFolder("Kit"), aFolder("Drums", "Kit"), aTrack("Kick", "Drums"), aTrack("Snare", "Drums"),
+                    aTrack("Tom", "Kit")},
+                   {"Kick", "Tom", "Snare"},
+                   {}},
+        RegroupRow{"aFolderTrackNeverJoinsAnotherFolder",
+                   {aFolder("Drums"), aTrack("Kick", "Drums"), aTrack("Snare", "Drums"), aFolder("Perc"),
+                    aTrack("Tam", "Perc")},
+                   {"Kick", "Perc", "Tam", "Snare"},
+                   {{"Snare", "Drums", ""}}},
+        RegroupRow{"noTrackGoesFromOneFolderToAnother",
+                   {aFolder("Drums"), aTrack("Kick", "Drums"), aTrack("Snare", "Drums"), aFolder("Keys"),
+                    aTrack("Piano", "Keys")},
+                   {"Kick", "Piano", "Snare"},
+                   {{"Snare", "Drums", ""}}},
+        RegroupRow{"aTrackJoinsTheInnermostFolderAroundIt",
+                   {aFolder("Outer"), aFolder("Inner", "Outer"), aTrack("a", "Inner"), aTrack("b", "Inner"),
+                    aTrack("x")},
+                   {"a", "x", "b"},
+                   {{"x", "", "Inner"}}},
+        RegroupRow{"aTrackLeavesForTheFolderAroundItsOwn",
+                   {aFolder("Outer"), aFolder("Inner", "Outer"), aTrack("a", "Inner"), aTrack("b", "Inner"),
+                    aTrack("c", "Outer"), aTrack("d", "Outer")},
+                   {"a", "c", "d", "b"},
+                   {{"b", "Inner", "Outer"}}},
+        RegroupRow{"aNameListedTwiceNeverMoves",
+                   {aFolder("Drums"), aTrack("Kick", "Drums"), aTrack("Snare", "Drums"), aTrack("Bass"),
+                    aTrack("Bass")},
+                   {"Kick", "Bass", "Snare"},
+                   {{"Snare", "Drums", ""}}},
+        RegroupRow{"tracksTheEditorDoesNotNameAreLeftOut",
+                   {aFolder("Drums"), aTrack("Kick", "Drums"), aTrack("Hat", "Drums"), aTrack("Snare", "Drums"),
+                    aTrack("Bass")},
+                   {"Kick", "ghost", "Snare", "Bass"},
+                   {}},
+        RegroupRow{"parentsThatLoopEndTheWalk",
+                   {aTrack("a", "P"), aFolder("P", "Q"), aFolder("Q", "P"), aTrack("b")},
+                   {"b", "a"},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- every order of up to six names ----
 
 // The plan looks at names only through equality, so every pair of orders of n names is a renaming
@@ -358,6 +582,70 @@ TEST(TrackReorderPlan, ReappendedGroupsBringEveryOrderOfUpToSixNamesIntoPlace)
             }
             // THEN the folder reads as wanted
             ASSERT_EQ(order, desired) << ::testing::PrintToString(TrackReorderPlan::reappendGroups(current, desired));
+        } while (std::next_permutation(desired.begin(), desired.end()));
+    }
+}
+
+
+// Whether the order can be reached by ordering each level, a folder moving with its tracks: every
+// folder's named tracks, the folder itself first when named, stand together in the editor's order.
+bool reachableWithin(const SessionRows& rows, const Names& desired)
+{
+    std::map<std::string, std::string> parentOf;
+    for (const TrackReorderPlan::Row& row : rows) {
+        parentOf.emplace(row.name, row.parent);
+    }
+    for (const TrackReorderPlan::Row& folder : rows) {
+        if (folder.kind == RowKind::track) {
+            continue;
+        }
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < desired.size(); ++i) {
+            for (std::string up = desired[i]; !up.empty(); up = parentOf[up]) {
+                if (up == folder.name) {
+                    at.push_back(i);
+                    break;
+                }
+            }
+        }
+        if (!at.empty() && at.back() - at.front() + 1 != at.size()) {
+            return false;
+        }
+        const auto own = std::find(desired.begin(), desired.end(), folder.name);
+        if (own != desired.end() && at.front() != static_cast<std::size_t>(own - desired.begin())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(TrackReorderPlan, RegroupingReachesEveryOrderOfTwoFoldersAndTheirNeighbours)
+{
+    // Drums holds a and b, Keys holds d; c and e stand beside them.
+    const SessionRows rows{aFolder("Drums"), aTrack("a", "Drums"), aTrack("b", "Drums"), aTrack("c"),
+                    aFolder("Keys"),  aTrack("d", "Keys"),  aTrack("e")};
+    for (const Names& names : {Names{"a", "b", "c", "d", "e"}, Names{"Drums", "Keys", "a", "b", "c", "d"}}) {
+        Names desired = names;
+        std::sort(desired.begin(), desired.end());
+        do {
+            // GIVEN the editor's order
+            // WHEN the folders it needs are planned and the tracks moved there
+            const Regroups changes = TrackReorderPlan::regrouping(rows, desired);
+            SessionRows after = rows;
+            for (const TrackReorderPlan::Regroup& change : changes) {
+                const auto row = std::find_if(after.begin(), after.end(),
+                                              [&](const auto& r) { return r.name == change.name; });
+                ASSERT_NE(row, after.end());
+                EXPECT_EQ(row->parent, change.from);
+                row->parent = change.to;
+                // THEN a track only ever leaves a folder for the top level or joins one from it
+                EXPECT_TRUE(change.from.empty() || change.to.empty()) << ::testing::PrintToString(change);
+            }
+            // AND the order can be reached within the folders, with no change when it could already
+            EXPECT_TRUE(reachableWithin(after, desired)) << ::testing::PrintToString(desired);
+            if (reachableWithin(rows, desired)) {
+                EXPECT_EQ(changes, Regroups{}) << ::testing::PrintToString(desired);
+            }
         } while (std::next_permutation(desired.begin(), desired.end()));
     }
 }

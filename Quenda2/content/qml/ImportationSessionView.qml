@@ -5,10 +5,10 @@ import Quenda.EditSession
 import Quenda.Import
 
 // The organise and the import screen: its editor page (the edit-session screen over the window's
-// engine) or its session-settings page, and over both the bottom stack: the zoom chip on the
-// editor page, then the paged navigation bar, whose "Next" moves on and whose last page offers
-// "Organize" or "Import" (the confirmation with the pass's plan) and "Add to Queue". The zoom
-// values live here, so they outlast the page switches.
+// engine) or its session-settings page, and over both the bottom stack: the note of what a drop
+// left out and the zoom chip on the editor page, then the paged navigation bar, whose "Next"
+// moves on and whose last page offers "Organize" or "Import" (the confirmation with the pass's
+// plan) and "Add to Queue". The zoom values live here, so they outlast the page switches.
 Item {
     id: screen
 
@@ -86,12 +86,23 @@ Item {
 
         Item {
             width: parent.width
-            height: chip.height
+            height: Math.max(chip.height, leftOutNote.visible ? leftOutNote.height : 0)
             visible: screen.isEditorPage
+            // What the dropped files' load left out, left of the chip; its list opens upwards
+            // over the canvas.
+            ImportLeftOutNote {
+                id: leftOutNote
+                model: screen.viewModel.importLeftOut
+                anchors.left: parent.left
+                anchors.leftMargin: 15
+                anchors.bottom: parent.bottom
+                width: Math.min(implicitWidth, parent.width - chip.width - 45)
+            }
             EditorZoomChip {
                 id: chip
                 anchors.right: parent.right
                 anchors.rightMargin: 15
+                anchors.bottom: parent.bottom
                 pointsPerSecond: screen.pointsPerSecond
                 verticalZoom: screen.verticalZoom
                 onPointsPerSecondMoved: value => screen.pointsPerSecond = value

@@ -6,6 +6,7 @@
 #include "ContentTestSupport.h"
 
 #include <Quenda2/content/ImportScreenSessionModel.h>
+#include <Quenda2/importmodel/ImportPlacementViewModel.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/coding/Json.h>
@@ -188,6 +189,25 @@ TEST(ContentImportCommitTests, TheEditorsTempoAndMeterGoWithTheJobOnlyOnALinkedM
         EXPECT_EQ(payload.data.sessionTempoBPM, c.bpm);
         EXPECT_EQ(payload.data.sessionMeter, c.meter);
     }
+}
+
+TEST(ContentImportCommitTests, ChoosingSpotLeavesTheImportReadyToSpotAtThePositionShown)
+{
+    // GIVEN the two files ready to import at the session start
+    ContentHarness h(true);
+    dropTwoFiles(h);
+    ImportPlacementViewModel placement(importScreenModel(h));
+    editsession::OrganizeCommitModel& commit = *h.content->organizePass()->commit();
+    ASSERT_TRUE(commit.canCommit()) << commit.statusText().toStdString();
+
+    // WHEN Spot is chosen and nothing typed
+    placement.setImportAtIndex(3);
+
+    // THEN the import stays ready, and the job spots at the 0:00.000 the entry shows
+    EXPECT_TRUE(commit.canCommit()) << commit.statusText().toStdString();
+    commit.addToQueue();
+    EXPECT_EQ(onlyImportPayload(h).data.importAt, ImportationType::spot);
+    EXPECT_EQ(onlyImportPayload(h).data.spotLocation, "0:00.000");
 }
 
 TEST(ContentImportCommitTests, TheQueuedImportIsTheGoldenPayload)

@@ -228,3 +228,105 @@ TEST(ContentJobsTests, AFinishedQueueRunIsToldToTheTourOnlyWithASummary)
     h.queue.publishSummary(std::nullopt);
     EXPECT_EQ(h.tour.notes, (std::vector<std::string>{"queueFinished"}));
 }
+
+TEST(ContentJobsTests, ReopeningAnImportThatFailedPartWayKeepsTheFailedJobAndNamesWhatItLeavesOut)
+{
+    // GIVEN an import of Kick and Bass that failed with Kick in its session: its record marks Kick
+    ContentHarness h;
+    ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
+    Instrument kick;
+    kick.name = "Kick";
+    kick.filePath = "/audio/kick.wav";
+    kick.processed = true;
+    payload.data.tracks.insert(payload.data.tracks.begin(), kick);
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
+    h.queue.publishStatuses({{job.id, QueueJobStatus::failed("import failed: One or more audio files could not be found.")}});
+
+    // WHEN the user reopens it and the resume has put its pass back
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    // THEN the pass is on its session settings, the toast says Kick is in the session already and
+    // left out, and the failed job stays in the queue
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
+    EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
+    ASSERT_EQ(h.queue.jobs().size(), 1u);
+    EXPECT_EQ(h.queue.jobs().front().id, job.id);
+}
+
+TEST(ContentJobsTests, ReopeningAnImportStoppedPartWayNamesWhatItLeavesOutAndTakesTheJobOffTheQueue)
+{
+    // GIVEN an import of Kick and Bass stopped with Kick in its session: its record marks Kick
+    ContentHarness h;
+    ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
+    Instrument kick;
+    kick.name = "Kick";
+    kick.filePath = "/audio/kick.wav";
+    kick.processed = true;
+    payload.data.tracks.insert(payload.data.tracks.begin(), kick);
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
+    h.queue.publishStatuses({{job.id, QueueJobStatus::cancelled()}});
+
+    // WHEN the user reopens it and the resume has put its pass back
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    // THEN the toast says Kick is in the session already and left out, and the stopped job, which
+    // says nothing of its session, leaves the queue as any reopened job does
+    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
+    EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
+    EXPECT_TRUE(h.queue.jobs().empty());
+}
+
+TEST(ContentJobsTests, AFailedOrganiseJobReopenedLeavesTheQueue)
+{
+    // GIVEN an organise pass that failed: it imported no file of its own
+    ContentHarness h;
+    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(jobsImportPayload(true, ImportDestination{})));
+    h.queue.publishStatuses({{job.id, QueueJobStatus::failed("organize failed: Pro Tools quit.")}});
+
+    // WHEN the user reopens it and its session is back
+    h.content->resumeJob(job);
+    ContentHarness::settle();
+    h.resumer->gate->open();
+    ContentHarness::settle();
+
+    // THEN it is taken off the queue, as every other reopened job is
+    EXPECT_EQ(h.resumer->organizeCalls, 1);
+    EXPECT_TRUE(h.queue.jobs().empty());
+}
+
+TEST(ContentJobsTests, TheNoteOfAReopenedImportNamesTheTracksInTheSessionAndTheFilesGoneForGood)
+{
+    const auto named = [](std::string name) {
+        Instrument track;
+        track.name = std::move(name);
+        return track;
+    };
+    const struct {
+        const char* name;
+        std::vector<Instrument> imported;
+        std::vector<std::string> leftOut;
+        std::optional<std::string> note;
+    } cases[] = {
+        {"nothing left out", {}, {}, std::nullopt},
+        {"tracks in the session", {named("Kick In"), named("Snare Top")}, {},
+         "Already in the session, left out of this import: Kick In, Snare Top."},
+        {"a file gone", {}, {"Gtr DI.wav"},
+         "\u201CGtr DI.wav\u201D could not be prepared again: its file is gone, so it is not in this import."},
+        {"both", {named("Bass DI")}, {"Gtr DI.wav", "Keys.wav"},
+         "Already in the session, left out of this import: Bass DI. \u201CGtr DI.wav\u201D could not be prepared "
+         "again: its file is gone, so it is not in this import. \u201CKeys.wav\u201D could not be prepared again: "
+         "its file is gone, so it is not in this import."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueueJobResumption resumption;
+        resumption.importedTracks = c.imported;
+        EXPECT_EQ(ContentViewModel::resumedImportNote(resumption, c.leftOut), c.note);
+    }
+}

@@ -362,3 +362,69 @@ TEST(ContentNavigationTests, ScreenChangesFadeWithReducedMotionOrAnActiveTourBlo
     EXPECT_TRUE(h.content->screenTransitionFades());
     EXPECT_FALSE(h.content->canPresentPopup());
 }
+
+TEST(ContentNavigationTests, WhatADropLeftOutStaysOnTheImportScreenUntilTheNextPassOrGoingHome)
+{
+    enum class Then { nothing, queueAndBack, goHome, reopenedJob };
+    struct Case {
+        const char* name;
+        Then then;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"left alone", Then::nothing, true},
+        {"the queue and back", Then::queueAndBack, true},
+        {"going home", Then::goHome, false},
+        {"the queue, then a job reopened there", Then::reopenedJob, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN files dropped on the dashboard: its zone moves to the import screen, then its
+        // load tells what it left out
+        ContentHarness h(false, true);
+        ASSERT_TRUE(h.dashboardNavigate && h.dashboardShowLeftOut);
+        h.dashboardNavigate(AppState::import_);
+        ImportFilesRowLoad::Outcome outcome;
+        outcome.leftOut = {{"Header Only.wav", ImportFilesRowLoad::LeftOutFile::Reason::noAudio}};
+        outcome.limitNote = "Took the first 2000 audio files; the selection holds more.";
+        h.dashboardShowLeftOut(outcome);
+        ASSERT_TRUE(h.content->importLeftOut()->isShown());
+        EXPECT_EQ(h.content->importLeftOut()->files(), outcome.leftOut);
+        EXPECT_EQ(h.content->importLeftOut()->summary(),
+                  "Left out 1 file. Took the first 2000 audio files; the selection holds more.");
+        // AND nothing goes to the toast: the page says it
+        EXPECT_FALSE(h.content->hasCommitMessage());
+
+        // WHEN the user moves on
+        switch (c.then) {
+        case Then::nothing:
+            break;
+        case Then::queueAndBack:
+            h.content->openQueue();
+            h.content->returnFromQueue();
+            break;
+        case Then::goHome:
+            h.content->homeExit()->leave();
+            break;
+        case Then::reopenedJob: {
+            h.content->openQueue();
+            ImportJobPayload payload;
+            payload.isOrganize = true;
+            payload.destination = ImportDestination{ImportDestination::NewSession{"New", "/tmp"}};
+            payload.sessionPath = "/sessions/Song.ptx";
+            Instrument bass;
+            bass.name = "Bass";
+            bass.filePath = "/audio/bass.wav";
+            payload.data.tracks.push_back(bass);
+            const QUuid id = QUuid::createUuid();
+            h.queue.enqueue(QueueJobKind::importJob(payload), "Job", "", id);
+            h.content->resumeJob(h.queue.jobs().back());
+            ASSERT_EQ(h.content->currentState(), AppState::organize);
+            break;
+        }
+        }
+
+        // THEN the note stays only while the same pass shows
+        EXPECT_EQ(h.content->importLeftOut()->isShown(), c.stays);
+    }
+}

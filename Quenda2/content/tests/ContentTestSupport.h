@@ -140,9 +140,14 @@ struct ContentHarness {
     std::vector<std::pair<ptk::SessionInfo, std::uint64_t>> recordedRecents;
     std::vector<AppState> recordedOperations; // each recent's operation, in the same order
 
+    // A stand-in dashboard's hooks (with `withDashboard`): its move to another screen and the
+    // note of what a drop zone's load left out.
+    std::function<void(AppState)> dashboardNavigate;
+    std::function<void(const ImportFilesRowLoad::Outcome&)> dashboardShowLeftOut;
+
     // `screenImportModel`: the import screen's own model (which builds jobs) in place of the
-    // placeholder.
-    explicit ContentHarness(bool screenImportModel = false)
+    // placeholder. `withDashboard`: a stand-in dashboard that keeps the hooks it is given.
+    explicit ContentHarness(bool screenImportModel = false, bool withDashboard = false)
     {
         ContentViewModel::Services services{
             .queue = queue,
@@ -183,6 +188,15 @@ struct ContentHarness {
         };
         if (screenImportModel) {
             services.makeImportModel = {};
+        }
+        if (withDashboard) {
+            services.makeDashboard = [this](HomeViewModel&, ve::MultiTrackEngine&,
+                                            std::function<void(AppState)> navigate,
+                                            std::function<void(const ImportFilesRowLoad::Outcome&)> showLeftOut) {
+                dashboardNavigate = std::move(navigate);
+                dashboardShowLeftOut = std::move(showLeftOut);
+                return std::make_unique<QObject>();
+            };
         }
         services.recordRecent = [this](const ptk::SessionInfo& info, AppState operation, std::uint64_t tracks) {
             recordedRecents.emplace_back(info, tracks);

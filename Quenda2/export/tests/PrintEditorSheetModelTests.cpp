@@ -271,12 +271,17 @@ TEST(PrintEditorSheetModelTests, TheStarTurnsOnForAQualifyingDraftAndAlwaysTurns
 
 // --- General group ----------------------------------------------------------------------------------
 
-TEST(PrintEditorSheetModelTests, ThePlaceholderCountsThePrintsOrUsesTheEditedIndex)
+TEST(PrintEditorSheetModelTests, ThePlaceholderCountsThePrintsPastTakenNumbersOrUsesTheEditedIndex)
 {
     PrintEditorModelWorld creating;
     creating.model.setPrints(
         {printEditorPrint(0, "A"), printEditorPrint(1, "B"), printEditorPrint(2, "C"), printEditorPrint(3, "D")});
     EXPECT_EQ(creating.sheetModel->namePlaceholder(), "Print 5");
+
+    // An unnamed print that kept its number when the print before it went takes that number.
+    PrintEditorModelWorld afterRemoval;
+    afterRemoval.model.setPrints({printEditorPrint(1, "")});
+    EXPECT_EQ(afterRemoval.sheetModel->namePlaceholder(), "Print 3");
 
     PrintEditorModelWorld editing({}, PrintEditorMode::edit(printEditorPrint(2, "C")));
     EXPECT_EQ(editing.sheetModel->namePlaceholder(), "Print 3");

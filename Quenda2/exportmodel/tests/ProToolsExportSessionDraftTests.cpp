@@ -399,6 +399,53 @@ TEST(ExportModelDraftSave, ABlankNameStaysEmptyAndThePrintGoesByItsID)
     EXPECT_EQ(world.model->prints()[1].name, "");
 }
 
+TEST(ExportModelDraftSave, ANewUnnamedPrintTakesTheFirstNumberNoListedPrintGoesBy)
+{
+    const auto listedPrint = [](std::int64_t index, std::string name) {
+        Print print;
+        print.index = index;
+        print.name = std::move(name);
+        return print;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Print> listed;
+        std::string shownAs;
+    };
+    const std::vector<Case> cases{
+        {"an empty list", {}, "Print 1"},
+        {"named prints", {listedPrint(0, "Drums"), listedPrint(1, "Bass")}, "Print 3"},
+        {"an unnamed print below the count", {listedPrint(0, "")}, "Print 2"},
+        {"an unnamed print left with its number", {listedPrint(1, "")}, "Print 3"},
+        {"two numbers in a row taken", {listedPrint(2, ""), listedPrint(1, "")}, "Print 4"},
+        {"a name like the number, in another case", {listedPrint(0, "print 2")}, "Print 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // GIVEN the listed prints
+        DraftEditorWorld world;
+        world.model->setSessionPrints(c.listed);
+        world.model->rebuildPrintList();
+
+        // WHEN a print is saved without a name
+        world.saveNamed("");
+
+        // THEN it is listed under a name of its own
+        const std::optional<QUuid> created = world.model->lastCreatedPrintID();
+        ASSERT_TRUE(created.has_value());
+        std::vector<std::string> shown;
+        std::string createdName;
+        for (const Print& print : world.model->prints()) {
+            shown.push_back(print.displayName());
+            if (print.id == *created) {
+                createdName = print.displayName();
+            }
+        }
+        EXPECT_EQ(createdName, c.shownAs);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), c.shownAs), 1);
+    }
+}
+
 TEST(ExportModelDraftSave, AWholeMixKeepsNoTracksAndNoCategories)
 {
     DraftEditorWorld world;

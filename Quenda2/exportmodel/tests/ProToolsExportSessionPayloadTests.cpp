@@ -1,4 +1,8 @@
 #include "exportmodel/tests/ExportModelWorld.h"
+#include "tests/support/FixtureSupport.h"
+
+#include <Quenda2/queue/QueueJobPlan.h>
+#include <Quenda2/queue/QueueJobResumption.h>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +49,7 @@ struct PayloadWorld : ExportModelWorld {
     Print third = payloadPrint("Third", 0);
 };
 
-TEST(ExportModelPayload, TheJobCarriesTheSelectedPrintsInListOrderReindexed)
+TEST(ExportModelPayload, TheJobCarriesTheSelectedPrintsInListOrderAsListed)
 {
     PayloadWorld world;
     world.model->setSelectedPrintIDs({world.third.id, world.first.id});
@@ -60,13 +64,53 @@ TEST(ExportModelPayload, TheJobCarriesTheSelectedPrintsInListOrderReindexed)
     const std::vector<Print>& prints = job->payload.exportData.prints;
     ASSERT_EQ(prints.size(), 2U);
     EXPECT_EQ(world.printNamesOf(job->payload.exportData), (std::vector<std::string>{"First", "Third"}));
-    EXPECT_EQ(prints[0].index, 0);
-    EXPECT_EQ(prints[1].index, 1);
-    EXPECT_EQ(prints[0].id, world.first.id) << "only the index changes";
-    EXPECT_EQ(prints[1], Model::reindexedPrint(1, world.third));
+    EXPECT_EQ(prints[0], world.first) << "the index too: an unnamed print is known by it";
+    EXPECT_EQ(prints[1], world.third);
 
     world.model->setSelectedPrintIDs({world.second.id});
     EXPECT_EQ(world.model->makeJobPayload()->subtitle, "1 print");
+}
+
+TEST(ExportModelPayload, AnUnnamedPrintKeepsTheNameTheListShowsInTheQueueAndWhenTheStoredJobIsReopened)
+{
+    // GIVEN a list of a named print and two unnamed ones, shown as "Print 2" and "Print 4", and
+    // an export in WAV
+    PayloadWorld world;
+    Model::SettingsDraft draft = world.model->settings();
+    draft.formats = {newExportAudioFormat()};
+    world.model->setSettings(draft);
+    const Print second = payloadPrint("", 1);
+    const Print fourth = payloadPrint("", 3);
+    world.model->setPrints({world.first, second, fourth});
+    ASSERT_EQ(world.model->prints()[1].displayName(), "Print 2");
+    ASSERT_EQ(world.model->prints()[2].displayName(), "Print 4");
+
+    // WHEN only the unnamed ones are queued, and the stored job is read back and reopened
+    world.model->setSelectedPrintIDs({second.id, fourth.id});
+    const std::optional<Model::JobHandOff> handOff = world.model->makeJobPayload();
+    ASSERT_TRUE(handOff.has_value());
+    QueueJob job;
+    job.id = QUuid::createUuid();
+    job.kind = QueueJobKind::export_(handOff->payload);
+    const QueueJob stored = testsupport::roundTripPlist(job);
+    const std::optional<QueueJobResumption> reopened = QueueJobResumption::make(stored);
+    ASSERT_TRUE(reopened && reopened->exportData);
+    world.model->restoreExportData(*reopened->exportData);
+
+    // THEN the job, its rows in the queue and the reopened list name them as the list did, and
+    // they are still unnamed prints
+    EXPECT_EQ(handOff->payload.exportData.printNames(), (std::vector<std::string>{"Print 2", "Print 4"}));
+    std::vector<std::string> rows;
+    for (const QueueJobItem& item : planSteps(stored)) {
+        rows.push_back(item.name);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Print 2 \u2014 WAV", "Print 4 \u2014 WAV"}));
+    std::vector<std::string> listed;
+    for (const Print& print : world.model->prints()) {
+        listed.push_back(print.displayName());
+        EXPECT_FALSE(print.identity().isNamed()) << print.displayName();
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Print 2", "Print 4"}));
 }
 
 TEST(ExportModelPayload, NoJobWithoutDependenciesOrSelection)

@@ -307,6 +307,41 @@ TEST(ExportModelSettings, PrintsWithMissingSourcesAreNamedUpToThree)
     }
 }
 
+TEST(ExportModelSettings, AnUnnamedPrintWithAMissingSourceIsNamedAsTheListShowsIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"alone", {""},
+         "\u201CPrint 2\u201D needs mix source \u201CGone\u201D, which isn\u2019t available in this session. "
+         "It\u2019ll be skipped \u2014 fix its source or the session\u2019s routing."},
+        {"with a named one", {"", "Drums"},
+         "\u201CPrint 2\u201D, \u201CDrums\u201D use a mix source that isn\u2019t available in this session. "
+         "They\u2019ll be skipped \u2014 fix their sources or the session\u2019s routing."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // GIVEN prints of their own missing source, the first unnamed and listed as "Print 2"
+        SettingsWorld world;
+        world.model->setRoutes(settingsCatalogue());
+        world.settingsSource(settingsBus("Mix Bus"));
+        std::vector<Print> prints;
+        for (const std::string& name : c.names) {
+            prints.push_back(settingsPrint(name, settingsBus("Gone")));
+            prints.back().index = static_cast<std::int64_t>(prints.size());
+        }
+        world.list(prints);
+
+        // THEN the summary names it so
+        const std::vector<std::string> summary = world.model->printIssuesSummary();
+        ASSERT_FALSE(summary.empty());
+        EXPECT_EQ(summary.front(), c.expected);
+    }
+}
+
 TEST(ExportModelSettings, APrintWhoseTracksAllLeftTheSessionSaysOnItsRowAndInTheSummaryThatItWillBeSkipped)
 {
     // GIVEN a session with Kick and Bass, a print of two tracks the session no longer has, one of a

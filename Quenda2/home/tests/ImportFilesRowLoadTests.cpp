@@ -1,5 +1,6 @@
 // The drop zone's load: folders expanded (at most a limit of files, never through a link to a
-// folder), files recognised, named, ordered and appended to the editor; cancellation points.
+// folder), files that give no audio left out and named with their reasons, the rest recognised,
+// named, ordered and appended to the editor; cancellation points.
 
 #include "home/tests/HomeTestWorld.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -23,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using quenda::DroppedItemProvider;
 using quenda::ImportFilesRowLoad;
+using LeftOutFile = quenda::ImportFilesRowLoad::LeftOutFile;
+using Reason = quenda::ImportFilesRowLoad::LeftOutFile::Reason;
 using quenda::test::driveHome;
 using quenda::test::HomeTestWorld;
 
@@ -186,8 +190,10 @@ TEST(DropLoad, ChosenFilesLandAsTracksInCategoryOrderLeavingNonAudioOut)
     EXPECT_EQ(world.engine->tracks()[0].category.color, drums->colorArgb & 0xFFFFFFu);
     EXPECT_EQ(world.engine->tracks()[1].category.name, "Bass");
     EXPECT_FALSE(outcome.limitNote.has_value());
+    EXPECT_EQ(outcome.leftOut, (std::vector<LeftOutFile>{{"readme.txt", Reason::notAudio}}));
     EXPECT_EQ(dropAudioLines(capture),
-              (std::vector<std::string>{"ImportFilesRow: expanded 3 selected item(s) into 2 audio file(s)"}));
+              (std::vector<std::string>{"ImportFilesRow: left out 1 file(s): 'readme.txt' (not audio)",
+                                        "ImportFilesRow: expanded 3 selected item(s) into 2 audio file(s)"}));
     EXPECT_EQ(world.engine->undoActionName(), std::optional<std::string>("Add Tracks"));
 }
 
@@ -363,6 +369,137 @@ TEST(DropLoad, ACancelledLoadWritesItsOneLineAndLandsNothing)
             EXPECT_TRUE(world.recognition.classification(sk::FileURL(kick)).has_value());
         }
     }
+}
+
+// A WAV header with no audio after it: 44 bytes, as a recorder that stopped at once leaves it.
+fs::path headerOnlyWave(const HomeTestWorld& world, const std::string& relative)
+{
+    const fs::path path = world.folder() / relative;
+    quenda::test::Wave wave;
+    wave.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    quenda::test::writeWave(path, wave);
+    return path;
+}
+
+// Whether this user is kept from a file without read permission (a superuser is not).
+bool unreadableWhenLocked(const fs::path& file)
+{
+    fs::permissions(file, fs::perms::none);
+    return !std::ifstream(file).is_open();
+}
+
+TEST(DropLoad, FilesThatGiveNoAudioAreLeftOutNamedWithTheirReasonsAndBecomeNoTrack)
+{
+    // GIVEN a drop of a good file, an empty and a garbled file named as WAV, a header-only WAV,
+    // a locked file, a text file, a file gone since, and a folder holding a good file, a garbled
+    // one below a subfolder and notes of its own
+    HomeTestWorld world;
+    const fs::path kick = world.audio("Kick.wav");
+    const fs::path empty = world.folder() / "Empty.wav";
+    std::ofstream{empty};
+    const fs::path garbled = world.garbage("Garbled.wav");
+    const fs::path header = headerOnlyWave(world, "Header Only.wav");
+    ASSERT_EQ(fs::file_size(header), 44u);
+    const fs::path locked = world.audio("Locked.wav");
+    const bool lockHolds = unreadableWhenLocked(locked);
+    const fs::path text = world.garbage("notes.txt");
+    const fs::path gone = world.folder() / "Gone.wav";
+    world.audio("Takes/Snare.wav");
+    world.garbage("Takes/Deep/Broken.wav");
+    world.garbage("Takes/readme.txt");
+    sk::log::ScopedCapture capture;
+
+    // WHEN they are loaded
+    std::stop_source stop;
+    const auto outcome = dropRun(
+        world,
+        [&](std::stop_token token) {
+            return ImportFilesRowLoad::loadAudio(
+                dropServices(world), {kick, empty, garbled, header, locked, text, gone, world.folder() / "Takes"},
+                token);
+        },
+        stop);
+    fs::permissions(locked, fs::perms::owner_all);
+
+    // THEN only the good files become tracks, each with its clip
+    std::vector<std::string> expectedTracks{"Kick", "Snare"};
+    std::vector<LeftOutFile> expectedLeftOut{
+        {"Empty.wav", Reason::unreadable}, {"Garbled.wav", Reason::unreadable},
+        {"Gone.wav", Reason::missing},     {"Header Only.wav", Reason::noAudio},
+        {"notes.txt", Reason::notAudio},   {"Takes/Deep/Broken.wav", Reason::unreadable},
+    };
+    if (lockHolds) {
+        expectedLeftOut.insert(expectedLeftOut.begin() + 4, {"Locked.wav", Reason::noPermission});
+    } else {
+        expectedTracks.push_back("Locked");
+    }
+    std::vector<std::string> names = world.trackNames();
+    std::sort(names.begin(), names.end());
+    std::sort(expectedTracks.begin(), expectedTracks.end());
+    EXPECT_EQ(names, expectedTracks);
+    for (const ve::Track& track : world.engine->tracks()) {
+        SCOPED_TRACE(track.name);
+        ASSERT_EQ(track.clips.size(), 1u);
+        EXPECT_GT(track.clips.front().duration, 0);
+    }
+    // AND every other file is named with its reason, in the file browser's order, the folder's
+    // notes not among them
+    EXPECT_EQ(outcome.leftOut, expectedLeftOut);
+    EXPECT_EQ(outcome.tracksRequested, expectedTracks.size());
+    EXPECT_FALSE(outcome.limitNote.has_value());
+    const std::vector<std::string> lines = dropAudioLines(capture);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.front().starts_with("ImportFilesRow: left out " + std::to_string(expectedLeftOut.size())
+                                          + " file(s): 'Empty.wav' (unreadable), 'Garbled.wav' (unreadable), "
+                                            "'Gone.wav' (missing), 'Header Only.wav' (no frames), "))
+        << lines.front();
+}
+
+TEST(DropLoad, FilesLeftOutTakeNoPlaceUnderTheLimitAndTheLimitIsStillSaid)
+{
+    // GIVEN a folder whose first two audio files are garbled, then five good ones
+    HomeTestWorld world;
+    world.garbage("Big/A Broken.wav");
+    world.garbage("Big/B Broken.wav");
+    for (int i = 1; i <= 5; ++i) {
+        world.audio("Big/Tom " + std::to_string(i) + ".wav");
+    }
+
+    // WHEN it is loaded with a limit of three files
+    std::stop_source stop;
+    const auto outcome = dropRun(
+        world,
+        [&](std::stop_token token) {
+            return ImportFilesRowLoad::loadAudio(dropServices(world, 3), {world.folder() / "Big"}, token);
+        },
+        stop);
+
+    // THEN three good files land, the two garbled ones are named, and the limit is said
+    EXPECT_EQ(world.engine->tracks().size(), 3u);
+    EXPECT_EQ(outcome.leftOut, (std::vector<LeftOutFile>{{"Big/A Broken.wav", Reason::unreadable},
+                                                         {"Big/B Broken.wav", Reason::unreadable}}));
+    EXPECT_EQ(outcome.limitNote, std::optional<std::string>("Took the first 3 audio files; the selection holds more."));
+}
+
+TEST(DropLoad, ADropOfNothingUsableLandsNoTrackAndNamesEveryFile)
+{
+    // GIVEN a drop of a header-only WAV alone
+    HomeTestWorld world;
+    const fs::path header = headerOnlyWave(world, "Room.wav");
+
+    // WHEN it is loaded
+    std::stop_source stop;
+    const auto outcome = dropRun(
+        world,
+        [&](std::stop_token token) {
+            return ImportFilesRowLoad::loadChosenFiles(dropServices(world), {header}, token);
+        },
+        stop);
+
+    // THEN the editor stays empty and the file is named
+    EXPECT_TRUE(world.engine->tracks().empty());
+    EXPECT_EQ(outcome.tracksRequested, 0u);
+    EXPECT_EQ(outcome.leftOut, (std::vector<LeftOutFile>{{"Room.wav", Reason::noAudio}}));
 }
 
 } // namespace

@@ -2,23 +2,19 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Quenda.UI
 
-// One part of the spot position: a small text field that keeps only digits, sets the value held
-// in its range on every keystroke, and shows the value padded once it loses the focus.
+// One part of the spot position: a small text field whose every keystroke goes to the placement
+// view model, which keeps the digits and sets the part. It shows the part's value padded, except
+// while it has the focus, where the draft stays as typed.
 TextField {
     id: field
 
-    // The placement view model: its draft rules.
+    // The placement view model.
     required property QtObject rules
+    // Which of the three parts this is.
+    required property int part
     required property string label
-    required property int low
-    required property int high
-    required property int digits
-    required property int value
-    signal valueEdited(int value)
-
-    function formattedValue() {
-        return String(field.value).padStart(field.digits, "0")
-    }
+    // The part's value as the model writes it, padded.
+    required property string shownText
 
     implicitWidth: 40
     horizontalAlignment: TextInput.AlignHCenter
@@ -36,17 +32,21 @@ TextField {
     ToolTip.visible: hovered
     ToolTip.delay: Theme.toolTipDelay
 
-    Component.onCompleted: text = formattedValue()
+    Component.onCompleted: text = shownText
     onTextEdited: {
-        const cleaned = field.rules.cleanedDraft(text)
-        if (cleaned !== text) {
-            text = cleaned
-        }
-        const read = field.rules.draftValue(cleaned, field.low, field.high)
-        if (read >= 0 && read !== field.value) {
-            field.valueEdited(read)
+        const kept = field.rules.editSpotPart(field.part, field.text)
+        if (kept !== field.text) {
+            field.text = kept
         }
     }
-    onValueChanged: if (!activeFocus) text = formattedValue()
-    onActiveFocusChanged: if (!activeFocus) text = formattedValue()
+    onShownTextChanged: if (!activeFocus) text = shownText
+    onActiveFocusChanged: {
+        if (!activeFocus) {
+            text = shownText
+        } else if (focusReason !== Qt.MouseFocusReason) {
+            // Reached from the keyboard, the part's digits are typed over; a click places the
+            // cursor instead.
+            selectAll()
+        }
+    }
 }

@@ -81,14 +81,11 @@ RowLayout {
                 }
                 SpotDigitField {
                     rules: entry.placement
+                    part: partRow.index
                     objectName: "spotPart_" + partRow.modelData.label
                     label: partRow.modelData.label
-                    low: partRow.modelData.low
-                    high: partRow.modelData.high
-                    digits: partRow.modelData.digits
-                    value: partRow.modelData.value
+                    shownText: partRow.modelData.text
                     width: partRow.modelData.width
-                    onValueEdited: v => entry.placement.setSpotPart(partRow.index, v)
                 }
             }
         }

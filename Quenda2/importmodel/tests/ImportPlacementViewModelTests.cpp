@@ -171,6 +171,86 @@ TEST_F(ImportPlacementViewModelTest, APartsEditIsHeldInItsRangeAndWrittenOnlyWhe
     EXPECT_EQ(part(2, "value").toInt(), 0);
 }
 
+TEST_F(ImportPlacementViewModelTest, ChoosingSpotStoresThePositionItShows)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    // A text that reads in neither form shows as 0:00.000, so that is what is stored; a text
+    // that reads stays as it was.
+    for (const Case c : {Case{"", "0:00.000"}, Case{"soon", "0:00.000"}, Case{" 1;02 ", "0:00.000"},
+                         Case{"1:2.5", "1:2.5"}, Case{"5|3|240", "5|3|240"}}) {
+        SCOPED_TRACE(c.before);
+        model.importType = ImportationType::sessionStart;
+        model.spotPosition = c.before;
+
+        view.setImportAtIndex(3);
+
+        EXPECT_EQ(model.spotPosition, c.after);
+        EXPECT_FALSE(model.isPlacementIncomplete());
+    }
+    model.importType = ImportationType::sessionStart;
+    model.spotPosition.clear();
+    view.setImportAtIndex(3);
+    EXPECT_EQ(part(0, "text").toString(), "0");
+    EXPECT_EQ(part(1, "text").toString(), "00");
+    EXPECT_EQ(part(2, "text").toString(), "000");
+    EXPECT_EQ(model.typedSpotLocation(), "0:00.000");
+}
+
+TEST_F(ImportPlacementViewModelTest, LeavingSpotWithItsShownPositionUntouchedPutsBackWhatItReplaced)
+{
+    // GIVEN Spot chosen over an empty position, WHEN Marker is chosen without an edit, THEN the
+    // position is empty again, and the markers read pick their first one
+    client.memoryLocationsResult = std::vector<ptk::PTSLMemoryLocation>{markerAt(3, "Chorus", "0:30.000")};
+    view.setImportAtIndex(3);
+    ASSERT_EQ(model.spotPosition, "0:00.000");
+    view.setImportAtIndex(2);
+    drainEvents();
+    EXPECT_EQ(model.spotPosition, "");
+    EXPECT_EQ(view.markerIndex(), 0);
+
+    // GIVEN Spot chosen again and its seconds edited, WHEN another choice is made, THEN the
+    // edited position stays
+    view.setImportAtIndex(3);
+    view.setSpotPart(1, 5);
+    view.setImportAtIndex(0);
+    EXPECT_EQ(model.spotPosition, "0:05.000");
+
+    // GIVEN Spot chosen, then the screen reset and a job resumed that spots at 0:00.000, WHEN
+    // another choice is made, THEN the resumed position stays
+    model.spotPosition.clear();
+    view.setImportAtIndex(3);
+    model.resetForNewSession();
+    model.importType = ImportationType::spot;
+    model.spotPosition = "0:00.000";
+    emit model.changed();
+    view.setImportAtIndex(0);
+    EXPECT_EQ(model.spotPosition, "0:00.000");
+}
+
+TEST_F(ImportPlacementViewModelTest, EveryKeystrokeInAPartKeepsItsDigitsAndSetsThePart)
+{
+    // GIVEN Spot over a position that reads in neither form, as a resumed job may hold it
+    model.importType = ImportationType::spot;
+    model.spotPosition = "soon";
+    struct Case {
+        int part;
+        const char* draft;
+        const char* kept;
+        const char* position;
+    };
+    // The first two give the value shown, and store it all the same.
+    const Case cases[] = {{0, "0", "0", "0:00.000"},         {1, "00", "00", "0:00.000"}, {0, "1a2", "12", "12:00.000"},
+                          {0, "1000", "1000", "999:00.000"}, {1, "", "", "999:00.000"},   {2, "5", "5", "999:00.005"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draft);
+        EXPECT_EQ(view.editSpotPart(c.part, QString::fromLatin1(c.draft)), c.kept);
+        EXPECT_EQ(model.spotPosition, c.position);
+    }
+}
+
 TEST_F(ImportPlacementViewModelTest, ADraftKeepsItsDigitsAndReadsHeldInTheRange)
 {
     EXPECT_EQ(ImportPlacementViewModel::cleanedDraft("1a2"), "12");

@@ -223,6 +223,16 @@ TEST(PrintPreviewControllerTests, SoloPrintIsIsolatedPlacedAndRolled)
     EXPECT_TRUE(w.logged("PrintPreview: clip map for 'Drums' — 2 track(s), 10.0s"));
 }
 
+TEST(PrintPreviewControllerTests, AnUnnamedPrintIsLoggedUnderTheNameTheListShows)
+{
+    PreviewUnitWorld w;
+    Print unnamed = previewPrint("", {"Kick", "Snare"});
+    unnamed.index = 2;
+    w.startAndRoll(unnamed);
+    EXPECT_TRUE(w.logged("PrintPreview: 'Print 3' rolling — solo on 2 track(s), cleared 1 other solo(s)"));
+    EXPECT_TRUE(w.logged("PrintPreview: clip map for 'Print 3' — 2 track(s), 10.0s"));
+}
+
 TEST(PrintPreviewControllerTests, MutePrintUnsolosEverythingAndMutesItsTracks)
 {
     PreviewUnitWorld w;

@@ -126,6 +126,21 @@ Item {
         onCancelled: screenModel.declineSessionSwitch()
     }
 
+    // Answered only by its buttons: the import waits until the user decides.
+    ProcessingConfirmDialog {
+        objectName: "unreadableFilesPrompt"
+        shown: screenModel.showsUnreadableFilesPrompt
+        title: screenModel.unreadableFilesTitle
+        message: screenModel.unreadableFilesMessage
+        actionTitle: screenModel.unreadableFilesImportLabel
+        cancelTitle: screenModel.texts.stopImport
+        dismissible: false
+        actionObjectName: "unreadableFilesImport"
+        cancelObjectName: "unreadableFilesStop"
+        onAccepted: screenModel.leaveOutUnreadableFiles()
+        onCancelled: screenModel.stopForUnreadableFiles()
+    }
+
     ProcessingRevealNotice {
         viewModel: screenModel
     }

@@ -540,6 +540,68 @@ TEST(ProcessingViewModelTests, TheSwitchPromptAsksToOpenTheSessionAndItsButtonsA
     }
 }
 
+TEST(ProcessingViewModelTests, TheFilesPromptNamesTheFilesAndItsButtonsAnswerTheQueue)
+{
+    using ImportFileCheck::Problem;
+    using ImportFileCheck::UnusableFile;
+    const QueueJob job = exportJob();
+    struct Case {
+        const char* name;
+        std::vector<UnusableFile> files;
+        std::int64_t importable;
+        bool leaveOut;
+        QString title;
+        QString importLabel;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"one file, leave it out",
+         {UnusableFile{"Piano.aiff", Problem::missing, "/Takes/Piano.aiff"}},
+         1,
+         true,
+         "Import without \u201cPiano.aiff\u201d?",
+         "Import 1 Track",
+         "\u201CPiano.aiff\u201D is missing. Import the other track without it, or stop the import with nothing "
+         "imported."},
+        {"two files, stop",
+         {UnusableFile{"Piano.aiff", Problem::missing, "/Takes/Piano.aiff"},
+          UnusableFile{"Guitar.flac", Problem::formatChanged, "/Takes/Guitar.flac"}},
+         4,
+         false,
+         "Import without 2 files?",
+         "Import 4 Tracks",
+         "\u201CPiano.aiff\u201D is missing. \u201CGuitar.flac\u201D is no longer a FLAC file. Import the other 4 "
+         "tracks without them, or stop the import with nothing imported."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWorld world;
+        world.publish({{job, screenQueued()}}, false, "Paused \u00b7 1 waiting");
+        world.queue.publishUnreadableFiles(QueueUnreadableFiles{job.id, c.files, c.importable});
+
+        EXPECT_TRUE(world.screen.showsUnreadableFilesPrompt());
+        EXPECT_EQ(world.screen.unreadableFilesTitle(), c.title);
+        EXPECT_EQ(world.screen.unreadableFilesImportLabel(), c.importLabel);
+        EXPECT_EQ(world.screen.unreadableFilesMessage(), c.message);
+
+        if (c.leaveOut) {
+            world.screen.leaveOutUnreadableFiles();
+            EXPECT_EQ(world.queue.operations(), (std::vector<std::string>{"leaveOutUnreadableFiles", "start"}));
+        } else {
+            world.screen.stopForUnreadableFiles();
+            EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"stopForUnreadableFiles"});
+        }
+        EXPECT_FALSE(world.screen.showsUnreadableFilesPrompt());
+        EXPECT_EQ(world.screen.unreadableFilesMessage(), QString());
+
+        // AND an answer with no question standing asks nothing of the queue
+        world.queue.calls.clear();
+        world.screen.leaveOutUnreadableFiles();
+        world.screen.stopForUnreadableFiles();
+        EXPECT_TRUE(world.queue.calls.empty());
+    }
+}
+
 TEST(ProcessingViewModelTests, HeaderClicksSelectWithTheModifierAndOtherwiseOpenTheSteps)
 {
     ScreenWorld world;

@@ -1,6 +1,7 @@
 #include "ScriptedQueueRunner.h"
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/queue/QueueJobInterruption.h>
 
 #include <analytics/milestones/FirstValueMilestone.h>
@@ -163,9 +164,13 @@ TEST_F(QueueEngineTest, ModuleAndSubsetRunsTakeOnlyTheirQueuedJobsInListOrder)
         c.start(*manager, jobs);
         settleRun();
 
-        // THEN exactly its jobs ran, in list order; the rest still wait
+        // THEN exactly its jobs ran, in list order, the imports' files looked at first; the rest
+        // still wait
         std::vector<std::string> expected;
         for (const std::string& title : c.runs) {
+            if (title == "A" || title == "D") {
+                expected.push_back("files " + title);
+            }
             expected.push_back("switch " + title);
             expected.push_back("run " + title);
         }
@@ -383,6 +388,102 @@ TEST_F(QueueEngineTest, TheReportCarriesTheJobsKindItsPartialOutcomeAndTheWholeS
     EXPECT_EQ(*properties.find("items_failed"), sk::coding::Value(std::int64_t{2}));
     EXPECT_EQ(*properties.find("error_code"), sk::coding::Value(std::string("other.queuejobinterruption")));
     EXPECT_EQ(manager->completionSummary(), "0 of 1 complete · 1 failed");
+}
+
+TEST_F(QueueEngineTest, AnImportFailedPartWayKeepsOnItsRecordWhichOfItsFilesItHadImported)
+{
+    const std::vector<std::string> imported{"/Audio/Kick.wav", "/Audio/Bass.wav"};
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+    } cases[] = {
+        {"an ordinary failure",
+         std::make_exception_ptr(WithImportedFiles<CoreError>(
+             CoreError::automationFailed("import failed: One or more audio files could not be found."), imported))},
+        {"Pro Tools quitting",
+         std::make_exception_ptr(WithImportedFiles<QueueJobInterruption>(QueueJobInterruption::proToolsQuit(), imported))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick, Snare and Bass that fails with Kick and Bass in its session
+        freshRunner();
+        QueueJob job = importJob("Song");
+        auto& payload = std::get<ImportJobPayload>(job.kind.value);
+        for (const char* name : {"Kick", "Snare", "Bass"}) {
+            Instrument track;
+            track.name = name;
+            track.filePath = std::string("/Audio/") + name + ".wav";
+            payload.data.tracks.push_back(track);
+        }
+        scripted_->scripts["Song"].error = c.error;
+        auto manager = managerWith({{job, std::nullopt}});
+
+        // WHEN the queue runs it
+        manager->start();
+        settleRun();
+
+        // THEN it failed, and its record, in memory and on disk, marks Kick and Bass as imported
+        ASSERT_TRUE(manager->statusOf(job.id).is<QueueJobStatus::Failed>());
+        const auto processed = [](const QueueJob& held) {
+            std::vector<bool> marks;
+            for (const Instrument& track : held.kind.importPayload()->data.tracks) {
+                marks.push_back(track.processed);
+            }
+            return marks;
+        };
+        ASSERT_EQ(manager->jobs().size(), 1u);
+        EXPECT_EQ(processed(manager->jobs().front()), (std::vector<bool>{true, false, true}));
+        settle();
+        const std::vector<QueueJob> onDisk = store_->load();
+        ASSERT_EQ(onDisk.size(), 1u);
+        EXPECT_TRUE(onDisk.front().failureMessage.has_value());
+        EXPECT_EQ(processed(onDisk.front()), (std::vector<bool>{true, false, true}));
+    }
+}
+
+TEST_F(QueueEngineTest, AnImportStoppedPartWayKeepsInMemoryWhichOfItsFilesItHadImported)
+{
+    enum class Stop { theRun, theJob };
+    const struct {
+        const char* name;
+        Stop stop;
+    } cases[] = {{"the run stopped", Stop::theRun}, {"the job cancelled on its own", Stop::theJob}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick, Snare and Bass running, which ends with Kick and Bass in its
+        // session when it takes the stop
+        freshRunner();
+        QueueJob job = importJob("Song");
+        auto& payload = std::get<ImportJobPayload>(job.kind.value);
+        for (const char* name : {"Kick", "Snare", "Bass"}) {
+            Instrument track;
+            track.name = name;
+            track.filePath = std::string("/Audio/") + name + ".wav";
+            payload.data.tracks.push_back(track);
+        }
+        JobScript& script = scripted_->scripts["Song"];
+        script.gate = gate();
+        script.honoursStop = false;
+        script.error = std::make_exception_ptr(WithImportedFiles<sk::CancellationError>(
+            sk::CancellationError(), {"/Audio/Kick.wav", "/Audio/Bass.wav"}));
+        auto manager = managerWith({{job, std::nullopt}});
+        manager->start();
+        ASSERT_TRUE(untilRunning(*manager, job.id));
+
+        // WHEN the user stops it and it ends
+        c.stop == Stop::theRun ? manager->stop() : manager->cancelJob(job.id);
+        script.gate->open();
+        settleRun();
+
+        // THEN it is cancelled, and its record marks Kick and Bass as imported while the queue holds it
+        ASSERT_EQ(manager->statusOf(job.id), QueueJobStatus::cancelled());
+        ASSERT_EQ(manager->jobs().size(), 1u);
+        std::vector<bool> marks;
+        for (const Instrument& track : manager->jobs().front().kind.importPayload()->data.tracks) {
+            marks.push_back(track.processed);
+        }
+        EXPECT_EQ(marks, (std::vector<bool>{true, false, true}));
+    }
 }
 
 } // namespace

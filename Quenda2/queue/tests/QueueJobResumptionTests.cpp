@@ -224,6 +224,49 @@ TEST(QueueJobResumption, TheFirstOfTwoTracksWithOneNameKeepsItsRouteAndTemplateT
     EXPECT_EQ(resumption->templateTracksByTrackName.at("Vox Cafe\u0301"), "LEAD");
 }
 
+TEST(QueueJobResumption, AnImportThatFailedPartWayComesBackWithOnlyTheTracksItDidNotImport)
+{
+    // The tracks the failed job's record marks as imported (Kick and Bass, Kick alone, none, all).
+    const struct {
+        const char* name;
+        std::vector<bool> imported;
+        std::vector<std::string> tracks;
+        std::vector<std::string> importedTracks;
+    } cases[] = {
+        {"two of three imported", {true, false, true}, {"Snare"}, {"Kick", "Bass"}},
+        {"the first imported", {true, false, false}, {"Snare", "Bass"}, {"Kick"}},
+        {"none imported", {false, false, false}, {"Kick", "Snare", "Bass"}, {}},
+        {"all imported", {true, true, true}, {}, {"Kick", "Snare", "Bass"}},
+    };
+    const auto names = [](const std::vector<Instrument>& tracks) {
+        std::vector<std::string> out;
+        for (const Instrument& t : tracks) {
+            out.push_back(t.name);
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import job whose record marks the tracks it had imported before it failed
+        QueueJob failed = resumptionImportJob(ImportDestination::currentSession(), false, songPath);
+        auto& payload = std::get<ImportJobPayload>(failed.kind.value);
+        for (std::size_t i = 0; i < c.imported.size(); ++i) {
+            payload.data.tracks[i].processed = c.imported[i];
+        }
+        failed.failureMessage = "import failed: One or more audio files could not be found.";
+
+        // WHEN it is reopened
+        const auto resumption = QueueJobResumption::make(failed);
+
+        // THEN its pass holds only the tracks not imported, the others named as in the session
+        // already; the routes of all stay for the screen to lay over them
+        ASSERT_TRUE(resumption.has_value());
+        EXPECT_EQ(names(resumption->tracks), c.tracks);
+        EXPECT_EQ(names(resumption->importedTracks), c.importedTracks);
+        EXPECT_EQ(resumption->routesByTrackName.size(), 2u);
+    }
+}
+
 TEST(QueueJobResumption, TwoResumptionsAreEqualOnlyWhenEveryFieldIs)
 {
     // GIVEN the resumption of an import, the same with its routes filled in the other order, and
@@ -246,6 +289,7 @@ TEST(QueueJobResumption, TwoResumptionsAreEqualOnlyWhenEveryFieldIs)
         {"sessionToOpen", [](auto& r) { r.sessionToOpen = "/Sessions/Other/Other.ptx"; }},
         {"rebuildsTracksFromPayload", [](auto& r) { r.rebuildsTracksFromPayload = false; }},
         {"tracks", [](auto& r) { r.tracks.pop_back(); }},
+        {"importedTracks", [](auto& r) { r.importedTracks.push_back(songTracks.front()); }},
         {"routesByTrackName", [](auto& r) { r.routesByTrackName["Kick"] = bus("Room"); }},
         {"templateTracksByTrackName", [](auto& r) { r.templateTracksByTrackName.erase("Kick"); }},
         {"importType", [](auto& r) { r.importType = std::nullopt; }},

@@ -33,6 +33,8 @@ struct JobScript {
     std::optional<QueueSessionSwitch> sessionSwitch;
     // When set, the session check waits here before it answers.
     std::shared_ptr<sk::AsyncLatch> sessionCheckGate;
+    // The files question the job needs before it runs; its job id is filled in from the job.
+    std::optional<QueueUnreadableFiles> unreadableFiles;
     // Reports handed on while the job runs, each in a main-thread task of its own.
     std::vector<JobProgress> progressBefore;
     // When set, the job waits here after its first reports, so a test can act mid-job.
@@ -47,15 +49,18 @@ struct JobScript {
 };
 
 // Plays each job's script, found by the job's title (a job without one completes with
-// `exportDone`), and records every call in order: "switch <title>", "run <title>".
+// `exportDone`), and records every call in order: "files <title>", "switch <title>",
+// "run <title>" ("run <title> without <n> files" when told to leave files out).
 class ScriptedQueueRunner final : public QueueJobRunning {
 public:
     std::map<std::string, JobScript> scripts;
     std::vector<std::string> calls;
 
-    QCoro::Task<QueueJobOutcome> run(QueueJob job, JobProgressHandler progress, std::stop_token stop) override
+    QCoro::Task<QueueJobOutcome> run(QueueJob job, std::optional<QueueUnreadableFiles> leavingOut,
+                                     JobProgressHandler progress, std::stop_token stop) override
     {
-        calls.push_back("run " + job.title);
+        calls.push_back("run " + job.title
+                        + (leavingOut ? " without " + std::to_string(leavingOut->files.size()) + " files" : ""));
         const JobScript script = scriptFor(job.title); // a copy: the test may change the table meanwhile
         post(progress, script.progressBefore);
         if (script.gate) {
@@ -84,6 +89,16 @@ public:
             co_await script.sessionCheckGate->wait();
         }
         std::optional<QueueSessionSwitch> answer = script.sessionSwitch;
+        if (answer) {
+            answer->jobID = job.id;
+        }
+        co_return answer;
+    }
+
+    QCoro::Task<std::optional<QueueUnreadableFiles>> unreadableFiles(QueueJob job) override
+    {
+        calls.push_back("files " + job.title);
+        std::optional<QueueUnreadableFiles> answer = scriptFor(job.title).unreadableFiles;
         if (answer) {
             answer->jobID = job.id;
         }

@@ -152,7 +152,7 @@ TEST(SessionQueueJobRunnerProgress, ReportsReachTheJobOnlyAfterRunHasReturned)
     // WHEN the job runs
     auto running = [](SessionQueueJobRunner& runner, QueueJob job, quenda::JobProgressHandler progress,
                       bool& flag) -> QCoro::Task<void> {
-        co_await runner.run(std::move(job), std::move(progress), {});
+        co_await runner.run(std::move(job), std::nullopt, std::move(progress), {});
         flag = true;
     }(
                                       world.runner, job,

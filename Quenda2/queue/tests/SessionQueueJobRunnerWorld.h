@@ -199,7 +199,7 @@ inline RunResult runJob(RunnerWorld& world, const QueueJob& job, quenda::JobProg
     auto wrapper = [](SessionQueueJobRunner& runner, QueueJob job, quenda::JobProgressHandler progress,
                       std::stop_token stop, std::shared_ptr<RunResult> into) -> QCoro::Task<void> {
         try {
-            into->outcome.emplace(co_await runner.run(std::move(job), std::move(progress), stop));
+            into->outcome.emplace(co_await runner.run(std::move(job), std::nullopt, std::move(progress), stop));
         } catch (...) {
             into->error = std::current_exception();
         }

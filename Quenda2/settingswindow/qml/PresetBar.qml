@@ -33,13 +33,14 @@ Rectangle {
             spacing: 8
             Layout.fillWidth: true
             Text {
+                objectName: "presetCaption"
                 Layout.fillWidth: true
                 maximumLineCount: 2
                 wrapMode: Text.WordWrap
                 textFormat: Text.StyledText
                 font: Theme.captionFont
                 color: Theme.textSecondary
-                text: "<b>Your settings save themselves.</b> An vPreset is a copy you can carry to another project or Mac."
+                text: bar.model.caption
             }
             Button {
                 id: menuButton
@@ -48,7 +49,7 @@ Rectangle {
                 // The tip would cover the open menu's items.
                 ToolTip.visible: hovered && !(menuLoader.item !== null && menuLoader.item.visible)
                 ToolTip.delay: Theme.toolTipDelay
-                ToolTip.text: "Move these settings to or from an vPreset file — your settings are already saved."
+                ToolTip.text: bar.model.menuHelp
                 onClicked: {
                     if (menuLoader.item)
                         menuLoader.item.open()

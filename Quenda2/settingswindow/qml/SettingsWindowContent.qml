@@ -98,6 +98,20 @@ T.Control {
                     onClicked: content.model.shortcutsPane.resetAllEditorShortcuts()
                 }
             }
+            // While the settings cannot be written: why, and a way to try at once.
+            InlineWarningBanner {
+                objectName: "settingsSaveFailure"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: visible ? 12 : 0
+                messages: content.model.saveStatus !== null ? content.model.saveStatus.messages : []
+                action: InlineWarningAction {
+                    title: content.model.saveStatus !== null ? content.model.saveStatus.tryAgainTitle : ""
+                    help: content.model.saveStatus !== null ? content.model.saveStatus.tryAgainHelp : ""
+                    onPerformed: content.model.saveStatus.tryAgain()
+                }
+            }
             Item {
                 id: paneArea
                 Layout.fillWidth: true

@@ -181,6 +181,45 @@ TEST(SettingsWindowModel, anEditJustBeforeTheWindowGoesIsWrittenAtOnce)
     EXPECT_EQ(w.settings->categories[0].categoryName, "Kit");
 }
 
+// The settings folder refusing writes, or a full disk, loses no edit and is not kept quiet.
+TEST(SettingsWindowModel, anEditTheDiskRefusesIsToldKeptAndWrittenOnceTheDiskTakesItAgain)
+{
+    // GIVEN the window on the Export pane, over a settings file on a full disk
+    UnwritableSettingsWorld w;
+    SettingsWindowModel& model = w.window.model;
+    model.selectSection(QStringLiteral("export"));
+    const std::string id = model.store()->exportCategories().at(0).id;
+    ASSERT_NE(model.saveStatus(), nullptr);
+    EXPECT_FALSE(model.saveStatus()->isFailing());
+    EXPECT_TRUE(model.presetBar()->caption().startsWith(QStringLiteral("<b>Your settings save themselves.</b>")));
+    w.diskError = std::make_error_code(std::errc::no_space_on_device);
+
+    // WHEN a category is renamed and the store writes it back
+    model.exportPane()->setName(QString::fromStdString(id), QStringLiteral("Kit"));
+    w.time.advance(SettingsStore::writeBackDelay);
+
+    // THEN the window says the settings are not saved, and why, while the edit stays on screen
+    ASSERT_GT(w.writes, 0);
+    EXPECT_EQ(model.saveStatus()->messages().size(), 1);
+    EXPECT_TRUE(model.saveStatus()->message().contains(QStringLiteral("the disk is full")));
+    EXPECT_TRUE(
+        model.presetBar()->caption().startsWith(QStringLiteral("<b>Your settings aren’t saved right now.</b>")));
+    EXPECT_FALSE(model.presetBar()->menuHelp().contains(QStringLiteral("already saved")));
+    EXPECT_EQ(model.store()->exportCategories().at(0).categoryName, "Kit");
+    EXPECT_NE(w.exportCategoriesAfterRelaunch().at(0).categoryName, "Kit");
+
+    // WHEN room is made and the first retry's wait passes
+    w.diskError = {};
+    ASSERT_TRUE(w.time.waitForPendingSleeps(1));
+    w.time.advance(sk::UserDefaults::retryDelays[0]);
+
+    // THEN the rename survives a relaunch and the window says the settings save themselves again
+    EXPECT_EQ(w.exportCategoriesAfterRelaunch().at(0).categoryName, "Kit");
+    EXPECT_FALSE(model.saveStatus()->isFailing());
+    EXPECT_TRUE(model.saveStatus()->messages().isEmpty());
+    EXPECT_TRUE(model.presetBar()->caption().startsWith(QStringLiteral("<b>Your settings save themselves.</b>")));
+}
+
 TEST(SettingsWindowModel, theExportPaneFollowsTheSourceMode)
 {
     WindowWorld w;

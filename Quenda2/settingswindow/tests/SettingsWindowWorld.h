@@ -13,15 +13,20 @@
 #include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
 #include <Quenda2/recognition/AudioOutputDevices.h>
+#include <Quenda2/settings/SettingsManager.h>
 
 #include <SystemKit/audio/OutputDevices.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/signin/LinkOpener.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/time/VirtualTime.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <system_error>
 
 namespace quenda::test {
 
@@ -115,6 +120,40 @@ struct WindowWorld {
         model.configure(std::move(services));
     }
     ~WindowWorld() { reader.release(); session.time.runUntilIdle(); }
+};
+
+// The window over the real settings backend and a settings file whose disk refuses writes with
+// `diskError` while it is set; the store's waits and the file's retries on one virtual time.
+struct UnwritableSettingsWorld {
+    static constexpr const char* domain = "com.example.settings";
+    QTemporaryDir folder;
+    sk::VirtualTime time;
+    std::error_code diskError;
+    int writes = 0;
+    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::open(
+        domain, folder.path(),
+        {.sleeper = &time, .writeFile = [this](const QString& path, std::span<const std::uint8_t> bytes) {
+             ++writes;
+             return diskError ? diskError : sk::UserDefaults::writeFilePrivately(path, bytes);
+         }});
+    WindowWorld window{[this](SettingsWindowServices& services) {
+        services.defaults = defaults.get();
+        services.settings = std::make_shared<SettingsManager>(*defaults, environment());
+        services.sleeper = &time;
+    }};
+
+    SettingsManager::Environment environment() const
+    {
+        return {.applicationSupportDirectory = folder.path().toStdString(), .bakedContent = [] {
+                    return std::optional<ProToolsTemplateContent>();
+                }};
+    }
+    // The settings as the next launch reads them from the file.
+    std::vector<ExportCategory> exportCategoriesAfterRelaunch() const
+    {
+        auto relaunched = sk::UserDefaults::open(domain, folder.path());
+        return SettingsManager(*relaunched, environment()).exportCategories();
+    }
 };
 
 } // namespace quenda::test

@@ -7,10 +7,17 @@
 
 #include "tests/sim/ExportModelRoadWorld.h"
 
+#include "tests/support/FixtureSupport.h"
+
+#include <Quenda2/queue/QueueJobPlan.h>
+#include <Quenda2/queue/QueueJobResumption.h>
+
 #include <SystemKit/errors/Describe.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <variant>
 
 namespace quenda::test::exportmodelroad {
@@ -249,9 +256,10 @@ TEST(ExportModelRoad, TheCommittedJobBouncesTheSelectedPrintsIntoTheUsersFolderA
     EXPECT_FALSE(data.includeMaster);
     Strings printed;
     for (const Print& print : data.prints) {
-        printed.push_back(std::to_string(print.index) + " " + print.name);
+        printed.push_back(print.name);
     }
-    EXPECT_EQ(printed, (Strings{"0 Keys", "1 Pad Print", "2 Perc Print", "3 Instrumental", "4 Full Mix"}));
+    EXPECT_EQ(printed, (Strings{"Keys", "Pad Print", "Perc Print", "Instrumental", "Full Mix"}));
+    EXPECT_EQ(data.prints, w.model->prints()) << "each print as listed, its index too";
 
     // WHEN the user runs it: the sink queues it and starts it alone
     w.model->runNow();
@@ -302,6 +310,83 @@ TEST(ExportModelRoad, TheCommittedJobBouncesTheSelectedPrintsIntoTheUsersFolderA
     EXPECT_EQ(w.tracksWhere([](const ptsim::Track& track) { return !track.open; }), Strings{"Perc"});
     EXPECT_EQ(w.tracksWhere([](const ptsim::Track& track) { return track.hidden; }), Strings{"Pad"});
     EXPECT_EQ(w.tracksWhere([](const ptsim::Track& track) { return track.inactive; }), Strings{"Guide"});
+}
+
+TEST(ExportModelRoad, AnUnnamedPrintGoesByTheNameTheListShowsInTheQueueTheLogItsFilesAndTheReopenedJob)
+{
+    ExportModelRoadWorld w;
+    w.openExportScreen();
+
+    // GIVEN Keys and, after it, a print of Kick and Snare left unnamed, one file per track
+    w.createPrint("Keys", {"Piano", "Organ"});
+    w.model->beginCreatePrint();
+    w.model->selectDraftTracks("Kick", false);
+    w.model->selectDraftTracks("Snare", false);
+    Model::PrintDraft draft = w.model->draft();
+    draft.layout = PrintLayout::individualInterleaved;
+    w.model->draftStore().setDraft(draft);
+    w.model->saveDraft();
+    const std::optional<QUuid> unnamed = w.model->lastCreatedPrintID();
+    ASSERT_TRUE(unnamed);
+    std::string listedAs;
+    for (const Print& print : w.model->prints()) {
+        if (print.id == *unnamed) {
+            EXPECT_TRUE(print.name.empty());
+            listedAs = print.displayName();
+        }
+    }
+    ASSERT_EQ(listedAs, "Print 4") << "numbered after Keys and the two prints the template gives";
+    // AND only it selected, its files bound for a folder of the user's
+    Model::SettingsDraft settings = w.model->settings();
+    settings.location = ExportLocation{false, w.output.string()};
+    w.model->setSettings(settings);
+    w.model->setSelectedPrintIDs({*unnamed});
+
+    // WHEN the user runs it
+    w.model->runNow();
+    ASSERT_EQ(w.committed.size(), 1U);
+    EXPECT_TRUE(w.runUntil([&] { return !w.queue->isProcessing(); })) << "the run did not end";
+
+    // THEN the queue's row, the outcome and the log name it as the list does
+    const auto job = std::find_if(w.queue->jobs().begin(), w.queue->jobs().end(),
+                                  [&](const QueueJob& queued) { return queued.id == w.committed.front(); });
+    ASSERT_NE(job, w.queue->jobs().end());
+    Strings rows;
+    for (const QueueJobItem& item : planSteps(*job)) {
+        rows.push_back(item.name);
+    }
+    EXPECT_EQ(rows, Strings{"Print 4 \u2014 WAV"});
+    const std::optional<ExportOutcome> outcome = roadModelOutcomeOf(w, w.committed.front());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(exportroad::resultLines(*outcome), (Strings{
+                                                     "Print 4 | WAV 48k/24b | Print 4_Kick | written",
+                                                     "Print 4 | WAV 48k/24b | Print 4_Snare | written",
+                                                 }));
+    std::set<std::string> namedInTheLog;
+    const std::string opening = "export '";
+    for (const std::string& line : w.lines()) {
+        if (line.starts_with(opening)) {
+            namedInTheLog.insert(line.substr(0, line.find('\'', opening.size()) + 1));
+        }
+    }
+    EXPECT_EQ(namedInTheLog, std::set<std::string>{"export 'Print 4'"}) << sk::text::joined(w.lines(), "\n");
+    // AND its files carry that name before each track's, each holding its track
+    EXPECT_EQ(namesIn(w.output), (Strings{"Print 4_Kick.wav", "Print 4_Snare.wav"}));
+    EXPECT_EQ(roadModelHeardIn(w.output / "Print 4_Kick.wav"), Strings{"Kick"});
+    EXPECT_EQ(roadModelHeardIn(w.output / "Print 4_Snare.wav"), Strings{"Snare"});
+
+    // AND the job read back from the queue's store and reopened brings it back, still unnamed,
+    // under the same name
+    const std::optional<QueueJobResumption> reopened = QueueJobResumption::make(testsupport::roundTripPlist(*job));
+    ASSERT_TRUE(reopened && reopened->exportData);
+    w.model->restoreExportData(*reopened->exportData);
+    Strings relisted;
+    for (const Print& print : w.model->prints()) {
+        if (print.name.empty()) {
+            relisted.push_back(print.displayName());
+        }
+    }
+    EXPECT_EQ(relisted, Strings{"Print 4"});
 }
 
 } // namespace

@@ -77,6 +77,13 @@ std::vector<SureClip> sureClips(std::size_t count)
     return sure;
 }
 
+// A held-out clip's samples as a WAV file holds them, so that a take named ".wav" is one.
+Wave asWav(Wave wave)
+{
+    wave.format = SF_FORMAT_WAV | (wave.format & SF_FORMAT_SUBMASK);
+    return wave;
+}
+
 TEST(ImportRecognitionRoad, TracksAreNamedByTheClassifierAndNamesThatSettleNothingAreHeardByTheModel)
 {
     // GIVEN a session holding Click and five files: two kicks told apart only by their track
@@ -92,7 +99,8 @@ TEST(ImportRecognitionRoad, TracksAreNamedByTheClassifierAndNamesThatSettleNothi
     // WHEN the import screen makes the job's tracks from the files
     MultiTrackImportData data =
         importOf({audio.mono("01 Kick.wav"), audio.mono("02 Kick.wav"), audio.mono("Lead Vocal_48k_24bit.wav"),
-                  audio.add("Take 7.wav", readWave(sure[0].file)), audio.add("Take 8.wav", readWave(sure[1].file))});
+                  audio.add("Take 7.wav", asWav(readWave(sure[0].file))),
+                  audio.add("Take 8.wav", asWav(readWave(sure[1].file)))});
 
     // THEN the names settle the kicks and the vocal at once; the model is loaded and checked once
     // for the first take, and hears what each take is

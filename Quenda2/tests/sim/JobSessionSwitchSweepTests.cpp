@@ -4,6 +4,11 @@
 // clips. In every cell that session is, over PTSL and in its file on disk, exactly what it was,
 // unless the job's outcome names what may have landed there; the job's own session holds what its
 // outcome counts; and a job the switch cut off from its session never says it completed.
+// The same sweep with the connection dropping, and with Pro Tools quitting, after each call: every
+// track the job made or renamed that its own session holds is counted or named as what may have
+// been applied there. In every cell every track of the job's session keeps its clips unless the
+// outcome says they were cut to the clipboard, and nothing the outcome says about that session
+// contradicts it.
 
 #include "tests/sim/ImportRoadWorld.h"
 
@@ -36,6 +41,20 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
 enum class Job { importToTop, importIntoClosedSession, organise, organiseFolders, export_ };
+using Fault = ptsim::SessionSwitchFault::Kind;
+
+std::string nameOf(Fault fault)
+{
+    switch (fault) {
+    case Fault::otherSessionOpens:
+        return "";
+    case Fault::connectionDrops:
+        return "ConnectionDrops";
+    case Fault::proToolsQuits:
+        return "ProToolsQuits";
+    }
+    return {};
+}
 
 std::string nameOf(Job job)
 {
@@ -128,6 +147,30 @@ std::vector<std::string> describedOverPTSL(ptk::PTSLClient& ptsl)
 }
 
 const std::string landedMarker = " may have been applied to \u201COther Song\u201D.";
+const std::string landedInSongMarker = " may have been applied to \u201CSong\u201D.";
+const std::string quitText =
+    "Pro Tools quit while this job was running. The queue is paused: press Start to continue with the rest.";
+const std::string didNotStartText =
+    "Pro Tools didn\u2019t start. If it is still quitting, wait for it to close, then open the session again.";
+const std::string lostText = "The connection to Pro Tools was lost while this job was running. The queue is paused: "
+                             "check Pro Tools, then press Start to continue with the rest.";
+
+bool anyWarningHas(const std::optional<AutomationOutcome>& outcome, const std::string& text)
+{
+    return outcome && std::any_of(outcome->warnings.begin(), outcome->warnings.end(), [&text](const std::string& line) {
+               return line.find(text) != std::string::npos;
+           });
+}
+
+// Whether the outcome says the track's clip was cut to the clipboard and not restored: "“Old
+// Take”’s clip was cut …", or "… may have been cut …" when the Cut's reply was lost as Pro Tools
+// went out of reach.
+bool saysCut(const std::optional<AutomationOutcome>& outcome, const std::string& track)
+{
+    const std::string clip = "\u201C" + track + "\u201D\u2019s clip ";
+    const std::string cut = " cut to the clipboard and not restored";
+    return anyWarningHas(outcome, clip + "was" + cut) || anyWarningHas(outcome, clip + "may have been" + cut);
+}
 
 struct Tally {
     std::size_t cells = 0;
@@ -142,7 +185,8 @@ struct Tally {
 // One world for all the cells of a job on one host, put back as it was before each cell.
 class Sweep {
 public:
-    Sweep(Job job, ptsim::HostVersion host) : job_(job), w_(options(host)), fault_(w_.pt.proTools)
+    Sweep(Job job, ptsim::HostVersion host, Fault fault = Fault::otherSessionOpens)
+        : job_(job), fault_kind_(fault), w_(options(host)), fault_(w_.pt.proTools)
     {
         const fs::path folder(dir_.path().toStdString());
         other_ = makeSessionFile(folder, "Other Song",
@@ -157,7 +201,10 @@ public:
             song_ = makeSessionFile(folder, "Song", {track("Click")}, 3);
             break;
         case Job::organise:
-            song_ = makeSessionFile(folder, "Song", {track("Kick"), track("Snare"), track("Old Take"), track("Guide")},
+            // "Scratch" is the one track the other session lacks: read there, it is not found.
+            song_ = makeSessionFile(folder, "Song",
+                                    {track("Kick"), track("Snare"), track("Old Take"), track("Scratch"),
+                                     track("Guide")},
                                     3);
             break;
         case Job::organiseFolders:
@@ -171,6 +218,9 @@ public:
             break;
         }
         songBytes_ = readBytes(song_);
+        songAtStart_ = ptsim::loadSession(song_);
+        organised_ = {keptAs("Kick", "Kick In", "Drums", 14), keptAs("Snare", "Snare Top", "Drums", 12),
+                      keptAs("Guide", "Guide Vox", "Vocals", 45)};
         for (const char* file : {"Bass.wav", "Vox.wav", "Keys.wav", "Gtr.wav"}) {
             files_.push_back(audio_.mono(file));
         }
@@ -213,28 +263,9 @@ public:
             ++tally.heldForThePrompt;
             w_.queue->declineSessionSwitch();
         }
-        w_.queue->removeJob(job.id);
         ASSERT_TRUE(fault_.fired()) << "the job made only " << fault_.callsSeen() << " calls";
 
-        // What the job says it did, completed or cut off.
-        std::optional<AutomationOutcome> outcome = end.outcome;
-        const QueueJobStatus status = w_.queue->statusOf(job.id);
-        const QueueJobOutcome* said = nullptr;
-        if (const auto* failed = status.as<QueueJobStatus::Failed>(); failed != nullptr && failed->partial) {
-            said = &*failed->partial;
-        } else if (const auto* completed = status.as<QueueJobStatus::Completed>()) {
-            said = &completed->outcome;
-        }
-        if (said != nullptr) {
-            if (const auto* partial = std::get_if<AutomationOutcome>(&said->value)) {
-                outcome = *partial;
-            } else if (const auto* exported = std::get_if<ExportOutcome>(&said->value)) {
-                // An export counts no tracks: only what it says it left matters here.
-                AutomationOutcome left;
-                left.warnings = exported->warnings;
-                outcome = left;
-            }
-        }
+        const std::optional<AutomationOutcome> outcome = outcomeOf(job, end);
         if (end.state == "failed") {
             ++tally.interrupted;
             tally.failures.insert(end.failure);
@@ -254,6 +285,7 @@ public:
         }
         const bool songOpenAtEnd = open && *open == song_;
         closeAll();
+        w_.queue->removeJob(job.id);
         otherChanged = otherChanged || readBytes(other_) != otherBytes_;
         if (otherChanged) {
             EXPECT_TRUE(named) << "the other session changed and the outcome does not say so; state " << end.state
@@ -276,13 +308,95 @@ public:
         if (job_ == Job::export_) {
             return;
         }
+        const ptsim::Session song = ptsim::loadSession(song_);
         const std::int64_t applied = outcome ? outcome->applied : 0;
-        const std::int64_t counted = countedInSong();
+        const std::int64_t counted = countedIn(song);
         if (named) {
             EXPECT_LE(applied, counted) << ::testing::PrintToString(outcome);
         } else {
             EXPECT_EQ(applied, counted) << ::testing::PrintToString(outcome);
         }
+        expectSaidTruly(song, outcome);
+    }
+
+    // The connection drops, or Pro Tools quits, right after call `afterCall`.
+    void runLossCell(std::size_t afterCall, Tally& tally)
+    {
+        SCOPED_TRACE(nameOf(fault_kind_) + " after call " + std::to_string(afterCall) + " of "
+                     + std::to_string(cleanCalls_));
+        reset();
+        const QueueJob job = enqueue();
+        fault_.arm(afterCall, fault_kind_);
+        const JobEnd end = w_.run(job);
+        fault_.disarm();
+        ++tally.cells;
+        ASSERT_TRUE(fault_.fired()) << "the job made only " << fault_.callsSeen() << " calls";
+        const std::optional<AutomationOutcome> outcome = outcomeOf(job, end);
+        w_.queue->removeJob(job.id);
+        if (end.state == "failed") {
+            ++tally.interrupted;
+            tally.failures.insert(end.failure);
+        } else {
+            // Only a job that had nothing left to ask Pro Tools ends on its own.
+            EXPECT_EQ(end.state, "completed");
+            EXPECT_GE(afterCall + 2, cleanCalls_) << "completed after a fault at call " << afterCall;
+            ++tally.completed;
+        }
+
+        // What the job's session holds as the cell ends: for a dropped connection what Pro Tools
+        // lists over PTSL and then saves; for a quit what it held as it quit (all the writes could
+        // have done), its file on disk untouched since nothing saved it.
+        std::optional<ptsim::Session> song;
+        if (fault_kind_ == Fault::proToolsQuits) {
+            EXPECT_FALSE(w_.pt.isRunning());
+            EXPECT_EQ(readBytes(song_), songBytes_) << "nothing saved the session, yet its file changed";
+            if (const std::optional<ptsim::Session> held = w_.pt.proTools.session();
+                held && held->sessionFile() == song_) {
+                song = held;
+            }
+            w_.pt.proTools.faults().setDropCalls(false);
+            if (w_.pt.proTools.session()) {
+                w_.pt.proTools.closeSession(false);
+            }
+            w_.pt.startProTools();
+        } else {
+            w_.pt.proTools.faults().setDropCalls(false);
+            const std::optional<fs::path> open = w_.openSessionFile();
+            if (open && *open == song_) {
+                Names listed;
+                for (const ptk::Track& track : runTask(w_.pt.ptsl().trackList())) {
+                    listed.push_back(track.name);
+                }
+                closeAll();
+                song = ptsim::loadSession(song_);
+                EXPECT_EQ(listed, namesOf(*song)) << "Pro Tools listed what it did not save";
+            }
+            closeAll();
+        }
+        EXPECT_EQ(readBytes(other_), otherBytes_);
+        if (!song) {
+            // The runner had not opened it yet: the job wrote nothing.
+            EXPECT_EQ(outcome ? outcome->applied : 0, 0);
+            return;
+        }
+
+        // THEN every track the job made or renamed there is counted, or named as what may have been
+        // applied to it
+        const std::int64_t applied = outcome ? outcome->applied : 0;
+        const std::int64_t counted = countedIn(*song);
+        EXPECT_LE(applied, counted) << ::testing::PrintToString(outcome);
+        std::int64_t named = 0;
+        for (const std::string& work : workIn(*song)) {
+            named += anyNamedInSong(outcome, work) ? 1 : 0;
+        }
+        EXPECT_GE(applied + named, counted) << "work in the session neither counted nor named; state " << end.state
+                                            << " " << end.failure << " " << ::testing::PrintToString(outcome);
+        if (applied + named < counted) {
+            ++tally.landedUnnamed;
+        } else if (counted > applied) {
+            ++tally.landedAndNamed;
+        }
+        expectSaidTruly(*song, outcome);
     }
 
 private:
@@ -304,22 +418,133 @@ private:
 
     // The job's work its session holds: the tracks an import added, the tracks an organise pass
     // renamed.
-    std::int64_t countedInSong() const
+    Names workIn(const ptsim::Session& session) const
     {
-        const Names names = namesOf(ptsim::loadSession(song_));
-        const auto has = [&names](const std::string& name) {
-            return std::find(names.begin(), names.end(), name) != names.end();
-        };
+        const Names names = namesOf(session);
+        Names work;
         if (isImport(job_)) {
-            return std::count_if(names.begin(), names.end(), [](const std::string& name) {
+            std::copy_if(names.begin(), names.end(), std::back_inserter(work), [](const std::string& name) {
                 return name != "Click" && name.rfind("Quenda Anchor", 0) != 0;
             });
+            return work;
         }
-        std::int64_t renamed = 0;
         for (const char* name : {"Kick In", "Snare Top", "Guide Vox"}) {
-            renamed += has(name) ? 1 : 0;
+            if (std::find(names.begin(), names.end(), name) != names.end()) {
+                work.emplace_back(name);
+            }
         }
-        return renamed;
+        return work;
+    }
+
+    std::int64_t countedIn(const ptsim::Session& session) const
+    {
+        return static_cast<std::int64_t>(workIn(session).size());
+    }
+
+    // Whether a "may have been applied to “Song”" line names this track of the job's: its name,
+    // or for an import its file's ("Bass.wav" for "Bass 1" too).
+    static bool anyNamedInSong(const std::optional<AutomationOutcome>& outcome, const std::string& track)
+    {
+        if (!outcome) {
+            return false;
+        }
+        std::string stem = track;
+        if (const std::size_t blank = stem.rfind(' ');
+            blank != std::string::npos && stem.find_first_not_of("0123456789", blank + 1) == std::string::npos) {
+            stem.resize(blank);
+        }
+        return std::any_of(outcome->warnings.begin(), outcome->warnings.end(), [&](const std::string& line) {
+            return line.find(landedInSongMarker) != std::string::npos
+                   && (line.find("\u201C" + track + "\u201D") != std::string::npos
+                       || line.find(stem + ".wav") != std::string::npos);
+        });
+    }
+
+    // What the job says it did, completed or cut off.
+    std::optional<AutomationOutcome> outcomeOf(const QueueJob& job, const JobEnd& end) const
+    {
+        std::optional<AutomationOutcome> outcome = end.outcome;
+        const QueueJobStatus status = w_.queue->statusOf(job.id);
+        const QueueJobOutcome* said = nullptr;
+        if (const auto* failed = status.as<QueueJobStatus::Failed>(); failed != nullptr && failed->partial) {
+            said = &*failed->partial;
+        } else if (const auto* completed = status.as<QueueJobStatus::Completed>()) {
+            said = &completed->outcome;
+        }
+        if (said != nullptr) {
+            if (const auto* partial = std::get_if<AutomationOutcome>(&said->value)) {
+                outcome = *partial;
+            } else if (const auto* exported = std::get_if<ExportOutcome>(&said->value)) {
+                // An export counts no tracks: only what it says it left matters here.
+                AutomationOutcome left;
+                left.warnings = exported->warnings;
+                outcome = left;
+            }
+        }
+        return outcome;
+    }
+
+    // Nothing the outcome says about the job's session is contradicted by it: every track it
+    // started with keeps its clips unless the outcome says they were cut to the clipboard, no
+    // track it holds is said not to be found, and no track said to have missed its colour has it.
+    void expectSaidTruly(const ptsim::Session& song, const std::optional<AutomationOutcome>& outcome) const
+    {
+        for (const ptsim::Track& before : songAtStart_.tracks) {
+            const auto now = std::find_if(song.tracks.begin(), song.tracks.end(),
+                                          [&before](const ptsim::Track& track) { return track.id == before.id; });
+            if (now == song.tracks.end() || clipsOn(song, before.id) == clipsOn(songAtStart_, before.id)) {
+                continue;
+            }
+            EXPECT_TRUE(saysCut(outcome, before.name))
+                << "\u201C" << now->name << "\u201D lost its clips unsaid: " << ::testing::PrintToString(outcome);
+        }
+        if (!outcome) {
+            return;
+        }
+        const Names names = namesOf(song);
+        const auto holds = [&names](const std::string& name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        for (const std::string& failure : outcome->deletionFailures) {
+            const std::string notFound = " (not found)";
+            if (failure.ends_with(notFound)) {
+                EXPECT_FALSE(holds(failure.substr(0, failure.size() - notFound.size())))
+                    << failure << " while the job's session holds it";
+            }
+        }
+        const std::string colourPrefix = "Colour \u2014 ";
+        for (const std::string& warning : outcome->warnings) {
+            if (!warning.starts_with(colourPrefix)) {
+                continue;
+            }
+            const std::string name = warning.substr(colourPrefix.size());
+            const auto track = std::find_if(song.tracks.begin(), song.tracks.end(),
+                                            [&name](const ptsim::Track& t) { return t.name == name; });
+            const std::optional<std::uint32_t> wanted = wantedColour(name);
+            if (track != song.tracks.end() && wanted) {
+                EXPECT_NE(track->argb, *wanted) << warning << " while the job's session has that colour";
+            }
+        }
+    }
+
+    static std::size_t clipsOn(const ptsim::Session& session, const std::string& trackId)
+    {
+        return static_cast<std::size_t>(std::count_if(session.clips.begin(), session.clips.end(),
+                                                      [&trackId](const ptsim::Clip& clip) {
+                                                          return clip.trackId == trackId;
+                                                      }));
+    }
+
+    // The colour the job asked for the track of that name, none when it asked none.
+    std::optional<std::uint32_t> wantedColour(const std::string& name) const
+    {
+        const std::vector<Instrument>& asked = isImport(job_) ? importData_.tracks : organised_;
+        for (const Instrument& instrument : asked) {
+            if (instrument.name == name) {
+                return instrument.colorArgb;
+            }
+        }
+        return std::nullopt;
     }
 
     // Both files as the cell starts from, the job's session open unless the job opens it.
@@ -352,9 +577,8 @@ private:
         case Job::organise: {
             MultiTrackImportData data;
             data.path = audio_.folder().string();
-            data.tracksToDelete = {"Old Take"};
-            data.tracks = {keptAs("Kick", "Kick In", "Drums", 14), keptAs("Snare", "Snare Top", "Drums", 12),
-                           keptAs("Guide", "Guide Vox", "Vocals", 45)};
+            data.tracksToDelete = {"Old Take", "Scratch"};
+            data.tracks = organised_;
             return w_.enqueueOrganize("Song", std::move(data), song_);
         }
         case Job::export_: {
@@ -375,8 +599,7 @@ private:
             MultiTrackImportData data;
             data.path = audio_.folder().string();
             data.tracksToDelete = {"Old Take", "Old Folder"};
-            data.tracks = {keptAs("Kick", "Kick In", "Drums", 14), keptAs("Snare", "Snare Top", "Drums", 12),
-                           keptAs("Guide", "Guide Vox", "Vocals", 45)};
+            data.tracks = organised_;
             return w_.enqueueOrganize("Song", std::move(data), song_);
         }
         }
@@ -384,6 +607,7 @@ private:
     }
 
     Job job_;
+    Fault fault_kind_;
     ImportRoadWorld w_;
     ptsim::SessionSwitchFault fault_;
     QTemporaryDir dir_;
@@ -393,6 +617,8 @@ private:
     fs::path song_;
     fs::path other_;
     std::string songBytes_;
+    ptsim::Session songAtStart_;
+    std::vector<Instrument> organised_;
     std::string otherBytes_;
     std::vector<std::string> otherOverPTSL_;
     std::size_t cleanCalls_ = 0;
@@ -401,11 +627,28 @@ private:
 struct Case {
     Job job;
     ptsim::HostVersion host;
+    Fault fault = Fault::otherSessionOpens;
 };
 
 void PrintTo(const Case& c, std::ostream* out)
 {
-    *out << nameOf(c.job) << " on " << c.host.version << "." << c.host.minor;
+    *out << nameOf(c.fault) << (c.fault == Fault::otherSessionOpens ? "" : " ") << nameOf(c.job) << " on "
+         << c.host.version << "." << c.host.minor;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return nameOf(info.param.fault) + nameOf(info.param.job) + "On" + std::to_string(info.param.host.version) + "_"
+           + std::to_string(info.param.host.minor);
+}
+
+void printTally(const Case& c, const Tally& tally, std::chrono::steady_clock::time_point started)
+{
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("sweep %s: cells %zu, interrupted %zu, completed %zu, held for the switch prompt %zu, landed and named "
+                "%zu, unnamed %zu, %.1fs\n",
+                ::testing::PrintToString(c).c_str(), tally.cells, tally.interrupted, tally.completed,
+                tally.heldForThePrompt, tally.landedAndNamed, tally.landedUnnamed, seconds);
 }
 
 class JobSessionSwitchSweep : public ::testing::TestWithParam<Case> {};
@@ -438,12 +681,7 @@ TEST_P(JobSessionSwitchSweep, NoWriteLandsInTheOtherSessionUnnamedAndNoSwitchedJ
     for (const std::string& failure : tally.failures) {
         EXPECT_TRUE(expectedFailures.contains(failure)) << failure;
     }
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("sweep %s: cells %zu, interrupted %zu, completed %zu, held for the switch prompt %zu, landed elsewhere "
-                "and named %zu, unnamed %zu, %.1fs\n",
-                ::testing::PrintToString(GetParam()).c_str(), tally.cells, tally.interrupted, tally.completed,
-                tally.heldForThePrompt, tally.landedAndNamed, tally.landedUnnamed, seconds);
+    printTally(GetParam(), tally, started);
 }
 
 std::vector<Case> cases()
@@ -455,14 +693,60 @@ std::vector<Case> cases()
             all.push_back({job, host});
         }
     }
+    // An import on a host before 2025.6 too, which Quenda speaks to in the older spellings.
+    all.push_back({Job::importToTop, ptsim::HostVersion{2024, 10, 0}});
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(JobSessionSwitchSweep, JobSessionSwitchSweep, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return nameOf(info.param.job) + "On" + std::to_string(info.param.host.version) + "_"
-                                    + std::to_string(info.param.host.minor);
-                         });
+INSTANTIATE_TEST_SUITE_P(JobSessionSwitchSweep, JobSessionSwitchSweep, ::testing::ValuesIn(cases()), caseName);
+
+class JobConnectionLossSweep : public ::testing::TestWithParam<Case> {};
+
+TEST_P(JobConnectionLossSweep, EveryWriteInTheJobsSessionIsCountedOrNamed)
+{
+    const auto started = std::chrono::steady_clock::now();
+    Sweep sweep(GetParam().job, GetParam().host, GetParam().fault);
+    // GIVEN the calls of a clean run of the job
+    sweep.runClean();
+    ASSERT_GT(sweep.cleanCalls(), 0U);
+    // WHEN the connection drops, or Pro Tools quits, after each one in turn
+    Tally tally;
+    for (std::size_t call = 1; call <= sweep.cleanCalls(); ++call) {
+        sweep.runLossCell(call, tally);
+    }
+    // THEN (each cell above) and, over the whole sweep, nothing the job's session holds went
+    // unsaid, and every job that failed says what cut it off
+    EXPECT_EQ(tally.landedUnnamed, 0U);
+    // Each as it reads with another job waiting behind, or none.
+    const std::string cutOff = GetParam().fault == Fault::proToolsQuits ? quitText : lostText;
+    std::set<std::string> expectedFailures{cutOff, cutOff.substr(0, cutOff.find(" The queue is paused"))};
+    if (GetParam().fault == Fault::proToolsQuits) {
+        // Gone before the runner opened the job's session: the open launches it, and it does not
+        // start again here.
+        expectedFailures.insert(didNotStartText);
+    }
+    for (const std::string& failure : tally.failures) {
+        EXPECT_TRUE(expectedFailures.contains(failure)) << failure;
+    }
+    printTally(GetParam(), tally, started);
+}
+
+// The import to the top of a session and the organise pass that deletes: the jobs whose writes
+// the other cases share. Both hosts: before 2025.10 tracks are deleted through the Track menu.
+std::vector<Case> lossCases()
+{
+    std::vector<Case> all;
+    for (const Fault fault : {Fault::connectionDrops, Fault::proToolsQuits}) {
+        for (const Job job : {Job::importToTop, Job::organise}) {
+            for (const ptsim::HostVersion host : {ptsim::HostVersion{2025, 6, 0}, ptsim::HostVersion{2025, 10, 0}}) {
+                all.push_back({job, host, fault});
+            }
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(JobConnectionLossSweep, JobConnectionLossSweep, ::testing::ValuesIn(lossCases()), caseName);
 
 } // namespace
 } // namespace quenda::test

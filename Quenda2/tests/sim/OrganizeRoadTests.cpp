@@ -3,6 +3,7 @@
 // and the real automation against the simulated Pro Tools. What the user finds afterwards: the
 // session's tracks with their names, colours, folders, order and outputs, and the job's outcome.
 
+#include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ImportRoadWorld.h"
 
 #include <ProToolsSimulator/host/Commands.h>
@@ -174,11 +175,12 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
         ASSERT_EQ(end.state, "completed") << end.failure;
         EXPECT_EQ(end.outcome, organizeOutcomeOf(6, 5));
         // AND Old Take is gone, the pair is one stereo Piano, the guitar is a new track named as
-        // the classifier proposes ("Gtr") in its category's colour, every level stands in the
-        // editor's order (Click, which the editor does not list, where it was), and no temporary
+        // the classifier proposes ("Gtr") in its category's colour, the tracks stand in the
+        // editor's order, each folder moved with its tracks to where the first of them belongs
+        // (Click, which the editor does not list, left where the moves put it), and no temporary
         // or numbered name is left
         const Names names = w.trackNames();
-        EXPECT_EQ(names, (Names{"Drums", "Kick", "Snare", "Keys", "Piano", "Click", "Lead Vox", "Bass", "Gtr"}));
+        EXPECT_EQ(names, (Names{"Lead Vox", "Drums", "Kick", "Snare", "Click", "Bass", "Keys", "Piano", "Gtr"}));
         EXPECT_FALSE(hasLeftoverName(names));
         const std::optional<ptsim::Session> session = w.pt.proTools.session();
         ASSERT_TRUE(session.has_value());
@@ -222,6 +224,38 @@ TEST(OrganizeRoad, TheEditorsDecisionsReachTheSessionInOneJob)
                                        {"Gtr", "Bus 7-8"}}));
         EXPECT_FALSE(AXUIAutomator::axWindowTitled(w.pt.application(), "Color Palette").has_value());
     }
+}
+
+TEST(OrganizeRoad, TheEditorsOrderReachesTheSessionWhereItPutsATrackAmongAFoldersTracks)
+{
+    // GIVEN the demo's layout: Kick and Snare in the folder Drums, Snare Top and Kick In beside it
+    ImportRoadWorld w;
+    openSong(w, {basicFolder("Drums"), track("Kick", "Drums"), track("Snare", "Drums"), track("Snare Top"),
+                 track("Kick In")});
+    // AND an organise job whose editor put the tracks in its own order: Snare, Snare Top, Kick, Kick In
+    MultiTrackImportData data;
+    data.tracks = {
+        kept("Snare", "Snare", "Drums", palette(12)),
+        kept("Snare Top", "Snare Top", "Drums", palette(12)),
+        kept("Kick", "Kick", "Drums", palette(14)),
+        kept("Kick In", "Kick In", "Drums", palette(14)),
+    };
+    const QueueJob job = w.enqueueOrganize("Song", std::move(data), w.openSessionFile());
+    sk::log::ScopedCapture capture;
+
+    // WHEN the queue runs it
+    const JobEnd end = w.run(job);
+
+    // THEN it completes without a warning, Pro Tools lists the tracks in the editor's order,
+    // Snare Top having joined the folder the editor puts it in, and the log says they match
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    EXPECT_EQ(end.outcome, organizeOutcomeOf(4, 0));
+    EXPECT_EQ(w.trackNames(), (Names{"Drums", "Snare", "Snare Top", "Kick", "Kick In"}));
+    EXPECT_EQ(w.parents(),
+              (ByName{{"Drums", ""}, {"Snare", "Drums"}, {"Snare Top", "Drums"}, {"Kick", "Drums"}, {"Kick In", ""}}));
+    const Names matched =
+        linesContaining(automationLines(capture), "reorder: Pro Tools now matches the editor's order — 2 move(s) in ");
+    EXPECT_EQ(matched.size(), 1u) << ::testing::PrintToString(automationLines(capture));
 }
 
 TEST(OrganizeRoad, InTrackPresetModeEachTrackTakesItsPresetAndTheOthersAreNamedInAWarning)

@@ -2,7 +2,8 @@
 
 // A simulated Pro Tools whose session holds folders and tracks laid out by the test, for the tests
 // of folder placement and the reorder: runs either to its end on virtual time and reads back
-// what the session holds afterwards, name, folder and kind, in Pro Tools' order.
+// what the session holds afterwards, name, folder and kind, in Pro Tools' order: in its model,
+// over PTSL, and in its session file once saved.
 
 #include "tests/sim/AutomationTestSupport.h"
 #include "tests/sim/ProToolsWorld.h"
@@ -11,6 +12,7 @@
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 
 #include <ProToolsSimulator/model/Session.h>
+#include <ProToolsSimulator/model/SessionFile.h>
 #include <ProToolsSimulator/model/Track.h>
 
 #include <SystemKit/events/EventPosting.h>
@@ -21,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -112,6 +115,34 @@ public:
         return rows;
     }
 
+    // The session's tracks as Pro Tools reports them over PTSL, in its order, a folder's tracks
+    // within it.
+    TrackRows rowsOverPTSL()
+    {
+        TrackRows rows;
+        for (const ptk::Track& track : run(pt.ptsl().trackList())) {
+            const bool folder =
+                track.type == ptk::TrackType::basicFolder || track.type == ptk::TrackType::routingFolder;
+            rows.push_back({track.name, track.parent, folder});
+        }
+        return rows;
+    }
+
+    // Closes the session over PTSL, saving it, and reads its session file back from disk.
+    TrackRows rowsOnDisk()
+    {
+        std::filesystem::path file;
+        pt.proTools.inspect([&](const ptsim::ProToolsState& state) { file = state.session->sessionFile(); });
+        run(closeSaving());
+        const ptsim::Session saved = ptsim::loadSession(file);
+        TrackRows rows;
+        for (const ptsim::Track& track : saved.tracks) {
+            const ptsim::Track* parent = track.parentId.empty() ? nullptr : saved.trackWithId(track.parentId);
+            rows.push_back({track.name, parent != nullptr ? parent->name : std::string(), ptsim::isFolder(track.type)});
+        }
+        return rows;
+    }
+
     // Another application, made on first use, which the test may bring to the front.
     sk::ProcessId bystander()
     {
@@ -136,6 +167,20 @@ public:
     long long elapsedMs = 0;
 
 private:
+    QCoro::Task<bool> closeSaving()
+    {
+        co_await pt.ptsl().closeSession(true);
+        co_return true;
+    }
+
+    template <class T> T run(QCoro::Task<T> task)
+    {
+        const auto started = start(std::move(task), opsTime);
+        runOnTwoClocks(started, opsTime, pt.world.time, opsTime.monotonicNow(), pt.world.time.monotonicNow(), 60000);
+        EXPECT_TRUE(started->done) << "the call did not finish";
+        return started->result.value_or(T{});
+    }
+
     Names drive(QCoro::Task<Names> task)
     {
         const auto opsBegun = opsTime.monotonicNow();

@@ -142,6 +142,124 @@ TEST(TrackReorder, TracksComeIntoTheEditorsOrderAtTheTopLevelAndInFolders)
     }
 }
 
+// The demo's layout after an import: Kick and Snare in the folder Drums, Snare Top and Kick In
+// beside it. A folder the editor does not list moves with its tracks; where the editor puts other
+// tracks among a folder's, the fewest tracks change folder for it. A routing folder keeps its
+// tracks and takes no others, so an order that needs otherwise is reached as far as it can be and
+// the tracks standing elsewhere are named.
+struct FolderLayoutCase {
+    const char* name;
+    bool routingFolder; // Drums routes its tracks
+    Names desired;
+    TrackRows after;
+    Names messages;
+    long moves; // of the success line; -1: no success line
+    Names regroupLines;
+    Names elsewhereLines;
+    Names outOfReachLines; // with them, no key is sent: nothing moves
+};
+
+TEST(TrackReorder, TheSessionsWholeOrderFoldersIncludedComesIntoTheEditorsOrder)
+{
+    const TrackRows demo{folderRow("Drums"), trackRow("Kick", "Drums"), trackRow("Snare", "Drums"),
+                         trackRow("Snare Top"), trackRow("Kick In")};
+    const std::vector<FolderLayoutCase> cases{
+        {"moves at the top level",
+         false,
+         {"Kick", "Snare", "Kick In", "Snare Top"},
+         {folderRow("Drums"), trackRow("Kick", "Drums"), trackRow("Snare", "Drums"), trackRow("Kick In"),
+          trackRow("Snare Top")},
+         {},
+         1,
+         {},
+         {},
+         {}},
+        {"the folder moved with its tracks, and a track re-appended inside it",
+         false,
+         {"Snare Top", "Snare", "Kick", "Kick In"},
+         {trackRow("Snare Top"), folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"),
+          trackRow("Kick In")},
+         {},
+         2,
+         {},
+         {},
+         {}},
+        {"a track the editor puts among the folder's joins it",
+         false,
+         {"Snare", "Snare Top", "Kick", "Kick In"},
+         {folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Snare Top", "Drums"), trackRow("Kick", "Drums"),
+          trackRow("Kick In")},
+         {},
+         2,
+         {"reorder: moving [Snare Top] into 'Drums', where the editor's order puts it"},
+         {},
+         {}},
+        {"a track the editor puts far from the folder's others leaves it",
+         false,
+         {"Kick", "Snare Top", "Kick In", "Snare"},
+         {folderRow("Drums"), trackRow("Kick", "Drums"), trackRow("Snare Top"), trackRow("Kick In"),
+          trackRow("Snare")},
+         {},
+         2,
+         {"reorder: moving [Snare] to the top level, where the editor's order puts it"},
+         {},
+         {}},
+        {"a routing folder keeps its tracks: its own order is fixed, the rest is out of reach",
+         true,
+         {"Snare", "Snare Top", "Kick", "Kick In"},
+         {folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"), trackRow("Snare Top"),
+          trackRow("Kick In")},
+         {"Track order in Pro Tools doesn't match the editor",
+          "Track(s) standing elsewhere than in the editor — Kick (in Drums)"},
+         -1,
+         {},
+         {"reorder: standing elsewhere than in the editor's order [Kick (in Drums)]"},
+         {}},
+        {"a routing folder keeps its tracks: with every level in order nothing moves",
+         true,
+         {"Kick", "Snare Top", "Snare", "Kick In"},
+         demo,
+         {"Track order in Pro Tools doesn't match the editor",
+          "Track(s) standing elsewhere than in the editor — Snare (in Drums)"},
+         -1,
+         {},
+         {"reorder: standing elsewhere than in the editor's order [Snare (in Drums)]"},
+         {"reorder: the session's folders keep the editor's order out of reach — current=[Drums | Kick | Snare | "
+          "Snare Top | Kick In]"}},
+    };
+    for (const FolderLayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the demo's folder layout, Drums a routing folder or not
+        TrackMoveWorld w(demo);
+        if (c.routingFolder) {
+            w.pt.proTools.editSession(
+                [](ptsim::Session& session) { session.findTrack("Drums")->type = ptsim::TrackType::routingFolder; });
+        }
+        // WHEN it is reordered to the editor's order
+        const Names messages = w.reorder(c.desired);
+        // THEN Pro Tools reports the order reached, over PTSL and in the saved session file, the
+        // tracks that changed folder moved by the run itself and none astray; the run says it
+        // matches only when it does, and otherwise names the tracks standing elsewhere
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(w.rowsOverPTSL(), c.after);
+        EXPECT_EQ(w.linesWith(", where the editor's order puts it"), c.regroupLines);
+        EXPECT_EQ(w.linesWith("did not reach"), Names{});
+        EXPECT_EQ(w.linesWith("changed folder"), Names{});
+        if (c.moves >= 0) {
+            expectMatchedLine(w, c.moves);
+        } else {
+            EXPECT_EQ(w.linesWith("matches the editor's order"), Names{});
+        }
+        EXPECT_EQ(w.linesWith("reorder: standing elsewhere"), c.elsewhereLines);
+        EXPECT_EQ(w.linesWith("out of reach"), c.outOfReachLines);
+        if (!c.outOfReachLines.empty()) {
+            EXPECT_EQ(w.controlKeys, std::vector<sk::KeyCode>{});
+        }
+        EXPECT_FALSE(hasAnchorFolder(w.rows()));
+        EXPECT_EQ(w.rowsOnDisk(), c.after);
+    }
+}
+
 struct LeftoverCase {
     const char* name;
     TrackRows before;
@@ -296,8 +414,10 @@ TEST(TrackReorder, WhereMoveToListsOnlyTopLevelFoldersInFolderMovesFail)
     // WHEN it is reordered
     const Names messages = w.reorder({"Bass", "Vox", "Drums", "Kick", "Snare"});
     // THEN the top level follows the editor, the folder keeps its order after the retry, the
-    // order message says so, and no anchor folder or track is left behind or lost
-    EXPECT_EQ(messages, Names{"Track order in Pro Tools doesn't match the editor"});
+    // order messages say so and name the track standing elsewhere, and no anchor folder or track
+    // is left behind or lost
+    EXPECT_EQ(messages, (Names{"Track order in Pro Tools doesn't match the editor",
+                               "Track(s) standing elsewhere than in the editor — Snare (in Drums)"}));
     EXPECT_EQ(w.rows(), (TrackRows{trackRow("Bass"), trackRow("Vox"), folderRow("Drums"), trackRow("Snare", "Drums"),
                                    trackRow("Kick", "Drums")}));
     EXPECT_EQ(w.linesWith("retrying once"),
@@ -305,6 +425,31 @@ TEST(TrackReorder, WhereMoveToListsOnlyTopLevelFoldersInFolderMovesFail)
     EXPECT_EQ(w.linesWith("order still wrong after the retry"),
               Names{"reorder: order still wrong after the retry — current=[Bass | Vox | Drums | Snare | Kick]"});
     EXPECT_EQ(w.linesWith(matches), Names{});
+}
+
+TEST(TrackReorder, ATrackThatCannotReachTheFolderTheOrderNeedsIsTriedTwiceThenTheOrderIsNotClaimed)
+{
+    // GIVEN a Pro Tools whose "Move to" lists only the folders at the top level, and an order that
+    // puts x, beside the folder Outer, between a and b of the folder Inner within it
+    const TrackRows session{folderRow("Outer"), folderRow("Inner", "Outer"), trackRow("a", "Inner"),
+                            trackRow("b", "Inner"), trackRow("x")};
+    TrackMoveWorld w(session);
+    ptsim::TrackContextMenuSwitches switches;
+    switches.moveToTopLevelOnly = true;
+    ptsim::setTrackContextMenuSwitches(*w.pt.ui, switches);
+    // WHEN it is reordered
+    const Names messages = w.reorder({"a", "x", "b"});
+    // THEN x is moved towards Inner once more after the first pass, both times in vain; the run
+    // says the order doesn't match and names the track standing elsewhere, and the session keeps
+    // its layout with no anchor folder left
+    EXPECT_EQ(messages, (Names{"Track order in Pro Tools doesn't match the editor",
+                               "Track(s) standing elsewhere than in the editor — b (in Inner)"}));
+    EXPECT_EQ(w.linesWith("retrying once"),
+              Names{"reorder: [x] not yet in the folder the editor's order needs — retrying once"});
+    EXPECT_EQ(w.linesWith("did not reach"), (Names{"reorder: 1 of 1 track(s) did not reach 'Inner' [x→top level]",
+                                                   "reorder: 1 of 1 track(s) did not reach 'Inner' [x→top level]"}));
+    EXPECT_EQ(w.linesWith(matches), Names{});
+    EXPECT_EQ(w.rows(), session);
 }
 
 TEST(TrackReorder, OneRunCanReportAGoneTrackAFolderChangeAndTheOrderTogether)
@@ -327,10 +472,12 @@ TEST(TrackReorder, OneRunCanReportAGoneTrackAFolderChangeAndTheOrderTogether)
     });
     // WHEN it is reordered
     const Names messages = w.reorder({"Drums", "Kick", "Snare", "Hat", "Bass", "Keys"});
-    // THEN the three messages, in this order, and no anchor folder left
+    // THEN the three findings, in this order, the order's with the tracks standing elsewhere,
+    // and no anchor folder left
     EXPECT_EQ(messages, (Names{"Track(s) missing from Pro Tools after the reorder — Hat",
                                "Track(s) moved to the wrong folder by the reorder — Bass → Keys",
-                               "Track order in Pro Tools doesn't match the editor"}));
+                               "Track order in Pro Tools doesn't match the editor",
+                               "Track(s) standing elsewhere than in the editor — Snare (in Drums), Keys (top level)"}));
     EXPECT_EQ(w.rows(), (TrackRows{folderRow("Drums"), trackRow("Snare", "Drums"), trackRow("Kick", "Drums"),
                                    folderRow("Keys"), trackRow("Bass", "Keys")}));
 }

@@ -68,9 +68,19 @@ Column {
                     }
 
                     onTextEdited: slot.field.setCell(slot.index, cell.text)
+                    // A Tab right after the focus jumped here stays here (the model decides).
+                    Keys.onTabPressed: event => {
+                        event.accepted = !(event.modifiers & Qt.ShiftModifier) && slot.field.absorbsTab(slot.index)
+                    }
                     onActiveFocusChanged: {
                         if (cell.activeFocus) {
                             slot.field.focusedCell = slot.index
+                            // Reached from the keyboard or by the jump, the cell's digits are
+                            // typed over, as a text field's are when tabbed into; a click places
+                            // the cursor instead.
+                            if (cell.focusReason !== Qt.MouseFocusReason) {
+                                cell.selectAll()
+                            }
                         } else if (slot.field.focusedCell === slot.index) {
                             slot.field.focusedCell = -1
                         }

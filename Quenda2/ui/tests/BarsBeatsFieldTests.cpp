@@ -81,6 +81,23 @@ TEST(BarsBeatsField, ABarEndingCellMovesFocusOnFromBarAndBeatButNotFromTicks)
     }
 }
 
+TEST(BarsBeatsField, TheTabRightAfterAClosingBarSeparatorIsSpentOnTheJump)
+{
+    BarsBeatsFieldModel field;
+    field.setFocusedCell(bbBar);
+    typeIntoBarsBeatsCell(field, bbBar, QStringLiteral("4|"));
+    ASSERT_EQ(field.focusedCell(), bbBeat);
+
+    EXPECT_TRUE(field.absorbsTab(bbBeat));
+    EXPECT_FALSE(field.absorbsTab(bbBeat));
+
+    // "|" in the ticks cell closes it without moving on: its Tab moves as usual.
+    field.setFocusedCell(bbTicks);
+    typeIntoBarsBeatsCell(field, bbTicks, QStringLiteral("5|"));
+    EXPECT_EQ(field.focusedCell(), bbTicks);
+    EXPECT_FALSE(field.absorbsTab(bbTicks));
+}
+
 TEST(BarsBeatsField, TypedCellsKeepTheirFirstDigitsAndFocusNeverMovesByCount)
 {
     const struct {

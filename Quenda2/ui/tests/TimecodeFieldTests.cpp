@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,66 @@ TEST(TimecodeField, TypingFiveThenNineIntoMinutesWritesEachStepAndMovesOnAfterTh
     EXPECT_EQ(writes.texts, (QStringList{"00:05:00:00", "00:59:00:00"}));
     EXPECT_EQ(field.focusedCell(), tcSeconds);
     EXPECT_EQ(field.cells(), (QStringList{"", "59", "", ""}));
+}
+
+TEST(TimecodeField, OnlyATabRightAfterTheFocusJumpedIsSpentOnTheJump)
+{
+    // GIVEN a field where the user types, then presses Tab in one cell
+    struct Case {
+        const char* name;
+        std::function<void(TimecodeFieldModel&)> steps;
+        int tabIn;
+        bool spent;
+    };
+    const auto jumpFromHours = [](TimecodeFieldModel& field) {
+        field.setFocusedCell(tcHours);
+        typeIntoTimecodeCell(field, tcHours, QStringLiteral("00"));
+    };
+    const Case cases[] = {
+        {"right after the jump", jumpFromHours, tcMinutes, true},
+        {"after a digit in the cell jumped to",
+         [&](TimecodeFieldModel& field) {
+             jumpFromHours(field);
+             field.setCell(tcMinutes, QStringLiteral("4"));
+         },
+         tcMinutes, false},
+        {"after the focus left and came back",
+         [&](TimecodeFieldModel& field) {
+             jumpFromHours(field);
+             field.setFocusedCell(tcHours);
+             field.setFocusedCell(tcMinutes);
+         },
+         tcMinutes, false},
+        {"after a Tab already spent",
+         [&](TimecodeFieldModel& field) {
+             jumpFromHours(field);
+             field.absorbsTab(tcMinutes);
+         },
+         tcMinutes, false},
+        {"in a cell the focus did not jump to",
+         [](TimecodeFieldModel& field) {
+             field.setFocusedCell(tcSeconds);
+             field.setCell(tcSeconds, QStringLiteral("4"));
+         },
+         tcSeconds, false},
+        {"after two digits in frames, which jump nowhere",
+         [](TimecodeFieldModel& field) {
+             field.setFocusedCell(tcFrames);
+             typeIntoTimecodeCell(field, tcFrames, QStringLiteral("12"));
+         },
+         tcFrames, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimecodeFieldModel field;
+        c.steps(field);
+        const int focusBefore = field.focusedCell();
+
+        // WHEN the Tab is pressed, THEN it is spent only right after a jump, and the model
+        // never moves the focus for it (the window does, for a Tab not spent)
+        EXPECT_EQ(field.absorbsTab(c.tabIn), c.spent);
+        EXPECT_EQ(field.focusedCell(), focusBefore);
+    }
 }
 
 TEST(TimecodeField, SeventyFiveMinutesIsWrittenAsFiftyNineAndShownSoOnceFocusMoves)

@@ -103,12 +103,15 @@ TEST_F(ClientTest, AdoptingANewHostDropsTheRegistrationAndRechoosesTheHeader)
         registerWith(PTSLVersion::v2025_10);
         const std::int64_t counter = client.taskCounter();
         const std::size_t sent = transport->sent().size();
+        const int renewals = transport->renewals();
 
         // WHEN a new Pro Tools starts
         sk::log::ScopedCapture capture;
         client.adoptNewHost(row.version);
 
-        // THEN the registration and the host version are gone, nothing is sent, one line is logged
+        // THEN its calls are to reach the new process over a new connection
+        EXPECT_EQ(transport->renewals(), renewals + 1);
+        // AND the registration and the host version are gone, nothing is sent, one line is logged
         EXPECT_EQ(client.sessionId(), "");
         EXPECT_EQ(client.headerVersion(), row.header);
         EXPECT_EQ(client.hostVersion(), std::nullopt);

@@ -107,6 +107,9 @@ public:
     // recorded and takes no answer; a held one stops waiting for its gate.
     QCoro::Task<PTSLResponse> send(PTSLRequest request, std::stop_token stop = {}) override;
     PTSLResponseStream stream(PTSLRequest request) override;
+    // Only counted: the scripted answers stay as they are.
+    void renewConnection() override { ++renewals_; }
+    int renewals() const { return renewals_; }
 
 private:
     struct Answer {
@@ -120,6 +123,7 @@ private:
     std::map<PTSLCommand, Answer> defaults_;
     std::vector<Sent> sent_;
     std::vector<Stream> streams_;
+    int renewals_ = 0;
 };
 
 // So that test failures show an error's case and text.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <vector>
 
 namespace ptk::test {
 
@@ -28,7 +29,13 @@ public:
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
     }
-    ~SilentPort() { ::close(fd_); }
+    ~SilentPort()
+    {
+        for (const int connection : accepted_) {
+            ::close(connection);
+        }
+        ::close(fd_);
+    }
     SilentPort(const SilentPort&) = delete;
     SilentPort& operator=(const SilentPort&) = delete;
     int port() const { return port_; }
@@ -37,8 +44,23 @@ public:
         pollfd p{fd_, POLLIN, 0};
         return ::poll(&p, 1, static_cast<int>(within.count())) == 1;
     }
+    // Takes the next connection that arrives within `within`, held open (and unanswered) until the
+    // port goes: a later connection is then a new one, not the same one still waiting.
+    bool accepts(std::chrono::milliseconds within)
+    {
+        if (!connectionArrives(within)) {
+            return false;
+        }
+        const int connection = ::accept(fd_, nullptr, nullptr);
+        if (connection < 0) {
+            return false;
+        }
+        accepted_.push_back(connection);
+        return true;
+    }
 
 private:
+    std::vector<int> accepted_;
     int fd_ = -1;
     int port_ = 0;
 };

@@ -26,6 +26,7 @@ using quenda::test::runTask;
 
 const std::string logSubsystem = "com.velto.VeltoProToolsKit";
 constexpr int getSessionName = 42; // the schema's CommandId of GetSessionName
+constexpr int getTrackList = 3;
 constexpr int pollEvents = 135;
 
 PTSLRequest request(PTSLCommand command = PTSLCommand::getSessionName, std::int64_t taskId = 1)
@@ -169,6 +170,74 @@ TEST_F(TransportTest, CallsBeyondTheCapOfWaitingCallsFailAtOnce)
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->kind(), PTSLError::Case::connectionFailed);
     }
+}
+
+// ---- a new Pro Tools process -----------------------------------------------------------------
+
+TEST_F(TransportTest, ARenewedTransportMakesItsNextCallOverANewConnection)
+{
+    ptk::test::SilentPort listener;
+    // A connection attempt outlasts the test: the old channel makes no second connection of its own.
+    ptk::GRPCTransportSettings settings = fastReconnect();
+    settings.connectAttemptTimeout = 120s;
+    makeTransport(listener.port(), settings);
+    // GIVEN a call on the transport's connection, unanswered
+    QCoro::Task<PTSLResponse> first = transport->send(request(PTSLCommand::getSessionName, 1));
+    ASSERT_TRUE(listener.accepts(10s));
+
+    // WHEN a new Pro Tools process starts AND a call is made
+    transport->renewConnection();
+    QCoro::Task<PTSLResponse> second = transport->send(request(PTSLCommand::getSessionName, 2));
+
+    // THEN that call opens a connection of its own
+    EXPECT_TRUE(listener.accepts(10s));
+    // AND when the transport goes, both calls end
+    transport.reset();
+    for (QCoro::Task<PTSLResponse>* call : {&first, &second}) {
+        const auto failure = failureOf(std::move(*call));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), PTSLError::Case::connectionFailed);
+    }
+}
+
+TEST_F(TransportTest, ACallMadeBeforeARenewalGetsItsAnswerAndARenewalTwoLaunchesLaterEndsWhatIsLeft)
+{
+    std::promise<std::shared_ptr<ptsim::PendingReply>> firstHeld;
+    std::promise<std::shared_ptr<ptsim::PendingReply>> secondHeld;
+    int held = 0;
+    server.setDeferredHandler(getSessionName, [&](const ptsim::CallRecord&, std::shared_ptr<ptsim::PendingReply> p) {
+        (held++ == 0 ? firstHeld : secondHeld).set_value(std::move(p));
+    });
+    server.setHandler(getTrackList, [](const ptsim::CallRecord&) { return ptsim::Reply::completed("{}"); });
+    makeTransport();
+
+    // GIVEN a call that Pro Tools holds unanswered
+    QCoro::Task<PTSLResponse> first = transport->send(request(PTSLCommand::getSessionName, 1));
+    auto firstReply = firstHeld.get_future();
+    ASSERT_EQ(firstReply.wait_for(10s), std::future_status::ready);
+
+    // WHEN a new Pro Tools starts, each of the clients sharing the transport renewing it
+    for (int client = 0; client < 4; ++client) {
+        transport->renewConnection();
+    }
+    // THEN a new call gets through on the new connection
+    EXPECT_EQ(runTask(transport->send(request(PTSLCommand::getTrackList, 2))).status, ptk::PTSLTaskStatus::completed);
+    // AND the held call still gets its answer on the retired one
+    firstReply.get()->answer(ptsim::Reply::completed("{\"session_name\":\"Mix\"}"));
+    EXPECT_EQ(runTask(std::move(first)).bodyJSON, "{\"session_name\":\"Mix\"}");
+
+    // GIVEN another held call, on the new connection
+    QCoro::Task<PTSLResponse> second = transport->send(request(PTSLCommand::getSessionName, 3));
+    auto secondReply = secondHeld.get_future();
+    ASSERT_EQ(secondReply.wait_for(10s), std::future_status::ready);
+    // WHEN another process starts and is reached, then yet another starts
+    transport->renewConnection();
+    EXPECT_EQ(runTask(transport->send(request(PTSLCommand::getTrackList, 4))).status, ptk::PTSLTaskStatus::completed);
+    transport->renewConnection();
+    // THEN the call to the process two launches ago has ended, as a call of a transport that goes
+    const auto failure = failureOf(std::move(second));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), PTSLError::Case::connectionFailed);
 }
 
 // ---- unary replies --------------------------------------------------------------------------

@@ -106,13 +106,13 @@ struct OverlayCanvas {
 // Waits until `item`'s lane count is at least `lanes`, drawing frames meanwhile.
 bool waitForLanes(QmlFixture& qml, QQuickItem* item, int lanes)
 {
-    for (int tries = 0; tries < 50 && item->property("laneCount").toInt() < lanes; ++tries) {
-        const bool overlay = item->metaObject()->indexOfSignal("frameDrawn()") >= 0;
-        QSignalSpy drawn(item, overlay ? SIGNAL(frameDrawn()) : SIGNAL(built()));
+    // A frame asks for the tiles and a later one draws them once the worker has made them, however
+    // long that takes on a busy machine: each frame is drawn when the loop wakes (the worker's
+    // answer among its events), and the fixture's watchdog is the only limit.
+    return QmlFixture::waitUntil([&] {
         qml.grab();
-        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
-    }
-    return item->property("laneCount").toInt() >= lanes;
+        return item->property("laneCount").toInt() >= lanes;
+    });
 }
 
 TEST(WaveformMultiTrackCanvasQmlTests, WithoutTheGPURendererEachCardDrawsItsWaveformWithAShapeCanvas)

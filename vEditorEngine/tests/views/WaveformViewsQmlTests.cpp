@@ -21,11 +21,23 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
 
 using quenda::ui::test::QmlFixture;
 
 namespace ve {
 namespace {
+
+// Draws frames until `shown` holds: the first frame asks for the tiles and a later one draws them
+// once the worker has made them, however long that takes on a busy machine (the fixture's watchdog
+// is the only limit). Each frame is drawn when the loop wakes, a worker's answer among its events.
+bool drawUntil(QmlFixture& qml, const std::function<bool()>& shown)
+{
+    return QmlFixture::waitUntil([&] {
+        qml.grab();
+        return shown();
+    });
+}
 
 // 10 s of stereo at 8 kHz in bins of 32 frames, its envelope swelling and fading.
 TrackModel swellingModel(float floor = 0.2F)
@@ -317,12 +329,7 @@ Rectangle {
     }
     EXPECT_EQ(timeline.backend(), "metal");
     // The first frame asks for the tiles; the second draws them once they are in.
-    qml.grab();
-    QSignalSpy drawn(overlay, &WaveformOverlayItem::frameDrawn);
-    for (int tries = 0; tries < 50 && overlay->laneCount() < 2; ++tries) {
-        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
-        qml.grab();
-    }
+    ASSERT_TRUE(drawUntil(qml, [&] { return overlay->laneCount() >= 2; }));
     ASSERT_EQ(overlay->laneCount(), 2);
     EXPECT_EQ(overlay->cardCount(), 1);
     const QImage image = qml.grab();
@@ -400,12 +407,7 @@ Rectangle {
     if (!overlay->gpuAvailable()) {
         GTEST_SKIP() << "the window draws with the software scene graph";
     }
-    qml.grab();
-    QSignalSpy drawn(overlay, &WaveformOverlayItem::frameDrawn);
-    for (int tries = 0; tries < 50 && overlay->laneCount() < 6; ++tries) {
-        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
-        qml.grab();
-    }
+    ASSERT_TRUE(drawUntil(qml, [&] { return overlay->laneCount() >= 6; }));
     ASSERT_EQ(overlay->laneCount(), 6);
     const QImage image = qml.grab();
     const double r = image.devicePixelRatio();
@@ -464,12 +466,7 @@ Rectangle {
     if (!full->gpuAvailable()) {
         GTEST_SKIP() << "the window draws with the software scene graph";
     }
-    qml.grab();
-    QSignalSpy drawn(minMax, &WaveformOverlayItem::frameDrawn);
-    for (int tries = 0; tries < 50 && (full->laneCount() < 2 || minMax->laneCount() < 2); ++tries) {
-        QmlFixture::waitFor(drawn, std::chrono::milliseconds(100));
-        qml.grab();
-    }
+    ASSERT_TRUE(drawUntil(qml, [&] { return full->laneCount() >= 2 && minMax->laneCount() >= 2; }));
     ASSERT_EQ(full->laneCount(), 2);
     ASSERT_EQ(minMax->laneCount(), 2);
     const QImage image = qml.grab();

@@ -29,6 +29,9 @@ case "$wants_bus" in
   yes)
     dbus-run-session --config-file="$bus_config" -- sh -c '
       printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+      # The daemon may return before it holds its name on the bus, and this bus starts nothing
+      # by name: the test begins once the keyring answers.
+      gdbus wait --session --timeout 60 org.freedesktop.secrets
       exec "$@"' sh "$@" || status=$?
     ;;
 esac

@@ -128,14 +128,15 @@ fs::path builtProgram(const char* relative)
     return fs::weakly_canonical(fs::path(QCoreApplication::applicationDirPath().toStdString()) / relative);
 }
 
-PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime, const fs::path& sessions)
+PtsimProcess::PtsimProcess(const fs::path& program, const fs::path& runtime, const fs::path& sessions, int port)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
     process_.setProcessEnvironment(environment);
     process_.setProgram(QString::fromStdString(program.string()));
-    process_.setStandardErrorFile(QString::fromStdString((runtime / "ptsim.log").string()));
-    QStringList arguments{"--demo", "--port", "0"};
+    // Appended to: a Pro Tools started again in the same runtime folder keeps the first one's words.
+    process_.setStandardErrorFile(QString::fromStdString((runtime / "ptsim.log").string()), QIODevice::Append);
+    QStringList arguments{"--demo", "--port", QString::number(port)};
     if (!sessions.empty()) {
         arguments << "--sessions" << QString::fromStdString(sessions.string());
     }

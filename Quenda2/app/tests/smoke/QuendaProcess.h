@@ -26,12 +26,13 @@ namespace quenda::smoke {
 // A program of the build, given relative to the running executable's folder.
 std::filesystem::path builtProgram(const char* relative);
 
-// ptsim with its demo session, on a free port, listed as the running Pro Tools in `runtime`; the
-// demo's sessions live in `sessions` when one is given (a folder of ptsim's own otherwise).
+// ptsim with its demo session, on `port` (0: a free one), listed as the running Pro Tools in
+// `runtime`; the demo's sessions live in `sessions` when one is given (a folder of ptsim's own
+// otherwise). Destroying it quits it as a person quits Pro Tools, its session saved.
 class PtsimProcess {
 public:
     PtsimProcess(const std::filesystem::path& program, const std::filesystem::path& runtime,
-                 const std::filesystem::path& sessions = {});
+                 const std::filesystem::path& sessions = {}, int port = 0);
     ~PtsimProcess();
     int port() const { return port_; }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }

@@ -68,14 +68,28 @@ ProToolsPlayState readPlayState(int port)
     state.selection = quenda::test::runTask(client.timelineSelection());
     return state;
 }
-// The import categories as the application keeps them in its settings file, read from the file in
-// its config folder `config` (where its identity puts it under the XDG config folder).
-nlohmann::json storedImportCategories(const fs::path& config)
+// The application's settings folder in its config folder `config` (where its identity puts it
+// under the XDG config folder).
+QString settingsFolder(const fs::path& config)
 {
     const QString ownConfig = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString relative =
         QDir(ownConfig).relativeFilePath(sk::UserDefaults::defaultFolder(quenda::applicationIdentity()));
-    const QString folder = QDir(QString::fromStdString(config.string())).filePath(relative);
+    return QDir(QString::fromStdString(config.string())).filePath(relative);
+}
+
+// The permissions of the settings file as the application left it (opening it here would tighten them).
+fs::perms settingsFilePermissions(const fs::path& config)
+{
+    const fs::path file = fs::path(settingsFolder(config).toStdString())
+                          / (quenda::applicationIdentity().defaultsDomain + ".plist");
+    return fs::status(file).permissions();
+}
+
+// The import categories as the application keeps them in its settings file.
+nlohmann::json storedImportCategories(const fs::path& config)
+{
+    const QString folder = settingsFolder(config);
     const auto defaults = sk::UserDefaults::open(quenda::applicationIdentity().defaultsDomain, folder);
     const std::optional<sk::Data> stored = defaults->data(quenda::SettingsManager::importDefaultsKey);
     if (!stored) {
@@ -230,7 +244,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         step("5a-settings-export");
         driver.call({{"op", "close"}, {"object", "preferences"}});
         driver.call({{"op", "wait"}, {"object", "preferences"}, {"absent", true}});
-        // What the pickers chose is in the settings file.
+        // What the pickers chose is in the settings file, which may name the account too: only the
+        // user may read it.
+        EXPECT_EQ(settingsFilePermissions(home.config), fs::perms::owner_read | fs::perms::owner_write);
         const nlohmann::json categories = storedImportCategories(home.config);
         if (!categories.is_array() || categories.empty()) {
             throw std::runtime_error("no import categories in the settings file: " + categories.dump());
@@ -259,6 +275,15 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         driver.click("signInView/submitButton");
         driver.call({{"op", "wait"}, {"object", "signInView"}, {"absent", true}});
         windowSettled();
+        // Signed in again, the main content is new and no tour ran while it was shown: once it has
+        // settled it pops the due notification up (the bell not having been opened, it is unseen).
+        // The popup is waited for, not raced: a click on the bell before the settle would hold it.
+        waitUntil("mainContent/notificationPresenterLayer", "presenter.hasSettled", true);
+        driver.waitFor("popupNotNowButton");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
+        step("5a-notification-popup");
+        driver.click("popupNotNowButton");
+        driver.call({{"op", "wait"}, {"object", "popupCard"}, {"absent", true}});
 
         // The bell: its dot goes when it opens; a custom row opens its page in the sheet; a row
         // can be removed. Nothing in them opens a link by itself.
@@ -283,7 +308,7 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         waitUntil(bell, "model.isShowingPopover", false);
         // The reading state the next start begins from: the newest seen, none popped yet.
         EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastSeenID"), "9022");
-        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "0");
+        EXPECT_EQ(driver.read("mainContent/contentView", "viewModel.notifications.lastPoppedID"), "9014");
         EXPECT_FALSE(fs::exists(revealLog)) << "a notification opened " << quenda::smoke::readText(revealLog);
 
         // The dashboard, with the simulated Pro Tools' demo session open.
@@ -497,6 +522,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         // The preview: the simulated Pro Tools plays the whole mix, the bar under the row shows its
         // envelope and clock; stopping it puts the session's solos, mutes and selection back.
         const std::string printsList = "mainContent/exportSessionView/printsListView";
+        // The new print has no name of its own: the list numbers it, and its file is named so.
+        const std::string listedName = driver.read(printsList + "/customSection/printName");
+        EXPECT_TRUE(listedName.starts_with("Print ")) << listedName;
         driver.click("mainContent/exportSessionView/previewButton");
         driver.call({{"op", "wait"},
                      {"object", "mainContent/exportSessionView/previewBar"},
@@ -556,14 +584,13 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         EXPECT_EQ(QUrl(opened).toLocalFile().toStdString(), bounced.string());
 
         // What Pro Tools bounced: the full mix of the demo's 4 s, as the export settings ask for
-        // it (a 48 kHz, 24-bit stereo WAV), named by the print; an unnamed print is numbered by its
-        // place among the prints the job bounces.
+        // it (a 48 kHz, 24-bit stereo WAV), named as the list showed the print.
         std::vector<quenda::smoke::AudioFileFacts> files;
         for (const auto& entry : fs::directory_iterator(bounced)) {
             files.push_back(quenda::smoke::audioFileFacts(entry.path()));
         }
         ASSERT_EQ(files.size(), 1u) << quenda::smoke::describe(files);
-        EXPECT_EQ(files[0].name, "Print 1.wav") << quenda::smoke::describe(files);
+        EXPECT_EQ(files[0].name, listedName + ".wav") << quenda::smoke::describe(files);
         EXPECT_EQ(files[0].format, "WAV 24-bit PCM") << quenda::smoke::describe(files);
         EXPECT_EQ(files[0].sampleRate, 48000);
         EXPECT_EQ(files[0].channels, 2);

@@ -20,6 +20,9 @@ status=0
 # so playback runs at the speed of real output without reaching the machine's speakers.
 dbus-run-session --config-file="$bus_config" -- sh -c '
   printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  # The daemon may return before it holds its name on the bus, and this bus starts nothing
+  # by name: the test begins once the keyring answers.
+  gdbus wait --session --timeout 60 org.freedesktop.secrets
   sound=
   if command -v pulseaudio >/dev/null 2>&1; then
     pulseaudio --daemonize=no --system=no -n --exit-idle-time=-1 --use-pid-file=no --realtime=no \

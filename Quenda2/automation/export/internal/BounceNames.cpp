@@ -143,16 +143,11 @@ std::string ProToolsExport::bounceFileName(const std::string& baseFileName, cons
                                            NamingStyle namingStyle, const Print& print,
                                            const std::optional<ptk::Track>& track, const std::string& formatSuffix)
 {
-    std::string name;
-    if (!track) {
-        name = print.displayName();
-    } else if (!print.name.empty() && print.name != track->name) {
-        name = print.displayName() + "_" + track->name;
-    } else {
-        name = track->name;
-    }
-    if (name.empty()) {
-        name = print.displayName();
+    // Named or not, a print's files carry the name the list, the queue and the log show for it; a
+    // per-track file adds its track's name, unless that is the print's own or empty.
+    std::string name = print.displayName();
+    if (track && !track->name.empty() && track->name != name) {
+        name += "_" + track->name;
     }
     // The user types the separator of their own suffix ("_master").
     name += fileSuffixes;

@@ -83,7 +83,7 @@ std::string diagnosticLine(const ExportRun& run, const PrintTurn& turn)
     const std::optional<RouteOutput>& stored = print.routeOutput ? print.routeOutput : run.data.routeOutput;
     const std::string category = print.categories.empty() ? std::string(none) : print.categories.front().categoryName;
     const bool required = print.routeOutput || print.inheritedSource;
-    return "export '" + print.name + "' mix source \u2014 category:'" + category + "' "
+    return "export '" + turn.displayName + "' mix source \u2014 category:'" + category + "' "
            + (required ? "required" : "inherited") + " stored:'" + (stored ? stored->name : std::string(none))
            + "' display:'" + (stored ? RouteOutput::cleanedName(stored->name) : std::string(none))
            + "' type:" + typeText(stored ? stored->type : std::nullopt) + " wire:["

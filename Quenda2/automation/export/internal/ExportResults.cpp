@@ -51,7 +51,7 @@ void ExportRun::startCounting()
 void ExportRun::skipPrint(PrintTurn& turn, const std::string& reason, bool logged)
 {
     if (logged) {
-        automationLogger().notice("export '", pub(turn.print.name), "': ", pub(reason), " \u2014 skipped");
+        automationLogger().notice("export '", pub(turn.displayName), "': ", pub(reason), " \u2014 skipped");
     }
     skippedPrints.push_back(turn.displayName + " \u2014 " + reason);
     const std::int64_t share = units(turn.print) * static_cast<std::int64_t>(turn.requests.size());
@@ -62,7 +62,7 @@ void ExportRun::skipPrint(PrintTurn& turn, const std::string& reason, bool logge
 
 void ExportRun::warnAboutPrint(const PrintTurn& turn, const std::string& text)
 {
-    automationLogger().notice("export '", pub(turn.print.name), "': ", pub(text));
+    automationLogger().notice("export '", pub(turn.displayName), "': ", pub(text));
     warnings.push_back(turn.displayName + ": " + text);
 }
 

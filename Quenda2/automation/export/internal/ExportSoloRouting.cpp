@@ -4,14 +4,18 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/routing/DAWRouteDiscovery.h>
+#include <Quenda2/model/CoreError.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
 
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/text/Text.h>
 #include <SystemKit/time/Clock.h>
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace quenda {
@@ -56,24 +60,42 @@ QCoro::Task<ProToolsNameMatching::TrackIOMap> ProToolsExport::routeSoloSources(s
         auto opening = setFoldersOpen(ptsl_, closedFolders, true);
         co_await std::move(opening);
     }
-    ProToolsNameMatching::TrackIOMap strips;
+    // A read that fails is the run's failure, never an empty routing: soloed without the tracks
+    // that feed them, the summing tracks would print silence or another mix than asked for.
+    TrackIOReading read;
+    std::exception_ptr failure;
     try {
         auto reading = routeDiscovery_.trackIO();
-        TrackIOReading read = co_await std::move(reading);
-        strips = std::move(read.tracks);
+        read = co_await std::move(reading);
     } catch (...) {
-        strips.clear();
+        failure = std::current_exception();
     }
     if (!closedFolders.empty()) {
         auto closing = setFoldersOpen(ptsl_, closedFolders, false);
         co_await std::move(closing);
     }
+    const auto closedCount = static_cast<std::int64_t>(closedFolders.size());
+    if (failure || !read.missing.empty()) {
+        const std::string why = failure ? "the tracks\u2019 inputs and outputs: " + describeError(failure)
+                                        : sk::text::joined(read.missing, "; ");
+        automationLogger().error("export routing for solo sources: couldn't read ", pub(why), ", ", pub(closedCount),
+                                 " closed folder(s) opened and closed again, in ",
+                                 pub(durationText(clock_.continuousNow() - started)));
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const sk::CancellationError&) {
+                throw;
+            } catch (...) {
+            }
+        }
+        throw CoreError::automationFailed("Couldn\u2019t read " + why + " for the soloed prints");
+    }
 
-    automationLogger().notice("export routing for solo sources: ", pub(static_cast<std::int64_t>(strips.size())),
-                              " strip(s) read, ", pub(static_cast<std::int64_t>(closedFolders.size())),
-                              " closed folder(s) opened and closed again, in ",
+    automationLogger().notice("export routing for solo sources: ", pub(static_cast<std::int64_t>(read.tracks.size())),
+                              " strip(s) read, ", pub(closedCount), " closed folder(s) opened and closed again, in ",
                               pub(durationText(clock_.continuousNow() - started)));
-    co_return strips;
+    co_return std::move(read.tracks);
 }
 
 } // namespace quenda

@@ -42,9 +42,10 @@ std::optional<std::string> ProToolsExport::traceSources(ExportRun& run, PrintTur
     const std::string climbedFrom = sk::text::joined(turn.printRows, ", ");
     auto [traced, sources] = ProToolsNameMatching::traceSourceTracks(turn.printRows, run.tracks, *run.soloSourceStrips);
     if (sources > 0) {
-        automationLogger().notice(
-            "export '", pub(turn.print.name), "': soloing ", pub(static_cast<std::int64_t>(traced.size())), " row(s), ",
-            pub(static_cast<std::int64_t>(sources)), " source(s), climbed from [", pub(climbedFrom), "]");
+        automationLogger().notice("export '", pub(turn.displayName), "': soloing ",
+                                  pub(static_cast<std::int64_t>(traced.size())), " row(s), ",
+                                  pub(static_cast<std::int64_t>(sources)), " source(s), climbed from [",
+                                  pub(climbedFrom), "]");
         turn.printRows = std::move(traced);
         turn.perTrackRows = PerTrackRows::tracedFromName;
         return std::nullopt;

@@ -3,11 +3,13 @@
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
 #include <Quenda2/automation/JobSessionGuard.h>
+#include <Quenda2/automation/importsteps/ImportFileCheck.h>
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/platform/ImportPhaseLog.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
@@ -19,6 +21,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +45,59 @@ std::set<std::string> unionOf(const std::set<std::string>& first, const std::set
     std::set<std::string> both = first;
     both.insert(second.begin(), second.end());
     return both;
+}
+
+// "Gtr DI.wav": the user's own file, where the import was handed one prepared from it.
+std::string shownFileName(const Instrument& instrument)
+{
+    const std::string& path =
+        instrument.originalFilePath && !instrument.originalFilePath->empty() ? *instrument.originalFilePath
+                                                                             : instrument.filePath;
+    return std::filesystem::path(path).filename().string();
+}
+
+// The files of the instruments no Import call brought in, in the job's order.
+std::vector<std::string> notImportedFileNames(const std::vector<Instrument>& instruments,
+                                              const std::vector<std::string>& imported)
+{
+    std::map<std::string, std::size_t> left;
+    for (const std::string& file : imported) {
+        ++left[file];
+    }
+    std::vector<std::string> names;
+    for (const Instrument& instrument : instruments) {
+        if (const auto found = left.find(instrument.filePath); found != left.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        names.push_back(shownFileName(instrument));
+    }
+    return names;
+}
+
+// The failure of a run that imported part of its files: its text also names the files it did not
+// import, and it carries those it did, for the queue to keep on the job. A stop carries them too,
+// so that the job reopened leaves them out; it says nothing more.
+std::exception_ptr withFilesAccounted(const std::exception_ptr& failure, const std::vector<Instrument>& instruments,
+                                      const std::vector<std::string>& imported)
+{
+    if (imported.empty()) {
+        return failure;
+    }
+    if (sk::isCancellation(failure)) {
+        return std::make_exception_ptr(WithImportedFiles<sk::CancellationError>(sk::CancellationError(), imported));
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CoreError& error) {
+        std::string text = error.text();
+        if (const std::vector<std::string> missing = notImportedFileNames(instruments, imported); !missing.empty()) {
+            text += " Not imported: " + sk::text::joined(missing, ", ") + ".";
+        }
+        return std::make_exception_ptr(WithImportedFiles<CoreError>(CoreError(error.kind(), text), imported));
+    } catch (...) {
+        return failure;
+    }
 }
 
 } // namespace
@@ -71,6 +128,7 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     }
 
     const auto requested = static_cast<std::int64_t>(data.tracks.size());
+    const std::vector<Instrument> instruments = data.tracks;
     ImportSteps::ImportRunState state;
     JobSessionGuardScope holding(sessionGuard_);
     std::exception_ptr failure;
@@ -85,11 +143,15 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     if (stop.stop_requested() && JobSessionGuard::isConnectionLoss(failure)) {
         failure = std::make_exception_ptr(sk::CancellationError());
     }
-    if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
+    if (std::optional<JobInterrupted> interrupted = sessionGuard_.interruptionOfJob(failure)) {
         const auto created = static_cast<std::int64_t>(state.createdTracks.size());
-        throw interrupted->withPartial(ImportSteps::doneSoFar(requested, created, state));
+        const JobInterrupted leaving = interrupted->withPartial(ImportSteps::doneSoFar(requested, created, state));
+        if (state.importedFiles.empty()) {
+            throw leaving;
+        }
+        throw WithImportedFiles<JobInterrupted>(leaving, state.importedFiles);
     }
-    std::rethrow_exception(withWhatStays(failure, state));
+    std::rethrow_exception(withFilesAccounted(withWhatStays(failure, state), instruments, state.importedFiles));
 }
 
 std::exception_ptr ProToolsImport::withWhatStays(const std::exception_ptr& failure,
@@ -122,6 +184,19 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importRun(MultiTrackImportData da
                                                          ImportSteps::ImportRunState& state, std::stop_token stop)
 {
     sk::throwIfCancelled(stop);
+
+    // Before the first write: a file that went or changed since the drop would fail an Import
+    // call half way, with the tracks before it left in the session and the file unnamed.
+    auto checking = ImportFileCheck::checkOffMain(std::move(data.tracks));
+    ImportFileCheck::Checked checked = co_await std::move(checking);
+    sk::throwIfCancelled(stop);
+    data.tracks = std::move(checked.tracks);
+    if (!checked.unusable.empty()) {
+        const std::string message = ImportFileCheck::stopMessage(checked.unusable);
+        automationLogger().error("import: stopped before the first write \u2014 ", pub(message));
+        throw CoreError::automationFailed(message);
+    }
+    state.warnings.insert(state.warnings.end(), checked.remade.begin(), checked.remade.end());
 
     logImportPhaseStarted(ImportPhase::importingTemplateData, 0, plan, progress);
     auto templateData = importSteps_.importTemplateData(data, plan, progress);

@@ -210,10 +210,24 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
             "creating a track for them");
     }
 
-    const std::vector<ptk::Track> tracksAfter = co_await ptsl_.trackList();
+    std::vector<ptk::Track> tracksAfter;
+    std::exception_ptr readFailure;
+    try {
+        tracksAfter = co_await ptsl_.trackList();
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
     // After the read of what it made: a switch before the read would have it count another
-    // session's tracks as the import's.
+    // session's tracks as the import's. A read failed as Pro Tools went out of reach fails the
+    // look too, which names the import as what may have been applied.
     co_await sessionGuard_.confirmWrite(importWrite);
+    // The job's own session took every file of the call, whatever tracks it made of them.
+    for (const ImportItem& item : items) {
+        lists.importedFiles.push_back(item.instrument.filePath);
+    }
+    if (readFailure) {
+        std::rethrow_exception(readFailure);
+    }
 
     std::vector<std::string> created;
     for (const ptk::Track& track : tracksAfter) {
@@ -425,18 +439,32 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         colouredNames.push_back(result[track.index]);
     }
     co_await sessionGuard_.check("colouring the batch's tracks");
+    // What the colouring read back is said only once the job's session is known to be the one it
+    // read: after a switch or a lost connection it says nothing about that session.
+    std::vector<std::string> colourFindings;
     std::exception_ptr colourFailure;
     try {
         auto colouring =
             colouring_.applyColourRequests(std::move(colours), std::string("importAudio"), settings.paletteCells,
-                                           settings.storedPalette, lists.warnings, stop);
+                                           settings.storedPalette, colourFindings, stop);
         co_await std::move(colouring);
     } catch (...) {
         colourFailure = std::current_exception();
     }
-    if (!colouredNames.empty()) {
-        co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(colouredNames));
+    std::optional<JobInterrupted> cutOff;
+    try {
+        if (!colouredNames.empty()) {
+            co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(colouredNames));
+        } else if (!colourFindings.empty()) {
+            co_await sessionGuard_.confirmRead("the look at the tracks' colours");
+        }
+    } catch (const JobInterrupted& interrupted) {
+        cutOff = interrupted;
     }
+    if (cutOff) {
+        throw cutOff->withUnchecked(colourFindings);
+    }
+    lists.warnings.insert(lists.warnings.end(), colourFindings.begin(), colourFindings.end());
     if (colourFailure) {
         std::rethrow_exception(colourFailure);
     }

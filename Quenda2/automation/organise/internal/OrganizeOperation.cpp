@@ -94,7 +94,7 @@ QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeBody(MultiTrackImportDa
     if (stop.stop_requested() && JobSessionGuard::isConnectionLoss(failure)) {
         failure = std::make_exception_ptr(sk::CancellationError());
     }
-    if (std::optional<JobInterrupted> interrupted = JobSessionGuard::interruptionOf(failure)) {
+    if (std::optional<JobInterrupted> interrupted = sessionGuard_.interruptionOfJob(failure)) {
         AutomationOutcome partial =
             ImportSteps::doneSoFar(requested, count(state.organizedTracks.size() + state.createdTracks.size()), state);
         partial.deletionFailures = state.deletionFailures;
@@ -130,6 +130,9 @@ QCoro::Task<AutomationOutcome> ProToolsOrganize::organizeRun(MultiTrackImportDat
     sk::throwIfCancelled(stop);
     auto reading = ptsl_.trackList();
     state.sessionTracks = co_await std::move(reading);
+    // What is deleted, renamed and reported as not found follows from this list: it must be the
+    // job's session's.
+    co_await sessionGuard_.confirmRead("the read of the session's tracks");
     automationLogger().notice("organize: ", pub(count(state.sessionTracks.size())), " session tracks [",
                               pub(sk::text::joined(sessionTrackNames(state.sessionTracks), " | ")), "]");
 
@@ -206,7 +209,12 @@ QCoro::Task<void> ProToolsOrganize::deleteRemovedTracks(MultiTrackImportData dat
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await sessionGuard_.confirmWrite("The deletion of " + JobSessionGuard::quotedNames(resolved.names));
+    const std::string deletionWrite = "The deletion of " + JobSessionGuard::quotedNames(resolved.names);
+    // Cut off between the steps of the deletion: what it says it left on the clipboard stays said.
+    if (std::optional<JobInterrupted> interrupted = sessionGuard_.interruptionOfJob(failure)) {
+        throw interrupted->afterWrite(deletionWrite);
+    }
+    co_await sessionGuard_.confirmWrite(deletionWrite);
 
     std::vector<std::string> deleted;
     if (!failure) {
@@ -224,6 +232,7 @@ QCoro::Task<void> ProToolsOrganize::deleteRemovedTracks(MultiTrackImportData dat
             automationLogger().error("organize: track list unreadable after the failed deletion: ",
                                      pub(sk::describe(std::current_exception())));
         }
+        co_await sessionGuard_.confirmRead("the read of what the deletion left");
         if (!remaining) {
             appendNames(state.deletionFailures, resolved.names);
             co_return;

@@ -221,10 +221,13 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
     if (colouringAny) {
         co_await sessionGuard_.check("colouring the tracks");
     }
+    // What the colouring read back is said only once the job's session is known to be the one it
+    // read: after a switch or a lost connection it says nothing about that session.
+    std::vector<std::string> colourFindings;
     std::exception_ptr colourFailure;
     try {
         auto colouringTracks = colouring_.applyColourRequests(std::move(colours), std::string("organize"),
-                                                              paletteCells, storedPalette, state.warnings);
+                                                              paletteCells, storedPalette, colourFindings);
         co_await std::move(colouringTracks);
     } catch (...) {
         colourFailure = std::current_exception();
@@ -234,8 +237,17 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
         for (const auto& organized : state.organizedTracks) {
             coloured.push_back(organized.second);
         }
-        co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(coloured));
+        std::optional<JobInterrupted> cutOff;
+        try {
+            co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(coloured));
+        } catch (const JobInterrupted& interrupted) {
+            cutOff = interrupted;
+        }
+        if (cutOff) {
+            throw cutOff->withUnchecked(colourFindings);
+        }
     }
+    state.warnings.insert(state.warnings.end(), colourFindings.begin(), colourFindings.end());
     if (colourFailure) {
         std::rethrow_exception(colourFailure);
     }

@@ -1,6 +1,7 @@
 #include <Quenda2/automation/organise/ProToolsOrganize.h>
 
 #include <Quenda2/automation/reorder/ProToolsTrackReorder.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 
 #include <utility>
@@ -22,8 +23,16 @@ QCoro::Task<void> ProToolsOrganize::deleteTracks(std::vector<std::string> names)
         co_return;
     }
     ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
+    deletion.setStepCheck([this](std::string step) { return confirmDeletionStep(std::move(step)); });
     auto deleting = deletion.deleteTracks(std::move(names));
     co_await std::move(deleting);
+}
+
+QCoro::Task<void> ProToolsOrganize::confirmDeletionStep(std::string step)
+{
+    // A look, not a check: once the job's stop is requested its calls are cancelled, and a read
+    // would fail as a lost connection and hide the cancellation the job ends with.
+    co_await sessionGuard_.confirmRead(std::move(step));
 }
 
 QCoro::Task<ProToolsStereoCombine::CombineResult>

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
+#include <utility>
 
 namespace quenda {
 
@@ -69,6 +71,88 @@ Leftover leftoverAnchor(const std::vector<ptk::Track>& tracks)
         }
     }
     return found ? Leftover::emptyFolder : Leftover::none;
+}
+
+std::vector<std::pair<std::string, std::string>> namesAndParents(const std::vector<ptk::Track>& tracks)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(tracks.size());
+    for (const ptk::Track& track : tracks) {
+        pairs.emplace_back(track.name, track.parent);
+    }
+    return pairs;
+}
+
+// Where the session's order, folders included, parts from the editor's: the tracks that stand
+// elsewhere, each with the level that holds it ("Kick (in Drums)"), in Pro Tools' order. Empty
+// when Pro Tools lists the desired tracks exactly as the editor orders them.
+std::vector<std::string> standingElsewhere(const std::vector<ptk::Track>& tracks,
+                                           const std::vector<std::string>& desired)
+{
+    const auto pairs = namesAndParents(tracks);
+    const TrackReorderPlan::Names listed = TrackReorderPlan::listedOrder(pairs, desired);
+    const TrackReorderPlan::Names wanted = TrackReorderPlan::wantedOrder(pairs, desired);
+    if (listed == wanted) {
+        return {};
+    }
+    std::map<std::string, std::string> parentOf;
+    for (const auto& [name, parent] : pairs) {
+        parentOf.emplace(name, parent); // the first of a name is the one compared
+    }
+    std::vector<std::string> entries;
+    for (const std::string& name : TrackReorderPlan::standingElsewhere(listed, wanted)) {
+        const std::string& parent = parentOf[name];
+        entries.push_back(name + (parent.empty() ? std::string(" (top level)") : " (in " + parent + ")"));
+    }
+    return entries;
+}
+
+// The rows the regrouping reads: name, folder and what kind of track it is.
+std::vector<TrackReorderPlan::Row> regroupRows(const std::vector<ptk::Track>& tracks)
+{
+    using Kind = TrackReorderPlan::Row::Kind;
+    std::vector<TrackReorderPlan::Row> rows;
+    rows.reserve(tracks.size());
+    for (const ptk::Track& track : tracks) {
+        const Kind kind = track.type == ptk::TrackType::routingFolder ? Kind::routingFolder
+                          : isFolder(track)                            ? Kind::folder
+                                                                       : Kind::track;
+        rows.push_back({.name = track.name, .parent = track.parent, .kind = kind});
+    }
+    return rows;
+}
+
+// The changes not yet made: the first track of the name is listed elsewhere than planned.
+std::vector<TrackReorderPlan::Regroup> pendingChanges(const std::vector<TrackReorderPlan::Regroup>& changes,
+                                                      const std::vector<ptk::Track>& tracks)
+{
+    std::vector<TrackReorderPlan::Regroup> pending;
+    for (const TrackReorderPlan::Regroup& change : changes) {
+        const auto track = std::find_if(tracks.begin(), tracks.end(),
+                                        [&](const ptk::Track& t) { return t.name == change.name; });
+        if (track != tracks.end() && track->parent != change.to) {
+            pending.push_back(change);
+        }
+    }
+    return pending;
+}
+
+// A destination as the log lines name it.
+std::string regroupDestination(const std::string& folder)
+{
+    return folder.empty() ? std::string("the top level") : "'" + folder + "'";
+}
+
+// The order is not what the editor asked for: the log names the tracks standing elsewhere, and
+// the messages say so, naming them too.
+void reportElsewhere(const std::vector<std::string>& entries, std::vector<std::string>& messages)
+{
+    messages.push_back("Track order in Pro Tools doesn't match the editor");
+    if (!entries.empty()) {
+        automationLogger().error("reorder: standing elsewhere than in the editor's order [",
+                                 pub(sk::text::joined(entries, " | ")), "]");
+        messages.push_back("Track(s) standing elsewhere than in the editor — " + sk::text::joined(entries, ", "));
+    }
 }
 
 std::string whereItIs(const ProToolsTrackReorder::FolderMap& map, const std::string& name)
@@ -181,10 +265,29 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
     }
     }
 
-    std::vector<TrackReorderPlan::Container> plan = containersOutOfOrder(tracks, desired);
-    if (plan.empty()) {
-        automationLogger().notice("reorder: Pro Tools already matches the editor's order");
-        co_return std::vector<std::string>{};
+    // The order is judged on the session's whole order, a folder's tracks within it: the tracks
+    // that must change folder for it first, then each level, the folders that hold the desired
+    // names moved as one with them.
+    const std::vector<TrackReorderPlan::Regroup> changes = TrackReorderPlan::regrouping(regroupRows(tracks), desired);
+    std::vector<std::string> planned;
+    std::vector<TrackReorderPlan::Container> plan;
+    const auto planFrom = [&](const std::vector<ptk::Track>& listed) {
+        planned = TrackReorderPlan::withHoldingFolders(namesAndParents(listed), desired);
+        plan = containersOutOfOrder(listed, planned);
+    };
+    planFrom(tracks);
+    if (changes.empty() && plan.empty()) {
+        const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
+        if (elsewhere.empty()) {
+            automationLogger().notice("reorder: Pro Tools already matches the editor's order");
+            co_return std::vector<std::string>{};
+        }
+        // Every level is in order and no track may change folder: nothing to move.
+        automationLogger().error("reorder: the session's folders keep the editor's order out of reach — current=[",
+                                 pub(sk::text::joined(ptk::names(tracks), " | ")), "]");
+        std::vector<std::string> messages;
+        reportElsewhere(elsewhere, messages);
+        co_return messages;
     }
 
     if (std::optional<std::string> refusal = co_await dialogGuard(std::string(orderLabel))) {
@@ -198,33 +301,53 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         presentAtStart.insert(track.name);
         folderAtStart.emplace(track.name, track.parent); // the first of a name gives its folder
     }
-    std::vector<std::string> sessionNames = ptk::names(tracks);
+    std::map<std::string, std::string> folderPlanned = folderAtStart;
+    for (const TrackReorderPlan::Regroup& change : changes) {
+        folderPlanned[change.name] = change.to;
+    }
+    const std::set<std::string> wanted(planned.begin(), planned.end());
+    std::vector<std::string> sessionNames;
     std::int64_t moves = 0;
 
+    const auto reread = [&]() -> QCoro::Task<void> {
+        if (std::optional<std::vector<ptk::Track>> listed = co_await readTracks(ptsl_)) {
+            tracks = std::move(*listed);
+        }
+    };
     const auto pass = [&]() -> QCoro::Task<void> {
+        std::vector<TrackReorderPlan::Regroup> pending = pendingChanges(changes, tracks);
+        if (!pending.empty()) {
+            moves += co_await regroup(std::move(pending));
+            co_await reread();
+            planFrom(tracks);
+        }
+        sessionNames = ptk::names(tracks);
         for (const TrackReorderPlan::Container& container : plan) {
             moves += co_await moveContainer(container.folder, container.current, container.desired, sessionNames);
         }
-    };
-    const auto replan = [&]() -> QCoro::Task<void> {
-        if (std::optional<std::vector<ptk::Track>> reread = co_await readTracks(ptsl_)) {
-            tracks = std::move(*reread);
-        }
-        plan = containersOutOfOrder(tracks, desired);
+        co_await reread();
+        planFrom(tracks);
     };
 
     co_await pass();
-    co_await replan();
-    if (!plan.empty()) {
-        automationLogger().notice("reorder: order still wrong in ", pub(static_cast<long>(plan.size())),
-                                  " container(s) after the first pass — retrying once");
-        sessionNames = ptk::names(tracks);
+    const std::vector<TrackReorderPlan::Regroup> unmade = pendingChanges(changes, tracks);
+    if (!plan.empty() || !unmade.empty()) {
+        if (!unmade.empty()) {
+            std::vector<std::string> names;
+            for (const TrackReorderPlan::Regroup& change : unmade) {
+                names.push_back(change.name);
+            }
+            automationLogger().notice("reorder: [", pub(sk::text::joined(names, " | ")),
+                                      "] not yet in the folder the editor's order needs — retrying once");
+        }
+        if (!plan.empty()) {
+            automationLogger().notice("reorder: order still wrong in ", pub(static_cast<long>(plan.size())),
+                                      " container(s) after the first pass — retrying once");
+        }
         co_await pass();
-        co_await replan();
     }
 
     std::vector<std::string> messages;
-    const std::set<std::string> wanted(desired.begin(), desired.end());
     const std::vector<std::string> namesNow = ptk::names(tracks);
     const std::set<std::string> presentNow(namesNow.begin(), namesNow.end());
 
@@ -241,13 +364,16 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         messages.push_back("Track(s) missing from Pro Tools after the reorder — " + sk::text::joined(missing, ", "));
     }
 
+    // A track that is neither where it was nor where the order needs it went astray; one still
+    // where it was, short of its planned folder, stands elsewhere in the order below.
     std::vector<std::string> moved;
     for (const ptk::Track& track : tracks) {
         if (!wanted.contains(track.name)) {
             continue;
         }
         const auto before = folderAtStart.find(track.name);
-        if (before != folderAtStart.end() && before->second != track.parent) {
+        if (before != folderAtStart.end() && before->second != track.parent
+            && folderPlanned.at(track.name) != track.parent) {
             moved.push_back(track.name + " → " + (track.parent.empty() ? std::string("top level") : track.parent));
         }
     }
@@ -258,10 +384,13 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         messages.push_back("Track(s) moved to the wrong folder by the reorder — " + sk::text::joined(moved, ", "));
     }
 
+    const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
     if (!plan.empty()) {
         automationLogger().error("reorder: order still wrong after the retry — current=[",
                                  pub(sk::text::joined(namesNow, " | ")), "]");
-        messages.push_back("Track order in Pro Tools doesn't match the editor");
+    }
+    if (!plan.empty() || !elsewhere.empty()) {
+        reportElsewhere(elsewhere, messages);
     } else {
         automationLogger().notice("reorder: Pro Tools now matches the editor's order — ", pub(moves), " move(s) in ",
                                   pub(wholeMilliseconds(start, clock_.monotonicNow())), "ms");
@@ -271,6 +400,58 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         workspace_.activate(workspace_.currentApplication());
     }
     co_return messages;
+}
+
+QCoro::Task<std::int64_t> ProToolsTrackReorder::regroup(std::vector<TrackReorderPlan::Regroup> changes)
+{
+    // One gesture per destination, its tracks in the editor's order, destinations in the order
+    // the editor first needs them.
+    std::vector<std::string> folders;
+    std::vector<std::vector<std::string>> groups;
+    for (const TrackReorderPlan::Regroup& change : changes) {
+        const auto found = std::find(folders.begin(), folders.end(), change.to);
+        if (found == folders.end()) {
+            folders.push_back(change.to);
+            groups.emplace_back(1, change.name);
+        } else {
+            groups[static_cast<std::size_t>(found - folders.begin())].push_back(change.name);
+        }
+    }
+    std::int64_t moves = 0;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string folder = folders[i];
+        const std::vector<std::string> group = groups[i];
+        const std::string destination = (folder.empty() ? "to " : "into ") + regroupDestination(folder);
+        automationLogger().notice("reorder: moving [", pub(sk::text::joined(group, " | ")), "] ", pub(destination),
+                                  ", where the editor's order puts it");
+        // The gesture's scroll keys differ when the lead is the session's first track, which an
+        // earlier group may have changed.
+        const std::optional<std::vector<ptk::Track>> tracks = co_await readTracks(ptsl_);
+        const bool leadIsFirst = tracks && !tracks->empty() && tracks->front().name == group.front();
+        const std::string entry = folder.empty() ? std::string(topLevelEntry) : folder;
+        co_await moveViaTrackMenu(group, group.front(), leadIsFirst, entry);
+        ++moves;
+
+        const std::optional<FolderMap> landed = co_await waitUntilInside(group, group, folder);
+        if (!landed) {
+            automationLogger().error("reorder: couldn't read the track list after the move ", pub(destination));
+            continue;
+        }
+        std::vector<std::string> strays;
+        for (const std::string& name : group) {
+            const auto found = landed->find(name);
+            if (found == landed->end() || found->second != folder) {
+                strays.push_back(name + "→" + whereItIs(*landed, name));
+            }
+        }
+        if (!strays.empty()) {
+            automationLogger().error("reorder: ", pub(static_cast<long>(strays.size())), " of ",
+                                     pub(static_cast<long>(group.size())), " track(s) did not reach ",
+                                     pub(regroupDestination(folder)), " [", pub(sk::text::joined(strays, " | ")),
+                                     "]");
+        }
+    }
+    co_return moves;
 }
 
 } // namespace quenda

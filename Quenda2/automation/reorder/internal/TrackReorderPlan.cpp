@@ -212,4 +212,77 @@ Names apply(const std::vector<Move>& moves, Names order)
     return order;
 }
 
+Names withHoldingFolders(const std::vector<std::pair<std::string, std::string>>& nameAndParent,
+                         const Names& desired)
+{
+    std::unordered_map<std::string, std::string> parentOf; // the first track of a name gives it
+    for (const auto& [name, parent] : nameAndParent) {
+        parentOf.try_emplace(name, parent);
+    }
+    const NameSet wanted = setOf(desired);
+    NameSet placed;
+    Names result;
+    for (const std::string& name : desired) {
+        Names holders; // innermost first
+        NameSet walked; // a listing whose parents loop ends the walk where it comes round
+        const auto start = parentOf.find(name);
+        std::string parent = start == parentOf.end() ? std::string() : start->second;
+        while (!parent.empty() && walked.insert(parent).second) {
+            if (!wanted.contains(parent) && !placed.contains(parent)) {
+                holders.push_back(parent);
+            }
+            const auto up = parentOf.find(parent);
+            parent = up == parentOf.end() ? std::string() : up->second;
+        }
+        for (auto holder = holders.rbegin(); holder != holders.rend(); ++holder) {
+            if (placed.insert(*holder).second) {
+                result.push_back(*holder);
+            }
+        }
+        result.push_back(name);
+    }
+    return result;
+}
+
+Names listedOrder(const std::vector<std::pair<std::string, std::string>>& nameAndParent, const Names& desired)
+{
+    const NameSet wanted = setOf(desired);
+    NameSet seen;
+    Names result;
+    for (const auto& pair : nameAndParent) {
+        if (wanted.contains(pair.first) && seen.insert(pair.first).second) {
+            result.push_back(pair.first);
+        }
+    }
+    return result;
+}
+
+Names wantedOrder(const std::vector<std::pair<std::string, std::string>>& nameAndParent, const Names& desired)
+{
+    NameSet listed;
+    for (const auto& pair : nameAndParent) {
+        listed.insert(pair.first);
+    }
+    NameSet seen;
+    Names result;
+    for (const std::string& name : desired) {
+        if (listed.contains(name) && seen.insert(name).second) {
+            result.push_back(name);
+        }
+    }
+    return result;
+}
+
+Names standingElsewhere(const Names& listed, const Names& wanted)
+{
+    const NameSet kept = setOf(longestCommonSubsequence(listed, wanted));
+    Names result;
+    for (const std::string& name : listed) {
+        if (!kept.contains(name)) {
+            result.push_back(name);
+        }
+    }
+    return result;
+}
+
 } // namespace quenda::TrackReorderPlan

@@ -228,7 +228,7 @@ TEST_F(ExportLoop, APrintGivenUpByACheckIsSkippedWithItsLogLineAndItsShareCounte
          "session \u2014 skipped rather than bouncing the main mix under this name \u2014 skipped",
          1},
         {"no track in the session, unnamed", absent, "Print 3 \u2014 none of its 2 track(s) are in the open session",
-         "export '': none of its 2 track(s) are in the open session \u2014 skipped", 1},
+         "export 'Print 3': none of its 2 track(s) are in the open session \u2014 skipped", 1},
         {"no tracks, two categories", categoriesOnly,
          "Keys \u2014 no track in the open session belongs to Piano, Organ",
          "export 'Keys': no track in the open session belongs to Piano, Organ \u2014 skipped", 1},

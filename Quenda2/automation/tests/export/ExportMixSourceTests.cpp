@@ -362,7 +362,7 @@ TEST_F(PrintMixSource, AnInheritedSourceShowsTheExportsRouteAsStored)
     // THEN the line says "required" and shows the export's route, never the inherited one
     EXPECT_EQ(turn.sources, (Sources{{Type::bus, "Drum Bus"}}));
     EXPECT_EQ(world.automationLines(),
-              Strings{"export '' mix source \u2014 category:'<none>' required stored:'Out 1-2 Active.' "
+              Strings{"export 'Print 1' mix source \u2014 category:'<none>' required stored:'Out 1-2 Active.' "
                       "display:'Out 1-2' type:output wire:[Bus:Drum Bus] pool:[Out 1-2 | Drum Bus]"});
 }
 

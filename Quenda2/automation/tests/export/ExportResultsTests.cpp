@@ -89,11 +89,11 @@ TEST(ExportResults, ASkippedPrintCountsWhatItsMissingTracksHaveNotCountedAlready
     recording.run.skipPrint(turn, "no source track could be traced from T1, T2");
 
     // THEN the count reaches the print's whole share, reported with no format, and the entry and
-    // log line name it as Pro Tools' user and the log each know it
+    // the log line both name it as the list shows it
     EXPECT_EQ(recording.reports, (Strings{"2 ", "6 "}));
     EXPECT_EQ(recording.run.skippedPrints, (Strings{"Print 3 \u2014 no source track could be traced from T1, T2"}));
     EXPECT_EQ(capture.lines("com.velto.Quenda2", "automation"),
-              (Strings{"export '': no source track could be traced from T1, T2 \u2014 skipped"}));
+              (Strings{"export 'Print 3': no source track could be traced from T1, T2 \u2014 skipped"}));
 }
 
 TEST(ExportResults, ASkipForTheRangeWritesNoLogLine)

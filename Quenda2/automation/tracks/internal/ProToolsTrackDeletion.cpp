@@ -1,6 +1,7 @@
 #include <Quenda2/automation/tracks/ProToolsTrackDeletion.h>
 
 #include <Quenda2/automation/AutomationLogger.h>
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/AXUIAutomator.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
 #include <Quenda2/automation/tracks/ClipboardGuard.h>
@@ -10,6 +11,7 @@
 #include <VeltoProToolsKit/client/PTSLVersion.h>
 
 #include <SystemKit/accessibility/ElementAccess.h>
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/errors/Describe.h>
 
 #include <algorithm>
@@ -160,12 +162,29 @@ QCoro::Task<void> ProToolsTrackDeletion::selectWholeTrack(const std::string& nam
 
 QCoro::Task<bool> ProToolsTrackDeletion::clearTrackClips(const std::string& name)
 {
+    co_await checkStep("selecting \u201C" + name + "\u201D to empty it");
     std::exception_ptr failure;
     try {
         co_await selectWholeTrack(name);
-        co_await ptsl_.cut();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure) {
+        co_await checkStep("cutting the clips of \u201C" + name + "\u201D");
+        try {
+            co_await ptsl_.cut();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            cutClips_ = CutClips{name, true};
+        } else if (JobSessionGuard::isConnectionLoss(failure)) {
+            // A Cut whose reply was lost with the connection may have emptied the track all the
+            // same. Should Pro Tools answer again, the track is deleted whole, as after a refusal.
+            cutClips_ = CutClips{name, false};
+            co_await checkStep("the look after the Cut of \u201C" + name + "\u201D");
+            cutClips_.reset();
+        }
     }
     if (failure) {
         automationLogger().debug("legacy delete: clear '", pub(name), "' produced ", pub(sk::describe(failure)),
@@ -179,20 +198,30 @@ QCoro::Task<bool> ProToolsTrackDeletion::clearTrackClips(const std::string& name
 QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& name)
 {
     for (long attempt = 1; attempt <= attemptsPerTrack; ++attempt) {
+        co_await checkStep("selecting \u201C" + name + "\u201D to delete it");
         std::exception_ptr failure;
         bool stillListed = false;
         try {
             co_await ptsl_.selectTracksByName(std::vector<std::string>(1, name), ptk::PTSLSelectionMode::replace);
-            if (!co_await windowOps_.deleteSelectedTrack()) {
-                throw ptk::PTSLError::commandFailed("Track \u25B8 Delete was unavailable");
-            }
-            co_await sleeper_.sleep(afterEdit);
-            const std::vector<ptk::Track> tracks = co_await ptsl_.trackList();
-            stillListed = std::any_of(tracks.begin(), tracks.end(),
-                                      [&name](const ptk::Track& track) { return track.name == name; });
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!failure) {
+            co_await checkStep("deleting \u201C" + name + "\u201D");
+            try {
+                if (!co_await windowOps_.deleteSelectedTrack()) {
+                    throw ptk::PTSLError::commandFailed("Track \u25B8 Delete was unavailable");
+                }
+                co_await sleeper_.sleep(afterEdit);
+                const std::vector<ptk::Track> tracks = co_await ptsl_.trackList();
+                stillListed = std::any_of(tracks.begin(), tracks.end(),
+                                          [&name](const ptk::Track& track) { return track.name == name; });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        // The list read, or the failure, may be another session's: only the job's tells.
+        co_await checkStep("the look at whether \u201C" + name + "\u201D is gone");
         if (failure) {
             automationLogger().error("legacy delete: '", pub(name), "' attempt ", pub(attempt), " failed \u2192 ",
                                      pub(sk::describe(failure)));
@@ -200,6 +229,10 @@ QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& na
         }
         if (!stillListed) {
             automationLogger().info("legacy delete: removed '", pub(name), "' on attempt ", pub(attempt));
+            // Its clips went with it: the clipboard holds nothing the session misses.
+            if (cutClips_ && cutClips_->track == name) {
+                cutClips_.reset();
+            }
             co_return true;
         }
     }
@@ -208,13 +241,21 @@ QCoro::Task<bool> ProToolsTrackDeletion::deleteWithRetries(const std::string& na
 
 QCoro::Task<bool> ProToolsTrackDeletion::pasteClipsBack(const std::string& name)
 {
+    co_await checkStep("selecting \u201C" + name + "\u201D to paste its clips back");
     std::exception_ptr failure;
     try {
         // The selection that emptied the track: the clips land where they were cut from.
         co_await selectWholeTrack(name);
-        co_await ptsl_.paste();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure) {
+        co_await checkStep("pasting the clips of \u201C" + name + "\u201D back");
+        try {
+            co_await ptsl_.paste();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (failure) {
         automationLogger().error("legacy delete: the clips of '", pub(name), "' could not be pasted back \u2192 ",
@@ -222,8 +263,37 @@ QCoro::Task<bool> ProToolsTrackDeletion::pasteClipsBack(const std::string& name)
         co_return false;
     }
     automationLogger().info("legacy delete: pasted the clips of '", pub(name), "' back");
+    cutClips_.reset();
     co_await sleeper_.sleep(afterEdit);
     co_return true;
+}
+
+QCoro::Task<void> ProToolsTrackDeletion::checkStep(std::string step)
+{
+    if (!stepCheck_) {
+        co_return;
+    }
+    std::optional<JobInterrupted> cutOff;
+    try {
+        co_await stepCheck_(std::move(step));
+    } catch (const JobInterrupted& interrupted) {
+        cutOff = interrupted;
+    } catch (const sk::CancellationError&) {
+        // A stop ends the job once the sequence has put the track's clips back or deleted it.
+    }
+    if (!cutOff) {
+        co_return;
+    }
+    if (cutClips_) {
+        // Nothing more may go to the session: the clips stay where the Cut put them, and the user
+        // must know before a Cut of their own replaces them.
+        automationLogger().error("legacy delete: cut off with the clips of '", pub(cutClips_->track),
+                                 "' on the clipboard");
+        throw cutOff->withNote("\u201C" + cutClips_->track + "\u201D\u2019s clip "
+                               + (cutClips_->confirmed ? "was" : "may have been")
+                               + " cut to the clipboard and not restored");
+    }
+    throw *cutOff;
 }
 
 std::optional<int> ProToolsTrackDeletion::stepSlider(const sk::ax::Element& slider, int target)

@@ -28,6 +28,9 @@ TEST(ContentGalleryQmlTests, EachFixtureShowsItsScreenWithTheToolbarToastAndAler
         {"ContentView-import",
          {"ImportationSessionView", "ImportSessionPage", "ImportDestinationCard", "ImportRoutingList",
           "BottomNavigationBarView"}},
+        {"ContentView-importLeftOut",
+         {"ImportationSessionView", "EditSessionView", "ImportLeftOutNote", "InlineWarningLabel", "EditorZoomChip",
+          "BottomNavigationBarView"}},
         {"ContentView-export", {"ExportSessionView", "BottomNavigationBarView", "ToolbarDivider"}},
         {"ContentView-processing", {"ProcessingView", "QueueJobRowView", "BottomNavigationBarView"}},
     };

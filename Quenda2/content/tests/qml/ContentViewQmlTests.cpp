@@ -91,6 +91,52 @@ TEST(ContentViewQmlTests, EveryScreenLoadsWithoutWarnings)
     }
 }
 
+TEST(ContentViewQmlTests, TheImportEditorPageSaysWhatTheDropLeftOutAndListsTheFiles)
+{
+    // GIVEN the import screen's editor page after a drop whose load left two files out and held
+    // more than its limit
+    ContentViewPreview preview;
+    preview.setScreen(ContentScreen::Import);
+    preview.setTrackNames({"Kick", "Snare"});
+    QmlFixture qml;
+    ASSERT_NE(loadContentView(qml, preview), nullptr);
+    QQuickItem* content = qml.window()->contentItem();
+    EXPECT_EQ(contentItemNamed(content, "leftOutNote"), nullptr);
+    ImportFilesRowLoad::Outcome outcome;
+    outcome.leftOut = {{"Header Only.wav", ImportFilesRowLoad::LeftOutFile::Reason::noAudio},
+                       {"Locked.wav", ImportFilesRowLoad::LeftOutFile::Reason::noPermission}};
+    outcome.limitNote = "Took the first 2000 audio files; the selection holds more.";
+    preview.viewModel()->importLeftOut()->present(outcome);
+    QCoreApplication::processEvents();
+    settle(content);
+
+    // THEN the page says so beside the zoom chip
+    QQuickItem* note = contentItemNamed(content, "leftOutNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(QmlFixture::findIn(note, "warningText")->property("text").toString(),
+              "Left out 2 files. Took the first 2000 audio files; the selection holds more.");
+    QQuickItem* chip = contentItemNamed(content, "zoomChip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_LE(note->mapToScene({note->width(), 0}).x(), chip->mapToScene({0, 0}).x());
+
+    // WHEN its bar is clicked THEN the files show with their reasons
+    qml.click(contentItemNamed(note, "leftOutDisclosure"));
+    ASSERT_TRUE(qml.waitForFrame());
+    settle(content);
+    QQuickItem* first = contentItemNamed(content, "leftOutFile_0");
+    QQuickItem* second = contentItemNamed(content, "leftOutFile_1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(QmlFixture::findIn(first, "leftOutFileName")->property("text").toString(), "Header Only.wav");
+    EXPECT_EQ(QmlFixture::findIn(second, "leftOutFileReason")->property("text").toString(), "No permission to read it");
+
+    // WHEN the session-settings page shows THEN the note is the editor page's only
+    preview.setImportSubScreen(ImportScreens::SessionSettings);
+    QCoreApplication::processEvents();
+    settle(content);
+    EXPECT_EQ(contentItemNamed(content, "leftOutNote"), nullptr);
+}
+
 TEST(ContentViewQmlTests, NextOnTheOrganiseRoadShowsTheRoutingStepWithACardPerTrackAndNoDestination)
 {
     ContentViewPreview preview;

@@ -56,6 +56,32 @@ TEST(PrintRenderRangeEditorQmlTests, EachKindShowsItsEditor)
     EXPECT_FALSE(sectionItemNamed(root, "markerSection")->isVisible());
 }
 
+TEST(PrintRenderRangeEditorQmlTests, TypingTheStartPartByPartWithATabAfterEachFillsEveryPartThenTheEnd)
+{
+    // GIVEN the time range, both ends empty, the start's hours focused
+    PickerWorld world;
+    QmlFixture qml;
+    QQuickItem* root = loadRangeEditor(qml, world);
+    ASSERT_NE(root, nullptr);
+    QQuickItem* start = sectionItemNamed(root, "startField");
+    QQuickItem* end = sectionItemNamed(root, "endField");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    qml.focus(sectionItemNamed(start, "cell0"));
+
+    // WHEN the user types 00 Tab 00 Tab 02 Tab 00 Tab 01
+    for (const char* part : {"00", "00", "02", "00"}) {
+        qml.typeText(QString::fromLatin1(part));
+        qml.keyClick(Qt::Key_Tab);
+    }
+    qml.typeText(QStringLiteral("01"));
+
+    // THEN the start holds every part where it was typed, and the last Tab took the focus to the
+    // end, whose hours took the 01
+    EXPECT_EQ(start->property("text").toString(), "00:00:02:00");
+    EXPECT_EQ(end->property("text").toString(), "01:00:00:00");
+}
+
 QCoro::Task<PrintSelectionRangeSectionModel::Selection> rangeQmlSelectionAnswer()
 {
     co_return std::make_pair(std::string("0:12.480"), std::string("0:47.003"));

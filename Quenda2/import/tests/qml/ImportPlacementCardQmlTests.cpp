@@ -96,6 +96,46 @@ TEST(ImportPlacementCardQml, ADigitPartKeepsItsDigitsAndShowsItsValueHeldOnceThe
     EXPECT_EQ(world.view()->property("spotPosition").toString(), "999:07.500");
 }
 
+TEST(ImportPlacementCardQml, ChoosingSpotShowsTheStoredPositionAndTypingItsZerosKeepsIt)
+{
+    // GIVEN Import At Session Start, no position typed
+    PlacementFixture world("sessionStart");
+
+    // WHEN Spot is chosen, THEN the parts show 0 : 00 . 000 and that is the position stored
+    world.view()->setProperty("importAtIndex", 3);
+    EXPECT_EQ(world.text("spotPart_Minutes"), "0");
+    EXPECT_EQ(world.text("spotPart_Seconds"), "00");
+    EXPECT_EQ(world.text("spotPart_Milliseconds"), "000");
+    EXPECT_EQ(world.view()->property("spotPosition").toString(), "0:00.000");
+
+    // WHEN the user types 0 Tab 00 Tab 000 over them, THEN the position stays as it is
+    world.qml.focus(world.item("spotPart_Minutes"));
+    world.qml.typeText(QStringLiteral("0"));
+    world.qml.keyClick(Qt::Key_Tab);
+    world.qml.typeText(QStringLiteral("00"));
+    world.qml.keyClick(Qt::Key_Tab);
+    world.qml.typeText(QStringLiteral("000"));
+    EXPECT_TRUE(world.item("spotPart_Milliseconds")->hasActiveFocus());
+    EXPECT_EQ(world.text("spotPart_Seconds"), "00");
+    EXPECT_EQ(world.view()->property("spotPosition").toString(), "0:00.000");
+}
+
+TEST(ImportPlacementCardQml, APartTabbedIntoIsTypedOver)
+{
+    // GIVEN the spot position 1:02.500, its minutes focused
+    PlacementFixture world("spot");
+    world.qml.focus(world.item("spotPart_Minutes"));
+
+    // WHEN Tab takes the focus to the seconds and 4 is typed
+    world.qml.keyClick(Qt::Key_Tab);
+    ASSERT_TRUE(world.item("spotPart_Seconds")->hasActiveFocus());
+    world.qml.typeText(QStringLiteral("4"));
+
+    // THEN the 4 replaces the seconds shown
+    EXPECT_EQ(world.text("spotPart_Seconds"), "4");
+    EXPECT_EQ(world.view()->property("spotPosition").toString(), "1:04.500");
+}
+
 TEST(ImportPlacementCardQml, BarsAndBeatsShowTheMenuAndTheirParts)
 {
     PlacementFixture world("spotBarsBeats");

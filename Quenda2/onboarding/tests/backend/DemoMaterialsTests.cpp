@@ -1,19 +1,26 @@
 // Preparing the demo materials against backendsim's storage: first and second runs, a missing
-// pack, no network, refusals and hostile packs, and opening a session.
+// pack, no network, refusals, answers without end or that drip, hostile packs, and opening a
+// session. The downloads' time bound runs on virtual time.
 
 #include <Quenda2/onboarding/DemoMaterials.h>
 
 #include "DemoPackWriter.h"
 
 #include <BackendSimulator/tests/support/BackendSimProcess.h>
+#include <SystemKit/time/VirtualTime.h>
 #include <TestSupport/Async.h>
 
+#include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 using namespace quenda::onboarding;
 namespace fs = std::filesystem;
@@ -30,14 +37,32 @@ struct Storage {
     Storage() { demopacks::writeDemoPacks(bucket()); }
 };
 
+// Hands each reply it makes to the test, which may follow its bytes.
+class WatchedNetwork final : public QNetworkAccessManager {
+public:
+    std::function<void(QNetworkReply*)> onReply;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override
+    {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, request, data);
+        if (onReply) {
+            onReply(reply);
+        }
+        return reply;
+    }
+};
+
 struct Preparation {
     Storage storage;
     backendsim::test::BackendSimProcess backend{
         QStringList{QStringLiteral("--storage"), QString::fromStdString(storage.root().string())}};
     QTemporaryDir scratch;
-    QNetworkAccessManager network;
-    NetworkDemoPackFetcher::Limits fetchLimits{std::uint64_t{64} << 20, std::chrono::milliseconds(30'000)};
-    NetworkDemoPackFetcher fetcher{network, fetchLimits};
+    WatchedNetwork network;
+    sk::VirtualTime time;
+    // The program's own caps and bounds, its time bound on virtual time.
+    NetworkDemoPackFetcher::Limits fetchLimits{};
+    NetworkDemoPackFetcher fetcher{network, fetchLimits, time};
     std::vector<fs::path> opened;
 
     fs::path root() const { return fs::path(scratch.path().toStdString()) / "data" / "Quenda2" / "DemoMaterials" / "v2"; }
@@ -92,6 +117,11 @@ struct Preparation {
     {
         fs::copy_file(pack, storage.bucket() / demopacks::packObjectPaths()[position],
                       fs::copy_options::overwrite_existing);
+    }
+
+    QUrl packURL(std::size_t position) const
+    {
+        return QUrl(QString::fromStdString(backend.baseUrl() + bucketPath + demopacks::packObjectPaths()[position]));
     }
 
     std::vector<std::string> hiddenEntries() const
@@ -189,7 +219,7 @@ TEST(DemoMaterials, ARefusedPackFailsAloneAndTheBlocksFallBack)
 
 TEST(DemoMaterials, ABodyCutOffOrWithoutEndFailsItsPack)
 {
-    for (const char* fault : {"truncated", "endless"}) {
+    for (const char* fault : {"truncated", "endless", "endless-chunked"}) {
         SCOPED_TRACE(fault);
         Preparation p;
         p.backend.admin("POST", "/storage", {{"body", fault}, {"count", 1}});
@@ -198,7 +228,96 @@ TEST(DemoMaterials, ABodyCutOffOrWithoutEndFailsItsPack)
         EXPECT_EQ(states.back(), DemoMaterials::State::readyWith(false));
         EXPECT_FALSE(materials->inventory().importSession.has_value());
         EXPECT_TRUE(materials->inventory().organizeSession.has_value());
+        EXPECT_TRUE(materials->inventory().exportSession.has_value());
+        EXPECT_TRUE(p.hiddenEntries().empty()) << "nothing of the failed pack is left";
     }
+}
+
+TEST(DemoMaterials, AnAnswerWithoutEndIsTakenFromTheNetworkNoFurtherThanTheCap)
+{
+    // The reply holds little unread, so the sender waits on the file being written: past the cap
+    // it can have filled no more than the sockets' buffers (32 MiB at most here) and Qt's. A cap
+    // far above the program's makes a reader that runs ahead show.
+    constexpr std::uint64_t cap = std::uint64_t{256} << 20;
+    constexpr std::uint64_t slack = std::uint64_t{48} << 20;
+    for (const char* fault : {"endless", "endless-chunked"}) {
+        SCOPED_TRACE(fault);
+        Preparation p;
+        NetworkDemoPackFetcher::Limits limits;
+        limits.maxBytes = cap;
+        NetworkDemoPackFetcher fetcher(p.network, limits, p.time);
+        p.backend.admin("POST", "/storage", {{"body", fault}, {"count", 1}});
+        const fs::path into = fs::path(p.scratch.path().toStdString()) / "pack.download";
+        const DemoPackDownload got = quenda::test::runTask(fetcher.fetch(p.packURL(0), into), std::chrono::seconds(60));
+        EXPECT_FALSE(got.complete);
+        EXPECT_EQ(got.error, "the pack is larger than allowed");
+        EXPECT_LE(fs::file_size(into), cap);
+        const std::uint64_t sent = p.backend.admin("GET", "/storage")["streamed_bytes"];
+        EXPECT_GT(sent, cap);
+        EXPECT_LE(sent, cap + slack);
+    }
+}
+
+TEST(DemoMaterials, APackThatDripsGivesWayToTheNextWhenItsTimeIsUp)
+{
+    // GIVEN the import pack dripping a byte every 20 s, never quiet long enough for the idle bound
+    Preparation p;
+    p.backend.admin("POST", "/storage", {{"body", "drip"}, {"seconds", 20}, {"count", 1}});
+    QEventLoop firstByte;
+    bool dripping = false;
+    bool watched = false;
+    p.network.onReply = [&](QNetworkReply* reply) {
+        if (!std::exchange(watched, true)) {
+            // Not downloadProgress, which Qt throttles and may hold back until a later byte.
+            QObject::connect(reply, &QNetworkReply::readyRead, &firstByte, [&] {
+                dripping = true;
+                firstByte.quit();
+            });
+        }
+    };
+    auto materials = p.make();
+    std::vector<DemoMaterials::State> states;
+    QObject::connect(materials.get(), &DemoMaterials::stateChanged, materials.get(),
+                     [&] { states.push_back(materials->state()); });
+    materials->prepareIfNeeded();
+    sk::TaskHandle<void> task = materials->downloadTask();
+    QTimer::singleShot(std::chrono::seconds(20), &firstByte, &QEventLoop::quit); // against a hang only
+    if (!dripping) {
+        firstByte.exec();
+    }
+    ASSERT_TRUE(dripping) << "the drip's first byte arrived";
+
+    // WHEN its download has run for just under its bound, it still holds the others back
+    ASSERT_TRUE(p.time.waitForPendingSleeps(1));
+    p.time.advance(p.fetchLimits.overallTimeout - std::chrono::milliseconds(1));
+    EXPECT_EQ(materials->state(), DemoMaterials::State::downloadingAt(0.0));
+    EXPECT_FALSE(task.isFinished());
+
+    // THEN at the bound it fails alone and the other two packs arrive
+    p.time.advance(std::chrono::milliseconds(1));
+    quenda::test::runTask(task.value(), std::chrono::seconds(60));
+    EXPECT_EQ(states.back(), DemoMaterials::State::readyWith(false));
+    EXPECT_FALSE(materials->inventory().importSession.has_value());
+    EXPECT_TRUE(materials->inventory().organizeSession.has_value());
+    EXPECT_TRUE(materials->inventory().exportSession.has_value());
+    EXPECT_TRUE(p.hiddenEntries().empty());
+}
+
+TEST(DemoMaterials, AnArchiveThatExpandsFarPastAnyPackIsRefusedAndRemoved)
+{
+    // GIVEN in place of the import pack an archive of a session and 256 MiB of zeros, small enough
+    // on the wire to pass the download cap
+    Preparation p;
+    p.backend.admin("POST", "/storage", {{"body", "oversized"}, {"expanded_bytes", 256 << 20}, {"count", 1}});
+    auto materials = p.make();
+    const auto states = p.prepare(*materials);
+    const std::uint64_t sent = p.backend.admin("GET", "/storage")["streamed_bytes"];
+    EXPECT_LT(sent, p.fetchLimits.maxBytes);
+    EXPECT_EQ(states.back(), DemoMaterials::State::readyWith(false));
+    EXPECT_FALSE(materials->inventory().importSession.has_value());
+    EXPECT_TRUE(materials->inventory().organizeSession.has_value());
+    EXPECT_TRUE(materials->inventory().exportSession.has_value());
+    EXPECT_TRUE(p.hiddenEntries().empty()) << "the refused archive and its expansion are gone";
 }
 
 TEST(DemoMaterials, EveryHostilePackIsRefusedAndNothingIsWrittenOutsideTheRoot)
@@ -219,7 +338,7 @@ TEST(DemoMaterials, EveryHostilePackIsRefusedAndNothingIsWrittenOutsideTheRoot)
         EXPECT_EQ(states.back(), DemoMaterials::State::readyWith(false));
         EXPECT_FALSE(materials->inventory().importSession.has_value());
         EXPECT_TRUE(fs::exists(p.root() / "Import" / "Earlier" / "notes.txt"));
-        EXPECT_EQ(p.hiddenEntries(), std::vector<std::string>{"pack-0.zip"}) << "only the refused archive stays";
+        EXPECT_TRUE(p.hiddenEntries().empty()) << "the refused archive and its expansion are gone";
         EXPECT_FALSE(fs::exists("/tmp/quenda-escaped.txt"));
         EXPECT_FALSE(fs::exists(p.root().parent_path() / "quenda-escaped.txt"));
         EXPECT_FALSE(fs::exists(p.root() / "quenda-escaped.txt"));
@@ -231,9 +350,12 @@ TEST(DemoMaterials, LeftoversOfAnInterruptedRunAreRemovedWhenAPreparationStarts)
     Preparation p;
     fs::create_directories(p.root() / ".unpacking-0-stale" / "Quenda Import");
     std::ofstream(p.root() / ".unpacking-0-stale" / "Quenda Import" / "Demo.ptx") << "{}";
+    fs::create_directories(p.root() / ".download-1-stale");
+    std::ofstream(p.root() / "pack-2.zip") << "an archive never expanded";
+    std::ofstream(p.root() / "pack-notes.zip") << "not ours";
     auto materials = p.make();
     p.prepare(*materials);
-    EXPECT_TRUE(p.hiddenEntries().empty());
+    EXPECT_EQ(p.hiddenEntries(), std::vector<std::string>{"pack-notes.zip"});
 }
 
 TEST(DemoMaterials, OnlyAPlainSessionInsideTheFolderIsOpened)
@@ -280,7 +402,10 @@ TEST(DemoMaterials, APackLargerThanTheCapIsRefusedByItsDeclaredLength)
         QStringList{QStringLiteral("--storage"), QString::fromStdString(storage.root().string())});
     QTemporaryDir scratch;
     QNetworkAccessManager network;
-    NetworkDemoPackFetcher fetcher(network, {1000, std::chrono::milliseconds(30'000)});
+    sk::VirtualTime time;
+    NetworkDemoPackFetcher::Limits limits;
+    limits.maxBytes = 1000;
+    NetworkDemoPackFetcher fetcher(network, limits, time);
     const QUrl url(QString::fromStdString(backend.baseUrl() + bucketPath + demopacks::packObjectPaths()[0]));
     const fs::path into = fs::path(scratch.path().toStdString()) / "pack.download";
     const DemoPackDownload got = quenda::test::runTask(fetcher.fetch(url, into));

@@ -61,6 +61,34 @@ TEST(DemoPackArchive, EveryHostilePackIsRefusedAndWritesNothingOutside)
     }
 }
 
+TEST(DemoPackArchive, APackThatDeclaresMoreThanItsBudgetIsRefusedBeforeAByteIsWritten)
+{
+    QTemporaryDir scratch;
+    const fs::path root = scratch.path().toStdString();
+    fs::create_directories(root / "out");
+    demopacks::writeHostilePack(root / "pack.zip", demopacks::Hostility::tooLarge);
+    DemoPackLimits limits;
+    limits.maxBytes = demopacks::largeBytes;
+    EXPECT_THROW(expandDemoPack(root / "pack.zip", root / "out", limits), DemoPackError);
+    EXPECT_TRUE(fs::is_empty(root / "out"));
+}
+
+TEST(DemoPackArchive, APackThatUnderstatesItsSizeStopsAtItsBudget)
+{
+    QTemporaryDir scratch;
+    const fs::path root = scratch.path().toStdString();
+    fs::create_directories(root / "out");
+    demopacks::writeHostilePack(root / "pack.zip", demopacks::Hostility::understated);
+    DemoPackLimits limits;
+    limits.maxBytes = demopacks::largeBytes;
+    EXPECT_THROW(expandDemoPack(root / "pack.zip", root / "out", limits), DemoPackError);
+    std::uintmax_t written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "out")) {
+        written += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    EXPECT_LE(written, limits.maxBytes);
+}
+
 TEST(DemoPackArchive, EntryNamesKeepToTheirFolder)
 {
     EXPECT_EQ(safeEntryPath("a/b.txt"), fs::path("a/b.txt"));

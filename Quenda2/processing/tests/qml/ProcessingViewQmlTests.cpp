@@ -404,6 +404,46 @@ TEST(ProcessingViewQmlTests, TheSwitchPromptsButtonsApproveOrDecline)
     }
 }
 
+TEST(ProcessingViewQmlTests, TheFilesPromptNamesEachFileAndItsButtonsImportTheRestOrStop)
+{
+    for (const bool leaveOut : {true, false}) {
+        SCOPED_TRACE(leaveOut ? "import the rest" : "stop");
+        // GIVEN the queue paused at an import three of whose files can no longer be read
+        ProcessingQmlWorld world("unreadableFiles");
+        ASSERT_NE(world.root, nullptr);
+        ASSERT_TRUE(world.dialogShown("unreadableFilesPrompt"));
+        EXPECT_EQ(world.dialogTitle("unreadableFilesPrompt"), "Import without 3 files?");
+        QObject* popup = world.qml.findObject(QStringLiteral("unreadableFilesPrompt"));
+        QObject* message = popup->findChild<QObject*>(QStringLiteral("dialogMessage"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->property("text").toString(),
+                  "\u201CPiano.aiff\u201D is missing. \u201CKick_8k.wav\u201D is not an audio file. "
+                  "\u201CGuitar.flac\u201D is no longer a FLAC file. Import the other 5 tracks without them, or stop "
+                  "the import with nothing imported.");
+        QQuickItem* import = world.qml.find(QStringLiteral("unreadableFilesImport"));
+        QQuickItem* stop = world.qml.find(QStringLiteral("unreadableFilesStop"));
+        ASSERT_NE(import, nullptr);
+        ASSERT_NE(stop, nullptr);
+        EXPECT_EQ(import->property("text").toString(), "Import 5 Tracks");
+        EXPECT_EQ(stop->property("text").toString(), "Stop Import");
+        // AND it opens on the import, which Return would press
+        EXPECT_EQ(world.qml.window()->activeFocusItem(), import);
+
+        // WHEN the user answers
+        world.qml.click(leaveOut ? import : stop);
+
+        // THEN the queue is told, and the question is gone
+        EXPECT_FALSE(world.dialogShown("unreadableFilesPrompt"));
+        if (leaveOut) {
+            EXPECT_EQ(world.queue.operations(), (std::vector<std::string>{"leaveOutUnreadableFiles", "start"}));
+            EXPECT_TRUE(world.screen->isProcessing());
+        } else {
+            EXPECT_EQ(world.queue.operations(), std::vector<std::string>{"stopForUnreadableFiles"});
+            EXPECT_FALSE(world.screen->isProcessing());
+        }
+    }
+}
+
 TEST(ProcessingViewQmlTests, TheQuestionsOpenOnTheirDefaultButtonWhichReturnPresses)
 {
     // GIVEN the stop question: Return keeps the job running (Stop is never the default)

@@ -32,6 +32,15 @@ struct WindowQml : WindowWorld {
         return qml.load(contentFile);
     }
     QQuickItem* sidebarRow(const QString& id) { return QmlFixture::findIn(qml.root(), "sidebarRow_" + id); }
+    // Clicks the item of that name where the window shows it: what a change makes or shows inside
+    // a layout has its place only once the window lays it out for its next frame. The Shortcuts
+    // pane makes its rows anew with every change, and until then the new rows stand on one
+    // another: a click lands on whichever row's key cap is on top.
+    void clickShown(const QString& objectName)
+    {
+        ASSERT_TRUE(qml.waitForFrame());
+        qml.click(QmlFixture::findIn(qml.root(), objectName));
+    }
     // The Export pane shown, the name field of its first category.
     QQuickItem* firstExportNameField()
     {
@@ -176,9 +185,7 @@ TEST(SettingsWindowQml, aGlobalShortcutIsRecordedFromTheNextKeyPressInThisWindow
     WindowQml w;
     ASSERT_NE(w.load(), nullptr);
     w.qml.click(w.sidebarRow("shortcuts"));
-    // The rows are rebuilt with every change: the key cap is looked up afresh.
-    const auto cap = [&] { return QmlFixture::findIn(w.qml.root(), "keyCap_soloSelection"); };
-    ASSERT_NE(cap(), nullptr);
+    ASSERT_NE(QmlFixture::findIn(w.qml.root(), "keyCap_soloSelection"), nullptr);
     const auto capText = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["keyText"].toString(); };
     const auto message = [&] { return w.model.shortcutsPane()->globalRows()[0].toMap()["message"].toString(); };
     EXPECT_EQ(capText(), "⌥⌘C");
@@ -203,7 +210,7 @@ TEST(SettingsWindowQml, aGlobalShortcutIsRecordedFromTheNextKeyPressInThisWindow
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!w.model.shortcutsPane()->recordingGlobal()) {
-            w.qml.click(cap());
+            w.clickShown("keyCap_soloSelection");
         }
         EXPECT_EQ(capText(), "Press keys…");
         EXPECT_EQ(w.suspensions.back(), true);
@@ -222,7 +229,7 @@ TEST(SettingsWindowQml, keysOfAnotherWindowAreNotRecorded)
     WindowQml w;
     ASSERT_NE(w.load(), nullptr);
     w.qml.click(w.sidebarRow("shortcuts"));
-    w.qml.click(QmlFixture::findIn(w.qml.root(), "keyCap_fullMix"));
+    w.clickShown("keyCap_fullMix");
     QWindow other;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("j"));
     QCoreApplication::sendEvent(&other, &press);
@@ -272,7 +279,7 @@ TEST(SettingsWindowQml, anEditorShortcutIsRecordedFromTheNextKeyAndResetAllClear
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!pane.recordingEditor()) {
-            w.qml.click(QmlFixture::findIn(w.qml.root(), "editorKeyCap_goToEnd"));
+            w.clickShown("editorKeyCap_goToEnd");
         }
         EXPECT_EQ(row("goToEnd")["keyText"].toString(), "Press keys…");
         w.qml.keyClick(c.key, c.modifiers);
@@ -284,7 +291,7 @@ TEST(SettingsWindowQml, anEditorShortcutIsRecordedFromTheNextKeyAndResetAllClear
     // No print shortcut was suspended for an editor key.
     EXPECT_TRUE(w.suspensions.empty());
 
-    w.qml.click(resetAll);
+    w.clickShown("resetAllShortcuts");
     EXPECT_EQ(row("goToEnd")["keyText"].toString(), defaultText);
     EXPECT_FALSE(row("goToEnd")["showsReset"].toBool());
     EXPECT_FALSE(resetAll->isVisible());
@@ -298,11 +305,11 @@ TEST(SettingsWindowQml, anEditorShortcutEqualToItsDefaultStillCountsAsTheUsersOw
     w.qml.click(w.sidebarRow("shortcuts"));
     ShortcutsSettingsPaneModel& pane = *w.model.shortcutsPane();
     // Play / Pause answers Space by default.
-    w.qml.click(QmlFixture::findIn(w.qml.root(), "editorKeyCap_playPause"));
+    w.clickShown("editorKeyCap_playPause");
     w.qml.keyClick(Qt::Key_Space);
     EXPECT_TRUE(pane.showsResetAllEditorShortcuts());
     EXPECT_TRUE(QmlFixture::findIn(w.qml.root(), "resetEditorShortcut_playPause")->isVisible());
-    w.qml.click(QmlFixture::findIn(w.qml.root(), "resetEditorShortcut_playPause"));
+    w.clickShown("resetEditorShortcut_playPause");
     EXPECT_FALSE(pane.showsResetAllEditorShortcuts());
 }
 
@@ -320,6 +327,46 @@ TEST(SettingsWindowQml, savingAPresetProposesTheDefaultFileNameUnderASaveButton)
     EXPECT_EQ(proposed.toString(), "file:///home/ada/Presets/Quenda%20Preset.vbus");
     EXPECT_EQ(save->property("acceptText").toString(), "Save");
     EXPECT_FALSE(save->property("active").toBool());
+}
+
+TEST(SettingsWindowQml, aRefusedWriteShowsOverThePanesUntilTryAgainWritesIt)
+{
+    // GIVEN the window over a settings folder that refuses writes
+    UnwritableSettingsWorld w;
+    QmlFixture qml;
+    qml.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&w.window.model)}});
+    ASSERT_NE(qml.load(contentFile), nullptr);
+    QQuickItem* banner = qml.find(QStringLiteral("settingsSaveFailure"));
+    QQuickItem* caption = qml.find(QStringLiteral("presetCaption"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_TRUE(caption->property("text").toString().contains(QStringLiteral("Your settings save themselves.")));
+    w.diskError = std::make_error_code(std::errc::permission_denied);
+
+    // WHEN an edit is written
+    w.window.model.store()->setExportCategorySourceMode(ExportCategorySourceMode::folders);
+
+    // THEN the banner gives the window's sentence and the preset bar no longer claims the settings are saved
+    EXPECT_TRUE(banner->isVisible());
+    QQuickItem* line = QmlFixture::findIn(banner, QStringLiteral("bannerMessage"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("message").toString(), w.window.model.saveStatus()->message());
+    EXPECT_TRUE(caption->property("text").toString().contains(QStringLiteral("Your settings aren’t saved right now.")));
+
+    // WHEN the folder takes writes again and Try Again is pressed
+    w.diskError = {};
+    QQuickItem* tryAgain = QmlFixture::findIn(banner, QStringLiteral("bannerAction"));
+    ASSERT_NE(tryAgain, nullptr);
+    EXPECT_EQ(tryAgain->property("text").toString(), "Try Again");
+    qml.click(tryAgain);
+
+    // THEN the edit is on disk and the window is as before
+    EXPECT_EQ(sk::UserDefaults::open(UnwritableSettingsWorld::domain, w.folder.path())
+                  ->string(std::string(SettingsManager::exportCategorySourceModeKey)),
+              "folders");
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_TRUE(caption->property("text").toString().contains(QStringLiteral("Your settings save themselves.")));
 }
 
 TEST(SettingsWindowQml, aboutLinksOpenTheirAddressesAndAnInvalidOneIsLeftOut)

@@ -112,6 +112,22 @@ TEST(BarsBeatsFieldQmlTests, aBarTypedAfterTheDigitsMovesOnToTheNextCell)
     EXPECT_TRUE(screen.cellHasFocus(2));
 }
 
+TEST(BarsBeatsFieldQmlTests, aTabAfterTheClosingBarStaysInTheNextCellWhichIsTypedOver)
+{
+    // GIVEN a filled field, its bar cell focused
+    BarsBeatsQmlScreen screen(QStringLiteral("5|3|240"));
+    screen.qml.focus(screen.cell(0));
+
+    // WHEN the user types 7|, a Tab out of habit, then 2
+    screen.qml.typeText(QStringLiteral("7|"));
+    screen.qml.keyClick(Qt::Key_Tab);
+    screen.qml.typeText(QStringLiteral("2"));
+
+    // THEN the beat takes the 2 in place of the 3 it showed
+    EXPECT_TRUE(screen.cellHasFocus(1));
+    EXPECT_EQ(screen.screenValue(), "7|2|240");
+}
+
 TEST(BarsBeatsFieldQmlTests, aCellKeepsOnlyTheDigitsItHoldsAndFocusStays)
 {
     BarsBeatsQmlScreen screen;

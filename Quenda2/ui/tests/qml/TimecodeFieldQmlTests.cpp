@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -140,6 +142,66 @@ TEST(TimecodeFieldQmlTests, typingTwoDigitsWritesEachKeystrokeAndMovesToTheNextC
 
     screen.qml.typeText(QStringLiteral("3"));
     EXPECT_EQ(screen.screenValue(), "00:59:03:00");
+}
+
+TEST(TimecodeFieldQmlTests, aTabAfterTwoDigitsStaysInTheCellTheFocusJumpedTo)
+{
+    // GIVEN an empty field, the hours cell focused
+    TimecodeQmlScreen screen;
+    screen.qml.focus(screen.cell(0));
+
+    // WHEN the user types each part and a Tab after it: 00 Tab 00 Tab 02 Tab 00
+    for (const char* part : {"00", "00", "02"}) {
+        screen.qml.typeText(QString::fromLatin1(part));
+        screen.qml.keyClick(Qt::Key_Tab);
+    }
+    screen.qml.typeText(QStringLiteral("00"));
+
+    // THEN every part lands in its own cell
+    EXPECT_EQ(screen.screenValue(), "00:00:02:00");
+    EXPECT_EQ(screen.model()->cells(), (QStringList{"00", "00", "02", "00"}));
+    EXPECT_TRUE(screen.cellHasFocus(3));
+}
+
+TEST(TimecodeFieldQmlTests, aCellReachedFromTheKeyboardOrByTheJumpIsTypedOver)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TimecodeQmlScreen&)> reachMinutes;
+        const char* typed;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Tab",
+         [](TimecodeQmlScreen& screen) {
+             screen.qml.focus(screen.cell(0));
+             screen.qml.keyClick(Qt::Key_Tab);
+         },
+         "3", "01:03:02:03"},
+        {"Shift-Tab",
+         [](TimecodeQmlScreen& screen) {
+             screen.qml.focus(screen.cell(2));
+             screen.qml.keyClick(Qt::Key_Backtab);
+         },
+         "3", "01:03:02:03"},
+        {"the jump after two digits of hours",
+         [](TimecodeQmlScreen& screen) {
+             screen.qml.focus(screen.cell(0));
+             screen.qml.typeText(QStringLiteral("12"));
+         },
+         "34", "12:34:02:03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a filled field, its minutes cell reached without the mouse
+        TimecodeQmlScreen screen(QStringLiteral("01:05:02:03"));
+        c.reachMinutes(screen);
+        ASSERT_TRUE(screen.cellHasFocus(1));
+
+        // WHEN digits are typed, THEN they replace the minutes shown, not join them
+        screen.qml.typeText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(screen.screenValue(), c.value);
+    }
 }
 
 TEST(TimecodeFieldQmlTests, aDroppedOrRefusedCharacterLeavesTheCellShowingItsDigits)

@@ -1,0 +1,394 @@
+// An import that failed or was stopped part-way, reopened from the queue and run again over the
+// simulated Pro Tools, through the job resumer and the import screen's pass as the main window has
+// them: the reopened pass holds only the takes the first run had not imported, a prepared file that
+// went away in the meantime is made again from the take it was prepared from, and the session ends
+// up with each take exactly once.
+
+#include "home/tests/HomeTestWorld.h"
+#include "tests/sim/ImportRoadWorld.h"
+
+#include <Quenda2/content/ContentViewModel.h>
+#include <Quenda2/content/ImportScreenSessionModel.h>
+#include <Quenda2/content/OrganizePass.h>
+#include <Quenda2/content/QueueJobResumer.h>
+#include <Quenda2/home/HomeViewModel.h>
+#include <Quenda2/platform/SystemInfo.h>
+#include <Quenda2/queue/QueueJobResumption.h>
+#include <Quenda2/recognition/ChannelDownmixer.h>
+#include <Quenda2/session/RecentSessionsStore.h>
+#include <Quenda2/session/RecentsManager.h>
+
+#include <ProToolsSimulator/model/SessionFile.h>
+#include <ProToolsSimulator/ptsl/CallRecord.h>
+
+#include <PTSLSchema/ptsl.pb.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
+#include <SystemKit/concurrency/MainThread.h>
+
+#include <TestSupport/Async.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenda::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+Names namesOf(const std::vector<Instrument>& tracks)
+{
+    Names names;
+    for (const Instrument& track : tracks) {
+        names.push_back(track.name);
+    }
+    return names;
+}
+
+// The import's prepared files in a folder of the test's own.
+struct ImportTempFolder {
+    ImportTempFolder() { SystemInfo::setImportTempDirectoryForTesting(fs::path(dir.path().toStdString())); }
+    ~ImportTempFolder() { SystemInfo::setImportTempDirectoryForTesting(std::nullopt); }
+    ImportTempFolder(const ImportTempFolder&) = delete;
+    ImportTempFolder& operator=(const ImportTempFolder&) = delete;
+
+    QTemporaryDir dir;
+};
+
+// The tracks of the session open in Pro Tools, as its track list over PTSL gives them.
+Names tracksOverPTSL(ImportRoadWorld& w)
+{
+    auto names = std::make_shared<std::optional<Names>>();
+    const auto reading = [](ptk::PTSLClient& ptsl, std::shared_ptr<std::optional<Names>> into) -> QCoro::Task<void> {
+        Names read;
+        for (const ptk::Track& track : co_await ptsl.trackList()) {
+            read.push_back(track.name);
+        }
+        *into = std::move(read);
+    };
+    QCoro::Task<void> task = reading(w.pt.ptsl(), names);
+    EXPECT_TRUE(w.runUntil([&] { return names->has_value(); })) << "the track list was not read";
+    return names->value_or(Names{});
+}
+
+// How many clips of the saved session play a file of each take, by the take's name ("Gtr DI").
+std::map<std::string, int> clipsByTake(const fs::path& sessionFile)
+{
+    const ptsim::Session saved = ptsim::loadSession(sessionFile);
+    std::map<std::string, int> counts;
+    for (const ptsim::Clip& clip : saved.clips) {
+        const auto file = std::find_if(saved.files.begin(), saved.files.end(),
+                                       [&](const ptsim::AudioFile& f) { return f.id == clip.fileId; });
+        if (!clip.trackId.empty() && file != saved.files.end()) {
+            ++counts[file->path.stem().string()];
+        }
+    }
+    return counts;
+}
+
+// The import screen as a reopened job comes back to it: the editor engine, stereo records and
+// recognition of the main window (on the world's virtual time), the import screen's model, the job
+// resumer over the world's session manager, and the pass whose commit queues the job in the world's
+// queue.
+struct ReopenedImportScreen {
+    explicit ReopenedImportScreen(ImportRoadWorld& world)
+        : w(world)
+        , home(&world.pt.world.time)
+        , pass(
+              content::OrganizePass::Hooks{
+                  .engine = *home.engine,
+                  .defaults = *home.defaults,
+                  .importModel = [this]() -> ProToolsImportSessionViewModel* { return &importModel.model(); },
+                  .setPage = [](int) {},
+                  .runNow =
+                      [this](ImportJobPayload payload, std::string title, std::string subtitle) {
+                          jobs.push_back(w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title,
+                                                          subtitle, QUuid::createUuid()));
+                      },
+                  .enqueue = {},
+              },
+              content::OrganizePassSources{
+                  .session =
+                      [this] {
+                          SessionManager& m = w.sessions.manager;
+                          return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(),
+                                                               m.loadedAudioTrackNames(), m.loadedStereoPairs()};
+                      },
+                  .importDefaults = [this] { return home.importDefaults; },
+                  // As the main window reads them: what the stereo analysis said of each file.
+                  .analysis =
+                      [this](ProToolsImportSessionViewModel::JobInputs& inputs) {
+                          for (const auto& [url, verdict] : home.stereo.verdicts()) {
+                              inputs.stereoVerdicts[url.path()] = verdict;
+                          }
+                          for (const auto& [url, original] : home.stereo.originals()) {
+                              inputs.originalFiles[url.path()] = original.path();
+                          }
+                          for (const auto& [url, action] : home.stereo.actions()) {
+                              inputs.stereoActions[url.path()] = action;
+                          }
+                      },
+              })
+    {
+        ImportDefaults defaults;
+        defaults.categories = importCategories();
+        home.useImportDefaults(std::move(defaults));
+        pass.reset(AppState::import_);
+    }
+    ~ReopenedImportScreen() { runTask(persister->drainedForTesting()); }
+    ReopenedImportScreen(const ReopenedImportScreen&) = delete;
+    ReopenedImportScreen& operator=(const ReopenedImportScreen&) = delete;
+
+    // Queue ▸ Reopen on `job`, run until its pass is back in the editor; false when it did not
+    // come back.
+    bool reopen(const QueueJob& job)
+    {
+        const std::optional<QueueJobResumption> made = QueueJobResumption::make(job);
+        if (!made) {
+            return false;
+        }
+        resumption = *made;
+        auto resumed = std::make_shared<std::optional<bool>>();
+        const auto resuming = [](content::QueueJobResumer& r, QueueJobResumption taken,
+                                 std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+            *into = co_await r.resumeImport(std::move(taken), std::stop_token{});
+        };
+        QCoro::Task<void> task = resuming(resumer, resumption, resumed);
+        EXPECT_TRUE(w.runUntil([&] { return resumed->has_value(); })) << "the resume did not end";
+        return resumed->value_or(false);
+    }
+
+    // Session Settings: into the session open in Pro Tools, then Import confirmed; the job queued.
+    std::optional<QueueJob> importIntoCurrentSession()
+    {
+        importModel.model().chooseDestination(DestinationType::currentSession);
+        emit importModel.model().changed();
+        pass.refresh();
+        editsession::OrganizeCommitModel& commit = *pass.commit();
+        EXPECT_TRUE(commit.canCommit()) << commit.statusText().toStdString();
+        commit.requestCommit();
+        commit.confirm();
+        return jobs.empty() ? std::nullopt : std::optional(jobs.back());
+    }
+
+    Names editorTracks() const { return home.trackNames(); }
+    // The file of the editor's track `name`.
+    std::optional<fs::path> fileOf(const std::string& name) const
+    {
+        for (const ve::Track& track : home.engine->tracks()) {
+            if (track.name == name && !track.clips.empty()) {
+                return track.clips.front().sourceURL.path();
+            }
+        }
+        return std::nullopt;
+    }
+
+    ImportRoadWorld& w;
+    HomeTestWorld home;
+    std::shared_ptr<BackgroundPersister> persister = std::make_shared<BackgroundPersister>();
+    RecentsManager recents{std::make_shared<RecentSessionsStore>(home.folder() / "recents.vbin"), persister,
+                           w.pt.world.time};
+    HomeViewModel loader;
+    content::ImportScreenSessionModel importModel{*home.defaults, [this] { return home.engine->tracks(); }};
+    content::QueueJobResumer resumer{loader,
+                                     [this] {
+                                         return SessionLoadInputs{w.sessions.manager, w.sessions.repository,
+                                                                  *home.engine,       home.recognition,
+                                                                  recents,            &home.stereo,
+                                                                  home.importDefaults};
+                                     },
+                                     importModel};
+    content::OrganizePass pass;
+    QueueJobResumption resumption;
+    std::vector<QueueJob> jobs;
+};
+
+TEST(QueueReopenRoad, AnImportFailedPartWayReopensWithOnlyWhatItHadNotImportedAndTheSessionHoldsEachTakeOnce)
+{
+    // GIVEN the session "Song" and six takes, "Gtr DI.wav" a stereo take with the same signal in
+    // both channels that the import screen folded to a mono file of its own
+    ImportRoadWorld w;
+    openSong(w, {track("Click")});
+    const fs::path songFile = *w.openSessionFile();
+    const ImportTempFolder temp;
+    SourceAudio audio;
+    const fs::path guitar = audio.stereo("Gtr DI.wav");
+    const std::optional<sk::FileURL> folded = ChannelDownmixer::downmix(sk::FileURL(guitar), ChannelDownmixer::Mode::sum);
+    ASSERT_TRUE(folded.has_value());
+    MultiTrackImportData data = importOf({audio.mono("Kick In.wav"), audio.mono("Snare Top.wav"),
+                                          audio.mono("Bass DI.wav"), folded->path(), audio.mono("Keys.wav"),
+                                          audio.mono("Vox.wav")},
+                                         modelLeftOut());
+    data.placeTracks = PlaceTracksType::bottomOfSession;
+    data.tracks[3].originalFilePath = guitar.string();
+    data.tracks[3].fakeToMono = FakeToMono::fakeStereo;
+    data.tracks[3].hasF2m = true;
+    const Names takes = namesOf(data.tracks);
+    const QueueJob job = w.enqueueImport("Song", data);
+    // AND the folded file goes away once the job has begun importing, as another program's
+    // clean-up of its temporary folder would take it
+    auto removed = std::make_shared<std::atomic<bool>>(false);
+    w.pt.proTools.server().setCallObserver([file = folded->path(), removed](const ptsim::CallRecord& call) {
+        if (call.command() == static_cast<int>(ptsl::CId_Import) && !removed->exchange(true)) {
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+    });
+
+    // WHEN the queue runs the job
+    const JobEnd failed = w.run(job);
+    w.pt.proTools.server().setCallObserver({});
+
+    // THEN it failed with the first three takes in the session, naming the three it did not import
+    ASSERT_TRUE(*removed);
+    ASSERT_EQ(failed.state, "failed");
+    EXPECT_TRUE(contains(failed.failure, "Not imported: Gtr DI.wav, Keys.wav, Vox.wav.")) << failed.failure;
+    EXPECT_EQ(w.trackNames(), (Names{"Click", takes[0], takes[1], takes[2]}));
+
+    // WHEN the user reopens the failed job from the queue
+    ReopenedImportScreen screen(w);
+    const auto stored = std::find_if(w.queue->jobs().begin(), w.queue->jobs().end(),
+                                     [&](const QueueJob& queued) { return queued.id == job.id; });
+    ASSERT_NE(stored, w.queue->jobs().end());
+    ASSERT_TRUE(screen.reopen(*stored));
+
+    // THEN its pass holds only the three takes not imported, the others named as in the session
+    // already, and no file is left out
+    EXPECT_EQ(namesOf(screen.resumption.importedTracks), (Names{takes[0], takes[1], takes[2]}));
+    EXPECT_EQ(screen.editorTracks(), (Names{takes[3], takes[4], takes[5]}));
+    EXPECT_EQ(screen.resumer.filesLeftOut(), Names{});
+    // AND the guitar holds its folded file made again: a new mono file
+    const std::optional<fs::path> madeAgain = screen.fileOf(takes[3]);
+    ASSERT_TRUE(madeAgain.has_value());
+    EXPECT_NE(*madeAgain, folded->path());
+    ASSERT_TRUE(fs::is_regular_file(*madeAgain)) << *madeAgain;
+    EXPECT_EQ(readWave(*madeAgain).channels, 1);
+
+    // WHEN the pass is imported into the session open in Pro Tools and the queue runs it
+    ASSERT_TRUE(w.readOpenSession());
+    const std::optional<QueueJob> second = screen.importIntoCurrentSession();
+    ASSERT_TRUE(second.has_value());
+    // (the job keeps the guitar's take and the stereo verdict it was folded by)
+    const std::vector<Instrument>& queued = second->kind.importPayload()->data.tracks;
+    ASSERT_EQ(namesOf(queued), (Names{takes[3], takes[4], takes[5]}));
+    EXPECT_EQ(queued[0].originalFilePath, guitar.string());
+    EXPECT_EQ(queued[0].fakeToMono, FakeToMono::fakeStereo);
+    const JobEnd end = w.run(*second);
+
+    // THEN it imported the three, and the session holds each take exactly once over PTSL
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    ASSERT_TRUE(end.outcome.has_value());
+    EXPECT_EQ(end.outcome->requested, 3);
+    EXPECT_EQ(end.outcome->applied, 3);
+    Names expected{"Click"};
+    expected.insert(expected.end(), takes.begin(), takes.end());
+    EXPECT_EQ(tracksOverPTSL(w), expected);
+    // AND on disk once the session is saved: one clip of each take's file, on a track
+    w.pt.proTools.closeSession(true);
+    const std::map<std::string, int> clips = clipsByTake(songFile);
+    EXPECT_EQ(clips, (std::map<std::string, int>{{"Bass DI", 1},
+                                                 {"Gtr DI", 1},
+                                                 {"Keys", 1},
+                                                 {"Kick In", 1},
+                                                 {"Snare Top", 1},
+                                                 {"Vox", 1}}));
+    // AND the failed job is still in the queue, failed as it was
+    EXPECT_TRUE(w.queue->statusOf(job.id).is<QueueJobStatus::Failed>());
+}
+
+TEST(QueueReopenRoad, AnImportStoppedPartWayReopensWithOnlyWhatItHadNotImportedAndTheSessionHoldsEachTakeOnce)
+{
+    // GIVEN the session "Song" and five takes, which the import brings in by category: the drums
+    // in one Import call, then the bass, the keys and the vocal in one each
+    ImportRoadWorld w;
+    openSong(w, {track("Click")});
+    const fs::path songFile = *w.openSessionFile();
+    SourceAudio audio;
+    MultiTrackImportData data = importOf({audio.mono("Kick In.wav"), audio.mono("Snare Top.wav"),
+                                          audio.mono("Bass DI.wav"), audio.mono("Keys.wav"), audio.mono("Vox.wav")},
+                                         modelLeftOut());
+    data.placeTracks = PlaceTracksType::bottomOfSession;
+    const Names takes = namesOf(data.tracks);
+    const QueueJob job = w.enqueueImport("Song", data);
+    // AND the user presses Stop while Pro Tools colours the bass, the second call's track: its
+    // reply waits until then
+    auto imports = std::make_shared<std::atomic<int>>(0);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    w.pt.proTools.server().setCallObserver([&w, imports, stopped](const ptsim::CallRecord& call) {
+        if (call.command() == static_cast<int>(ptsl::CId_Import)) {
+            ++*imports;
+            return;
+        }
+        if (call.command() != static_cast<int>(ptsl::CId_SetTrackColor) || *imports < 2 || stopped->exchange(true)) {
+            return;
+        }
+        w.pt.proTools.faults().setHoldReplies(true);
+        sk::postToMain([&w] { w.queue->stop(); });
+    });
+
+    // WHEN the queue runs the job
+    const JobEnd ended = w.run(job);
+    w.pt.proTools.server().setCallObserver({});
+    w.pt.proTools.faults().setHoldReplies(false);
+    w.pt.proTools.releaseHeldReplies();
+
+    // THEN it was cancelled with the drums and the bass in the session
+    ASSERT_TRUE(*stopped);
+    ASSERT_EQ(ended.state, "cancelled") << ended.failure;
+    EXPECT_EQ(w.trackNames(), (Names{"Click", takes[0], takes[1], takes[2]}));
+
+    // WHEN the user reopens the stopped job from the queue
+    ReopenedImportScreen screen(w);
+    const auto stored = std::find_if(w.queue->jobs().begin(), w.queue->jobs().end(),
+                                     [&](const QueueJob& queued) { return queued.id == job.id; });
+    ASSERT_NE(stored, w.queue->jobs().end());
+    ASSERT_TRUE(screen.reopen(*stored));
+
+    // THEN its pass holds only the keys and the vocal, and its notice names the three takes in the
+    // session already
+    EXPECT_EQ(namesOf(screen.resumption.importedTracks), (Names{takes[0], takes[1], takes[2]}));
+    EXPECT_EQ(screen.editorTracks(), (Names{takes[3], takes[4]}));
+    EXPECT_EQ(content::ContentViewModel::resumedImportNote(screen.resumption, screen.resumer.filesLeftOut()),
+              "Already in the session, left out of this import: " + takes[0] + ", " + takes[1] + ", " + takes[2]
+                  + ".");
+
+    // WHEN the pass is imported into the session open in Pro Tools and the queue runs it
+    ASSERT_TRUE(w.readOpenSession());
+    const std::optional<QueueJob> second = screen.importIntoCurrentSession();
+    ASSERT_TRUE(second.has_value());
+    ASSERT_EQ(namesOf(second->kind.importPayload()->data.tracks), (Names{takes[3], takes[4]}));
+    const JobEnd end = w.run(*second);
+
+    // THEN it imported the two, and the session holds each take exactly once over PTSL
+    ASSERT_EQ(end.state, "completed") << end.failure;
+    ASSERT_TRUE(end.outcome.has_value());
+    EXPECT_EQ(end.outcome->requested, 2);
+    EXPECT_EQ(end.outcome->applied, 2);
+    Names expected{"Click"};
+    expected.insert(expected.end(), takes.begin(), takes.end());
+    EXPECT_EQ(tracksOverPTSL(w), expected);
+    // AND on disk once the session is saved: one clip of each take's file, on a track
+    w.pt.proTools.closeSession(true);
+    EXPECT_EQ(clipsByTake(songFile), (std::map<std::string, int>{
+                                         {"Bass DI", 1}, {"Keys", 1}, {"Kick In", 1}, {"Snare Top", 1}, {"Vox", 1}}));
+}
+
+} // namespace
+} // namespace quenda::test
