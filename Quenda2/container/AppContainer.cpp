@@ -352,7 +352,8 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
             .clock = clock,
             .sleeper = sleeper,
             .logsDirectory = logs,
-            .ptslClients = {mainClient_.get(), watcherClient_.get(), automationClient_.get(), probeClient_.get()}});
+            .ptslClients = {mainClient_.get(), watcherClient_.get(), automationClient_.get(), probeClient_.get()},
+            .windowOps = {proToolsWindowOps_.get()}});
     queueManager_ = std::make_unique<QueueManager>(
         QueueManager::Services{.runner = jobRunner_,
                                .store = std::make_shared<QueueStore>(stores / "queue.vbin"),

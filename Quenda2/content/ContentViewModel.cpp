@@ -549,12 +549,18 @@ void ContentViewModel::startResume(const QueueJob& job, const QueueJobResumption
         });
         return;
     }
-    case AppState::export_:
+    case AppState::export_: {
         if (resumption.exportData) {
             exportModel_->restoreExportData(*resumption.exportData);
         }
+        // A failed export's record says what it made and why it stopped: it stays, reopened or not.
+        const auto status = services_.queue.statuses().find(job.id);
+        if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
+            return;
+        }
         services_.removeUnlessRunning(job.id);
         return;
+    }
     case AppState::dashboard:
     case AppState::processing:
         return;

@@ -32,7 +32,7 @@ bool ExportProgress::operator==(const ExportProgress& other) const
     return totalBounces == other.totalBounces && completedBounces == other.completedBounces
            && alike(currentPrintName, other.currentPrintName) && alike(currentFormat, other.currentFormat)
            && printIndex == other.printIndex && printCount == other.printCount
-           && proToolsNotResponding == other.proToolsNotResponding;
+           && proToolsNotResponding == other.proToolsNotResponding && restoringIsolation == other.restoringIsolation;
 }
 
 std::optional<double> ExportProgress::fraction() const

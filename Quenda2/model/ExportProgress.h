@@ -18,8 +18,11 @@ struct ExportProgress {
     std::string currentFormat{};    // label of the format being rendered
     std::int64_t printIndex = 0;    // from 0
     std::int64_t printCount = 0;
-    // The bounce under way has run well past its print's length with no answer from Pro Tools.
+    // The bounce under way has run well past its print's length with no answer from Pro Tools, or,
+    // while the solos and mutes are put back, that has gone unanswered as long.
     bool proToolsNotResponding = false;
+    // The prints are behind: the session's solos and mutes are being put back as they were.
+    bool restoringIsolation = false;
 
     // completedBounces ÷ totalBounces, as the queue shows it; none until a bounce is planned.
     std::optional<double> fraction() const;

@@ -39,13 +39,18 @@ JobProgress exportJobProgress(const ExportProgress& progress, const std::vector<
     mapped.detail = progress.currentPrintName.empty()
                         ? std::string("Rendering\u2026")
                         : "Rendering " + progress.currentPrintName + " \u2014 " + progress.currentFormat;
-    if (progress.proToolsNotResponding) {
+    if (progress.proToolsNotResponding && progress.restoringIsolation) {
+        mapped.detail =
+            "Pro Tools is not responding: putting the session\u2019s solos and mutes back has had no answer for 30 "
+            "seconds. Press Stop to end the job.";
+    } else if (progress.proToolsNotResponding) {
         const std::string what =
             progress.currentPrintName.empty() ? std::string("The bounce") : "\u201c" + progress.currentPrintName + "\u201d";
         mapped.detail = "Pro Tools is not responding: " + what
                         + " has run 30 seconds past its length with no answer. Press Stop to end the job.";
-        mapped.proToolsNotResponding = true;
     }
+    mapped.proToolsNotResponding = progress.proToolsNotResponding;
+    mapped.restoringIsolation = progress.restoringIsolation;
     // No bounce planned yet reads as nothing done.
     mapped.fraction = progress.fraction().value_or(0.0);
     return mapped;

@@ -14,8 +14,8 @@ namespace quenda::JobProgressMapping {
 
 // One line per print name (as ExportData's printNames gives them), done before `printIndex`,
 // running at it, pending after; "Rendering <print> — <format>" or "Rendering…", or once Pro Tools
-// has not answered the bounce far past its length, that Pro Tools is not responding; the share of
-// bounces completed.
+// has not answered the bounce far past its length (or the solos and mutes put back after the
+// prints for as long), that Pro Tools is not responding; the share of bounces completed.
 JobProgress exportJobProgress(const ExportProgress& progress, const std::vector<std::string>& printNames);
 
 // One line per planned phase by its title, states by `phaseIndex`; the report's own detail and

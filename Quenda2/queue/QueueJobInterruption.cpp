@@ -20,6 +20,10 @@ std::string messageFor(QueueJobInterruption::Case kind, const std::string& from,
         return "Pro Tools stopped responding while bouncing \u201c" + from
                + "\u201d, and the job was stopped. The queue is paused: if Pro Tools stays unresponsive, quit and "
                  "reopen it, then press Start to continue with the rest.";
+    case QueueJobInterruption::Case::proToolsHungRestoring:
+        return "Pro Tools stopped responding while the session\u2019s solos and mutes were being put back, and the job "
+               "was stopped: check them in Pro Tools. The queue is paused: if Pro Tools stays unresponsive, quit and "
+               "reopen it, then press Start to continue with the rest.";
     case QueueJobInterruption::Case::sessionChanged:
         return "The session in Pro Tools changed from \u201c" + from + "\u201d to \u201c" + to.value_or("no session")
                + "\u201d while this job was running. The queue is paused: check the session, then press Start to "
@@ -62,6 +66,11 @@ QueueJobInterruption QueueJobInterruption::connectionLost(std::optional<QueueJob
 QueueJobInterruption QueueJobInterruption::proToolsHung(std::string print)
 {
     return {Case::proToolsHung, std::move(print), std::nullopt, std::nullopt};
+}
+
+QueueJobInterruption QueueJobInterruption::proToolsHungRestoring()
+{
+    return {Case::proToolsHungRestoring, {}, std::nullopt, std::nullopt};
 }
 
 QueueJobInterruption QueueJobInterruption::sessionOpenInterrupted(std::string session)

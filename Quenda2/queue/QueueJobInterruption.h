@@ -17,7 +17,14 @@ namespace quenda {
 
 class QueueJobInterruption : public sk::UserFacingError {
 public:
-    enum class Case { proToolsQuit, sessionChanged, connectionLost, sessionOpenInterrupted, proToolsHung };
+    enum class Case {
+        proToolsQuit,
+        sessionChanged,
+        connectionLost,
+        sessionOpenInterrupted,
+        proToolsHung,
+        proToolsHungRestoring
+    };
 
     // `partial`: what the job had done, when it is known (an export whose bounces failed as Pro
     // Tools went away).
@@ -26,6 +33,8 @@ public:
     static QueueJobInterruption connectionLost(std::optional<QueueJobOutcome> partial = std::nullopt);
     // The user stopped the job while Pro Tools did not respond; `print`: the print it was bouncing.
     static QueueJobInterruption proToolsHung(std::string print);
+    // The same, while the export put the session's solos and mutes back after its prints.
+    static QueueJobInterruption proToolsHungRestoring();
     // `session`: the job's session, whose open another caller cancelled or superseded.
     static QueueJobInterruption sessionOpenInterrupted(std::string session);
     // `from`: the session the job expected; `to`: the one found instead, none when no session is open.

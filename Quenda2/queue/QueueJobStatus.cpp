@@ -81,7 +81,7 @@ bool QueueJobItem::operator==(const QueueJobItem& other) const
 bool JobProgress::operator==(const JobProgress& other) const
 {
     return fraction == other.fraction && sk::text::equalCanonical(detail, other.detail) && items == other.items
-           && proToolsNotResponding == other.proToolsNotResponding;
+           && proToolsNotResponding == other.proToolsNotResponding && restoringIsolation == other.restoringIsolation;
 }
 
 std::vector<QueueJobItem> QueueJobOutcome::items() const

@@ -34,6 +34,8 @@ struct JobProgress {
     std::vector<QueueJobItem> items{};
     // What the job waits on has gone unanswered far longer than it takes: Pro Tools hangs.
     bool proToolsNotResponding = false;
+    // The job's own work is behind it: it is putting the session's solos and mutes back.
+    bool restoringIsolation = false;
 
     // A fraction that is not a number equals nothing.
     bool operator==(const JobProgress& other) const;

@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+#include <Quenda2/automation/windows/DAWWindowOps.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/platform/HangSentinel.h>
@@ -138,15 +139,19 @@ std::optional<SessionTarget> SessionQueueJobRunner::sessionTarget(const QueueJob
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optional<QueueUnreadableFiles> leavingOut,
                                                         JobProgressHandler progress, std::stop_token stop)
 {
-    // One job runs at a time: its stop is the stop of every PTSL call made while it runs, and so
-    // is Pro Tools quitting. Each call after a quit would otherwise wait the client's whole
-    // connection wait for a Pro Tools that is gone; cut off, they fail at once and the job ends
-    // with the quit within seconds.
+    // One job runs at a time: its stop is the stop of every PTSL call and every wait on Pro Tools'
+    // windows made while it runs, and so is Pro Tools quitting. Each call after a quit would
+    // otherwise wait the client's whole connection wait, and each window wait its whole time-out,
+    // for a Pro Tools that is gone; cut off, they end at once and the job with the quit.
     std::stop_source calls;
     const std::stop_callback passStop(stop, [&calls] { calls.request_stop(); });
     std::vector<std::unique_ptr<ptk::PTSLCallStop>> callStops;
     for (ptk::PTSLClient* client : services_.ptslClients) {
         callStops.push_back(std::make_unique<ptk::PTSLCallStop>(*client, calls.get_token()));
+    }
+    std::vector<std::unique_ptr<WindowWaitStop>> waitStops;
+    for (DAWWindowOps* operations : services_.windowOps) {
+        waitStops.push_back(std::make_unique<WindowWaitStop>(*operations, calls.get_token()));
     }
     const bool proToolsWasRunning = !ProToolsAppIdentity::runningBundleIdentifiers(services_.workspace).empty();
     bool quitSeen = false;
@@ -166,15 +171,21 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optio
     }
     const std::optional<fs::path> before = openSessionPath();
 
-    // The print a bounce hung on, as the last report told it (a later report clears it): a Stop
-    // then ends the job as a hang, not as whatever the cut-off calls made of it.
-    const auto hungOn = std::make_shared<std::optional<std::string>>();
+    // What Pro Tools hung on, as the last report told it (a later report clears it): the print a
+    // bounce was rendering, or the solos and mutes put back after the prints. A Stop then ends the
+    // job as that hang, not as whatever the cut-off calls made of it.
+    struct Hang {
+        std::string print;
+        bool restoring = false;
+    };
+    const auto hungOn = std::make_shared<std::optional<Hang>>();
     JobProgressHandler watched = [progress = std::move(progress), hungOn](const JobProgress& report) {
         if (report.proToolsNotResponding) {
             const auto running = std::find_if(report.items.begin(), report.items.end(), [](const QueueJobItem& item) {
                 return item.state == QueueJobItem::State::running;
             });
-            *hungOn = running != report.items.end() ? running->name : std::string("the print");
+            *hungOn = Hang{running != report.items.end() ? running->name : std::string("the print"),
+                           report.restoringIsolation};
         } else {
             hungOn->reset();
         }
@@ -192,12 +203,17 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optio
     }
     if (hungOn->has_value() && stop.stop_requested()) {
         noteOpenedByQueue(target, before);
-        throw QueueJobInterruption::proToolsHung(**hungOn);
+        if ((*hungOn)->restoring) {
+            throw QueueJobInterruption::proToolsHungRestoring();
+        }
+        throw QueueJobInterruption::proToolsHung((*hungOn)->print);
     }
 
     if (!error) {
+        // An export that came back after Pro Tools quit under it was cut short by the quit, its
+        // prints failed or skipped for it.
         const auto* exported = std::get_if<ExportOutcome>(&outcome->value);
-        if (exported && proToolsWasRunning && hasFailedBounce(*exported)
+        if (exported && proToolsWasRunning && (quitSeen || hasFailedBounce(*exported))
             && co_await ProToolsAppIdentity::waitUntilNotRunning(quitGrace, services_.workspace, services_.clock,
                                                                  services_.sleeper)) {
             error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(*outcome));

@@ -25,6 +25,8 @@ class PTSLClient;
 
 namespace quenda {
 
+class DAWWindowOps;
+
 // The session a job belongs to.
 struct SessionTarget {
     std::filesystem::path url{}; // the session file the job works in or will create
@@ -46,6 +48,8 @@ public:
         // The PTSL clients a job's calls go through: a cancelled job's calls in flight are
         // cancelled with it, whatever Pro Tools does.
         std::vector<ptk::PTSLClient*> ptslClients = {};
+        // The window operations a job waits on Pro Tools' windows through, cut off with its calls.
+        std::vector<DAWWindowOps*> windowOps = {};
     };
 
     explicit SessionQueueJobRunner(SessionManager& sessionManager);

@@ -49,7 +49,8 @@ public:
     bool triedTurningOffAddMp3 = false;
 
     // Registers, clears the session's solos, runs the export routine and puts every solo and mute
-    // back as it was (unless another session is open by then).
+    // back as it was (unless another session is open by then), watched as a render is. A stop
+    // that comes while they go back ends it as cancelled.
     QCoro::Task<ExportOutcome> exportAudio(ExportData data, ExportProgressHandler progress, std::stop_token stop);
     // The session file the next export is for, as its runner confirmed it open: the export ends
     // with SessionChangedDuringExport before touching a solo when another session is open by then.
@@ -156,8 +157,8 @@ public:
         PrintImportPosition importPosition = PrintImportPosition::sessionStart;
         // The export's session: the print's isolation is taken off only while it is still open.
         std::optional<ptk::SessionInfo> session{};
-        // How long the render may go unanswered before `notResponding` is called, once, while
-        // Pro Tools still runs; none: no bound.
+        // How long the render may go unanswered before `notResponding` is called, while Pro Tools
+        // still runs (each exchange with Pro Tools after it, hangMargin); none: no bound.
         std::optional<std::chrono::nanoseconds> hangBound{};
         std::function<void()> notResponding{};
     };
@@ -170,7 +171,8 @@ public:
     static std::string bounceFormatDescription(const FormatBounceRequest& request, Channel channel);
     // After the render: settling, format check, sidecar removal, relocation, normalising and
     // re-import. The notes; throws when the file never settles, never appeared, is not audio or
-    // has the wrong format. `start` is the wall time taken before the render.
+    // has the wrong format, and BounceFolderGone at once when the bounce folder is gone. `start` is
+    // the wall time taken before the render.
     QCoro::Task<std::vector<std::string>> finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
                                                             sk::Date start, std::stop_token stop = {});
 
@@ -246,11 +248,13 @@ public:
     // read. The operation restores solos only into the session it cleared them in.
     QCoro::Task<bool> sessionStillOpen(ptk::SessionInfo expected);
     // The read before the restore at the end of a run: `same` when the export's session is open;
-    // `changed` (a SessionChangedDuringExport) when another one is; neither when none is open or
-    // Pro Tools cannot be read.
+    // `changed` (a SessionChangedDuringExport) when another one is; `unread`, the read's error, when
+    // Pro Tools could not be read (out of reach, or the job's calls cut off); none of them when no
+    // session is open.
     struct RestoreCheck {
         bool same = false;
         std::exception_ptr changed{};
+        std::exception_ptr unread{};
     };
     QCoro::Task<RestoreCheck> openSessionAtRestore(ptk::SessionInfo expected);
     // A session change met while restoring, as the error that ends the job with the outcome the
@@ -265,6 +269,9 @@ public:
     static std::string solosLeftOnWarning(const ExportOutcome& outcome);
     static constexpr std::string_view soloNotRestoredWarning =
         "Solo and mute were not restored \u2014 the session in Pro Tools changed during the export.";
+    // The warning when Pro Tools could not be read before the restore (`unread` of RestoreCheck):
+    // the job was stopped, Pro Tools quit, did not answer in time, or could not be reached.
+    std::string soloNotRestoredWarningFor(const std::exception_ptr& unread, bool stopped);
     // An error's text for logs, records and the job: the description its type gives; a PTSLError
     // as its case name and ("message"), e.g. commandFailed("Unknown mix source 'Bus 9'").
     static std::string describeError(const std::exception_ptr& error);
@@ -364,13 +371,24 @@ public:
     // through the failure chain. Throws what ends the run.
     QCoro::Task<void> bounceTarget(ExportRun& run, PrintTurn& turn, FormatBounceRequest request, BounceTarget target,
                                    std::stop_token stop);
+    // How long Pro Tools may leave a step unanswered past what the step takes before it counts as
+    // not responding: a render is given its print's length and this; an exchange after it (the
+    // guard's read, the print's isolation taken off, the session's solos and mutes put back after
+    // the prints) this alone.
+    static constexpr std::chrono::seconds hangMargin{30};
     // How long a bounce of `range` may go unanswered before Pro Tools counts as not responding: the
-    // range's length plus 30 seconds. None when its texts give no length (bars and beats, say).
+    // range's length plus hangMargin. None when its texts give no length (bars and beats, say).
     static std::optional<std::chrono::nanoseconds> hangBound(const std::optional<TimelineRange>& range,
                                                              std::int64_t sampleRate);
-    // Calls `notResponding` once `bound` has passed, unless the handle is cancelled first or Pro
-    // Tools no longer runs by then.
-    sk::TaskHandle<void> watchRender(std::chrono::nanoseconds bound, std::function<void()> notResponding);
+    // Logs that Pro Tools has not answered `step` ("the render of 'Keys'") and calls `notResponding`
+    // once `bound` has passed, unless the handle is cancelled first or Pro Tools no longer runs by then.
+    sk::TaskHandle<void> watchForHang(std::chrono::nanoseconds bound, std::string step,
+                                      std::function<void()> notResponding);
+    // Cancels a watch however the frame holding it ends, destroyed unresumed included.
+    struct HangWatchEnd {
+        sk::TaskHandle<void>& watch;
+        ~HangWatchEnd() { watch.cancel(); }
+    };
     // The one bounce every attempt goes through: isolatedBounce unless a test put another in.
     QCoro::Task<std::vector<std::string>> bounceOnce(IsolatedBounceRequest bounce, std::stop_token stop);
     using BouncePass =

@@ -122,6 +122,48 @@ TEST_F(BounceFinishing, AnEmptyFileOrNoFileNeverSettles)
     }
 }
 
+TEST_F(BounceFinishing, ABounceFolderThatWentEndsTheWaitInTheUsersWords)
+{
+    const struct {
+        const char* label;
+        long long goneAtMs; // virtual time at which the folder goes
+        std::chrono::milliseconds took;
+    } cases[] = {
+        {"gone as the render ends", -1, 0ms},
+        {"gone between two readings", 450, 600ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN Pro Tools' folder deleted, with the part it held, before or while the file is awaited
+        BounceWorld fresh;
+        writeAudio(fresh.staging / "Mix.wav", 2, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 4800);
+        ProToolsExport::IsolatedBounceRequest request = bounce();
+        request.bounceDirectory = fresh.staging;
+        request.outputDirectory = fresh.output;
+        const sk::MonotonicInstant began = fresh.time.monotonicNow();
+        const auto removeFolder = [&] { fs::remove_all(fresh.staging); };
+        if (c.goneAtMs < 0) {
+            removeFolder();
+        }
+        const auto deleting = [&] {
+            if (c.goneAtMs >= 0 && fresh.time.monotonicNow() - began >= std::chrono::milliseconds(c.goneAtMs)) {
+                removeFolder();
+            }
+        };
+
+        const Timed<Strings> finished =
+            runTimed(fresh, fresh.bouncing.exporting().finishBouncedFile(request, false, fresh.time.now()), deleting);
+
+        // THEN the wait ends at the first reading that finds the folder gone, saying so as the user
+        // reads a bounce Pro Tools could not write
+        ASSERT_TRUE(finished.error);
+        EXPECT_EQ(textOf(finished.error),
+                  "The bounce of \u201cMix.wav\u201d could not be written: the folder no longer exists.");
+        EXPECT_EQ(finished.took, c.took);
+        EXPECT_EQ(namesIn(fresh.output), Strings{});
+    }
+}
+
 TEST_F(BounceFinishing, ACancelledBounceNeverSettlesEvenOnAFileThatHoldsStill)
 {
     // GIVEN part of the render on disk, and a task already cancelled: its pauses end at once

@@ -8,6 +8,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sk {
@@ -28,9 +29,19 @@ std::string_view logName(PaletteApplyTarget target);
 // The operations on Pro Tools' own windows that the automation's services use. Main thread
 // unless an operation says otherwise. Nothing here throws except goToTrack; a stop requested on
 // `stop` ends a pause early and stops the searches descending, and the operation goes on.
+//
+// The job that runs binds its stop to the operations for its length (WindowWaitStop): a stop
+// requested on it ends the menu-bar wait as the caller's own does, so that a job whose Pro Tools
+// quit waits for no window of it.
 class DAWWindowOps {
 public:
     virtual ~DAWWindowOps() = default;
+
+    // Binds `stop` to every wait from now on and answers the stop bound before, so that bindings
+    // nest and restore (WindowWaitStop does both).
+    virtual std::stop_token exchangeWaitStop(std::stop_token stop) { return std::exchange(waitStop_, std::move(stop)); }
+    // The stop bound now; a default token when none is.
+    std::stop_token waitStop() const { return waitStop_; }
 
     // --- Waits and guards ---
     // Pro Tools' application element once it shows a menu bar: checks at 0, poll, 2 × poll, ...
@@ -76,6 +87,31 @@ protected:
     DAWWindowOps() = default;
     DAWWindowOps(const DAWWindowOps&) = default;
     DAWWindowOps& operator=(const DAWWindowOps&) = default;
+
+private:
+    std::stop_token waitStop_;
+};
+
+// Binds a job's stop to the window operations while it lives:
+//
+//   const WindowWaitStop scope(windowOps, stop);
+//   co_await windowOps.waitForMenuBarPoll(15000, 500); // a stop requested on `stop` ends it
+//
+// Scopes nest when they end in the reverse order they began, as they do within one job.
+class WindowWaitStop {
+public:
+    WindowWaitStop(DAWWindowOps& operations, std::stop_token stop)
+        : operations_(operations)
+        , previous_(operations.exchangeWaitStop(std::move(stop)))
+    {
+    }
+    ~WindowWaitStop() { operations_.exchangeWaitStop(std::move(previous_)); }
+    WindowWaitStop(const WindowWaitStop&) = delete;
+    WindowWaitStop& operator=(const WindowWaitStop&) = delete;
+
+private:
+    DAWWindowOps& operations_;
+    std::stop_token previous_;
 };
 
 } // namespace quenda

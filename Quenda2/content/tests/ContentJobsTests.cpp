@@ -68,11 +68,15 @@ TEST(ContentJobsTests, QueuingAnImportStartsNothing)
 
 TEST(ContentJobsTests, ReopeningAnExportJobRestoresItAndTakesItOffTheQueue)
 {
+    // The running job stays, and so does a failed one: its record says what it made and why it
+    // stopped.
     struct Case {
         bool running;
+        bool failed;
         bool staysQueued;
     };
-    for (const Case c : {Case{false, false}, Case{true, true}}) {
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+        SCOPED_TRACE(c.failed ? "failed" : c.running ? "running" : "queued");
         ContentHarness h;
         ExportJobPayload payload;
         payload.sessionName = "Song";
@@ -80,6 +84,9 @@ TEST(ContentJobsTests, ReopeningAnExportJobRestoresItAndTakesItOffTheQueue)
         const QueueJob job = jobsQueued(h, QueueJobKind::export_(payload));
         if (c.running) {
             h.queue.publishProcessing(true, job.id);
+        }
+        if (c.failed) {
+            h.queue.publishStatuses({{job.id, QueueJobStatus::failed("Pro Tools quit while this job was running.")}});
         }
         h.content->openQueue();
 

@@ -167,6 +167,24 @@ TEST(JobProgressMapping, ABounceProToolsHasNotAnsweredSaysProToolsIsNotRespondin
     EXPECT_DOUBLE_EQ(hung.fraction, rendering.fraction);
 }
 
+TEST(JobProgressMapping, TheSolosAndMutesUnansweredAfterThePrintsSayProToolsIsNotRespondingWithEveryPrintDone)
+{
+    // GIVEN both prints behind, and the session's solos and mutes unanswered as they are put back
+    ExportProgress report{.totalBounces = 2, .completedBounces = 2, .printIndex = 2, .printCount = 2};
+    report.proToolsNotResponding = true;
+    report.restoringIsolation = true;
+
+    const JobProgress hung = mapping::exportJobProgress(report, {"Verse", "Chorus"});
+
+    // THEN the row says what Pro Tools does not answer and offers Stop; every print is done
+    EXPECT_EQ(hung.detail, "Pro Tools is not responding: putting the session\u2019s solos and mutes back has had no "
+                           "answer for 30 seconds. Press Stop to end the job.");
+    EXPECT_TRUE(hung.proToolsNotResponding);
+    EXPECT_TRUE(hung.restoringIsolation);
+    EXPECT_EQ(lines(hung), (std::vector<Line>{{"Verse", State::done}, {"Chorus", State::done}}));
+    EXPECT_DOUBLE_EQ(hung.fraction, 1.0);
+}
+
 TEST(JobProgressMapping, NoPrintNamesGiveNoLinesButTheDetailAndFraction)
 {
     ExportProgress report = exportReport(0, "Chorus");

@@ -53,6 +53,11 @@ TEST(QueueJobInterruption, TellsTheUserWhatHappenedThatTheQueueIsPausedAndWhatTo
          QueueJobInterruption::sessionOpenInterrupted("Song"),
          "Opening \u201cSong\u201d for this job was interrupted. The queue is paused: press Start to continue with "
          "the rest."},
+        {"Pro Tools stops answering as the export puts the solos and mutes back, and the user stops the job",
+         QueueJobInterruption::proToolsHungRestoring(),
+         "Pro Tools stopped responding while the session\u2019s solos and mutes were being put back, and the job was "
+         "stopped: check them in Pro Tools. The queue is paused: if Pro Tools stays unresponsive, quit and reopen it, "
+         "then press Start to continue with the rest."},
         {"a partial outcome does not change the text",
          QueueJobInterruption::sessionChanged("Song", std::nullopt, partialExport()),
          "The session in Pro Tools changed from \u201cSong\u201d to \u201cno session\u201d while this job was running. "

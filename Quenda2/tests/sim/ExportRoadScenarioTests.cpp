@@ -1,8 +1,9 @@
 // What goes wrong under an export of the Road session, end to end over the simulated Pro Tools:
 // the user opening or closing a session between two bounces, Pro Tools quitting in the middle of
-// one, a bounce that cannot be written (a full disk, a read-only folder, the folder deleted), Pro
-// Tools that stops answering during a bounce, a source the I/O Setup typed wrong, the job
-// cancelled while Pro Tools renders, and the session's solos unreadable before the prints.
+// one or while its windows are read, a bounce that cannot be written (a full disk, a read-only
+// folder, the folder deleted), Pro Tools that stops answering during a bounce or as the solos and
+// mutes go back after it, a source the I/O Setup typed wrong, the job cancelled while Pro Tools
+// renders, and the session's solos unreadable before the prints.
 
 #include "tests/sim/ExportRoadWorld.h"
 #include <Quenda2/automation/export/ProToolsExport.h>
@@ -10,17 +11,22 @@
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/automation/routing/RouteResolution.h>
+#include <Quenda2/processing/ProcessingViewModel.h>
+#include <Quenda2/processing/QueueJobsListModel.h>
 
 #include <ProToolsSimulator/ptsl/CallRecord.h>
 #include <ProToolsSimulator/ui/BounceMixDialog.h>
 #include <ProToolsSimulator/ui/BounceProgressPanel.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
+#include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/errors/Describe.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace quenda::test::exportroad {
 namespace {
@@ -188,9 +194,9 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     // Pro Tools that is gone (the half-second render, the 3 seconds that tell a quit)
     EXPECT_LT(w.pt.world.time.monotonicNow() - began, 10s);
 
-    // THEN the export came back with its failed bounce and the solos not put back, and the runner
-    // made it the quit: the job failed with the quit text, keeping that outcome; the second waits
-    // and the queue is paused
+    // THEN the export came back with its failed bounce and the solos not put back for the quit, and
+    // the runner made it the quit: the job failed with the quit text, keeping that outcome; the
+    // second waits and the queue is paused
     const QueueJobStatus status = w.queue->statusOf(job.id);
     const auto* failed = status.as<QueueJobStatus::Failed>();
     ASSERT_NE(failed, nullptr);
@@ -200,7 +206,8 @@ TEST(ExportRoadScenario, ProToolsQuittingMidBounceOfAQueuedExportFailsTheJobWith
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(resultLines(*kept), Strings{"Keys | WAV 48k/24b | Keys | Pro Tools quit while bouncing \u201cKeys.wav\u201d. The incomplete file "
                                           "was removed."});
-    EXPECT_EQ(kept->warnings, Strings{std::string(ProToolsExport::soloNotRestoredWarning)});
+    EXPECT_EQ(kept->warnings,
+              Strings{"Solo and mute were not restored \u2014 Pro Tools quit before they were put back."});
     EXPECT_EQ(w.queue->queuedCount(), 1);
     EXPECT_FALSE(w.queue->isProcessing());
     EXPECT_EQ(w.automation.calls, (std::vector<RoadCall>{{"exportAudio", "Road.ptx", "Road.ptx", {}}}));
@@ -218,6 +225,7 @@ TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeaves
         const char* name;
         ptsim::BounceFault fault;
         const char* result;
+        bool throughTheDialog = false; // effects bypassed: Pro Tools' Bounce Mix dialog, not ExportMix
     };
     const std::vector<Case> cases = {
         {"a full disk", ptsim::BounceFault::diskFull,
@@ -229,6 +237,11 @@ TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeaves
         {"the folder deleted mid-bounce", ptsim::BounceFault::folderDeletedMidBounce,
          "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder no longer "
          "exists."},
+        // The dialog tells no error: the folder gone is what says why no file came.
+        {"the folder deleted while the Bounce Mix dialog's render runs", ptsim::BounceFault::folderDeletedMidBounce,
+         "Keys | WAV 48k/24b | Keys | The bounce of \u201cKeys.wav\u201d could not be written: the folder no longer "
+         "exists.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +250,7 @@ TEST(ExportRoadScenario, ABounceThatCannotBeWrittenNamesItsFileAndCauseAndLeaves
         w.pt.proTools.faults().setBounceFault(c.fault);
 
         // WHEN Keys is exported
-        auto run = w.exportNow(only(w, keys(0, false)));
+        auto run = w.exportNow(only(w, keys(0, c.throughTheDialog)));
 
         // THEN the export comes back with the bounce failed in words naming the file and the cause
         ASSERT_FALSE(run.failure) << sk::describe(run.failure);
@@ -301,6 +314,217 @@ TEST(ExportRoadScenario, AHungBounceIsShownAsProToolsNotRespondingAndStopNamesTh
     const auto* failed = status.as<QueueJobStatus::Failed>();
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "Pro Tools stopped responding while bouncing \u201cKeys\u201d, and the job was stopped.");
+}
+
+// The job's row as the queue screen shows it.
+struct Row {
+    std::string status;
+    std::string phase;
+    std::string failure;
+    bool offersStop = false;
+};
+
+Row rowOf(const processing::ProcessingViewModel& screen, const QUuid& id)
+{
+    using Model = processing::QueueJobsListModel;
+    const Model& rows = *screen.jobs();
+    const std::optional<int> row = rows.rowOf(id);
+    if (!row) {
+        return {};
+    }
+    const QModelIndex at = rows.index(*row);
+    return {rows.data(at, Model::StatusTextRole).toString().toStdString(),
+            rows.data(at, Model::ProgressPhaseRole).toString().toStdString(),
+            rows.data(at, Model::FailureMessageRole).toString().toStdString(),
+            rows.data(at, Model::OffersStopRole).toBool()};
+}
+
+// Holds the replies of Pro Tools from one call on, counted from the first call of `command` that
+// comes once ExportMix was called (and names `naming`, when given): `later` calls after it. The
+// observer runs on the simulator's threads.
+struct HoldAfterRender {
+    int command = 0;
+    std::string naming;
+    int later = 0;
+
+    struct State {
+        std::mutex mutex;
+        bool rendered = false;
+        bool matched = false;
+        int left = 0;
+        std::optional<sk::MonotonicInstant> heldAt;
+    };
+
+    std::shared_ptr<State> arm(ExportRoadWorld& w) const
+    {
+        auto state = std::make_shared<State>();
+        w.pt.proTools.server().setCallObserver([&w, state, hold = *this](const ptsim::CallRecord& call) {
+            const std::lock_guard lock(state->mutex);
+            if (state->heldAt) {
+                return;
+            }
+            if (!state->rendered) {
+                state->rendered = call.command() == command::exportMix;
+                return;
+            }
+            if (!state->matched) {
+                if (call.command() != hold.command || call.rawBody.find(hold.naming) == std::string::npos) {
+                    return;
+                }
+                state->matched = true;
+                state->left = hold.later;
+            } else {
+                --state->left;
+            }
+            if (state->left == 0) {
+                w.pt.proTools.faults().setHoldReplies(true);
+                state->heldAt = w.pt.world.time.monotonicNow();
+            }
+        });
+        return state;
+    }
+};
+
+// Pro Tools answers again, with nothing held.
+void answerAgain(ExportRoadWorld& w)
+{
+    w.pt.proTools.server().setCallObserver({});
+    w.pt.proTools.faults().setHoldReplies(false);
+    w.pt.proTools.releaseHeldReplies();
+}
+
+const std::string bounceHungRow = "Pro Tools is not responding: \u201cKeys\u201d has run 30 seconds past its length "
+                                  "with no answer. Press Stop to end the job.";
+const std::string bounceHungFailure =
+    "Pro Tools stopped responding while bouncing \u201cKeys\u201d, and the job was stopped.";
+const std::string restoreHungRow = "Pro Tools is not responding: putting the session\u2019s solos and mutes back has "
+                                   "had no answer for 30 seconds. Press Stop to end the job.";
+const std::string restoreHungFailure = "Pro Tools stopped responding while the session\u2019s solos and mutes were "
+                                       "being put back, and the job was stopped: check them in Pro Tools.";
+
+TEST(ExportRoadScenario, ProToolsLeftUnansweredAfterTheRenderIsShownAndStopNamesWhatHung)
+{
+    const struct {
+        const char* label;
+        HoldAfterRender hold;
+        const std::string& row;
+        const std::string& failure;
+    } cases[] = {
+        {"the session read right after the render", {command::getSessionPath, "", 0}, bounceHungRow, bounceHungFailure},
+        {"Keys' solos taken off", {command::setTrackSoloState, "Piano", 0}, bounceHungRow, bounceHungFailure},
+        // The first call after the solos went off is the look that confirms the write.
+        {"the session read before the solos and mutes go back",
+         {command::setTrackSoloState, "Piano", 2},
+         restoreHungRow,
+         restoreHungFailure},
+        {"the solo and mute state read for the put back",
+         {command::getTrackList, "", 0},
+         restoreHungRow,
+         restoreHungFailure},
+        {"Vox's solo switched back on", {command::setTrackSoloState, "Vox", 0}, restoreHungRow, restoreHungFailure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN Keys' export queued alone, and Pro Tools answering nothing from that call on
+        ExportRoadWorld w;
+        processing::ProcessingViewModel screen;
+        screen.setQueue(w.queue.get());
+        const QueueJob job = w.enqueueRoad("Road prints", only(w, keys(0, false)));
+        const auto held = c.hold.arm(w);
+
+        // WHEN the queue runs until the row changes its words
+        w.queue->start();
+        EXPECT_TRUE(
+            w.runUntil([&] { return rowOf(screen, job.id).phase.find("not responding") != std::string::npos; }, 3min));
+
+        // THEN, once Pro Tools has left that call 30 seconds unanswered, the row says so and offers Stop
+        std::optional<sk::MonotonicInstant> heldAt;
+        {
+            const std::lock_guard lock(held->mutex);
+            heldAt = held->heldAt;
+        }
+        ASSERT_TRUE(heldAt.has_value());
+        const auto waited = w.pt.world.time.monotonicNow() - *heldAt;
+        EXPECT_GE(waited, 30s);
+        EXPECT_LT(waited, 31s);
+        const Row hung = rowOf(screen, job.id);
+        EXPECT_EQ(hung.status, "Rendering\u2026");
+        EXPECT_EQ(hung.phase, c.row);
+        EXPECT_TRUE(hung.offersStop);
+
+        // WHEN the user presses Stop
+        w.queue->stop();
+        EXPECT_TRUE(w.runUntil([&] { return !w.queue->isProcessing(); }, 1min));
+        answerAgain(w);
+
+        // THEN the job failed naming what hung, neither completed nor a change of session
+        const Row stopped = rowOf(screen, job.id);
+        EXPECT_EQ(stopped.status, "Failed");
+        EXPECT_EQ(stopped.failure, c.failure);
+    }
+}
+
+TEST(ExportRoadScenario, AStopWhileTheSolosAndMutesGoBackLeavesTheJobStoppedNotCompleted)
+{
+    // GIVEN Keys' export queued alone, with Pro Tools holding its answer to the read before the
+    // solos and mutes go back
+    ExportRoadWorld w;
+    processing::ProcessingViewModel screen;
+    screen.setQueue(w.queue.get());
+    const QueueJob job = w.enqueueRoad("Road prints", only(w, keys(0, false)));
+    const auto held = HoldAfterRender{command::setTrackSoloState, "Piano", 2}.arm(w);
+
+    // WHEN the user presses Stop while Pro Tools holds it, before it counts as not responding
+    w.queue->start();
+    EXPECT_TRUE(w.runUntil([&] { return w.pt.proTools.heldReplyCount() > 0; }, 1min));
+    EXPECT_EQ(rowOf(screen, job.id).phase.find("not responding"), std::string::npos);
+    w.queue->stop();
+    EXPECT_TRUE(w.runUntil([&] { return !w.queue->isProcessing(); }, 1min));
+    answerAgain(w);
+
+    // THEN the job reads as stopped, with no word of a changed session
+    const Row stopped = rowOf(screen, job.id);
+    EXPECT_EQ(stopped.status, "Cancelled");
+    EXPECT_EQ(stopped.failure, "");
+}
+
+// --- Pro Tools quits while the export reads its windows ---
+
+TEST(ExportRoadScenario, ProToolsQuittingWhileTheExportReadsItsWindowsFailsTheJobAsTheQuitAtOnce)
+{
+    // GIVEN Drum Sum's export queued alone: its sources are traced through the Edit window, its
+    // closed folder opened first; Pro Tools quits right after that folder opened
+    ExportRoadWorld w;
+    processing::ProcessingViewModel screen;
+    screen.setQueue(w.queue.get());
+    const QueueJob job = w.enqueueRoad("Road prints", only(w, drumSum(0)));
+    const auto fired = std::make_shared<std::atomic<bool>>(false);
+    w.pt.proTools.server().setCallObserver([&w, fired](const ptsim::CallRecord& call) {
+        if (call.command() == command::setTrackOpenState && !fired->exchange(true)) {
+            sk::postToMain([&w] { w.pt.quitProTools(); });
+        }
+    });
+
+    // WHEN the queue runs it
+    w.queue->start();
+    std::optional<sk::MonotonicInstant> quitAt;
+    EXPECT_TRUE(w.runUntil(
+        [&] {
+            if (!quitAt && !w.pt.isRunning()) {
+                quitAt = w.pt.world.time.monotonicNow();
+            }
+            return !w.queue->isProcessing();
+        },
+        1min));
+    w.pt.proTools.server().setCallObserver({});
+
+    // THEN the row says the quit the moment it came: no wait for the menu bar of a Pro Tools that
+    // is gone (15 seconds), and no print skipped for it passed off as the job's failure
+    ASSERT_TRUE(quitAt.has_value());
+    EXPECT_LT(w.pt.world.time.monotonicNow() - *quitAt, 1s);
+    const Row failed = rowOf(screen, job.id);
+    EXPECT_EQ(failed.status, "Failed");
+    EXPECT_EQ(failed.failure, "Pro Tools quit while this job was running.");
 }
 
 // --- A source the I/O Setup typed wrong ---

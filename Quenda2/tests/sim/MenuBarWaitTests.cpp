@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stop_token>
+
 namespace quenda::test {
 namespace {
 
@@ -46,6 +49,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuBarWait,
                                            MenuBarWaitCase{"neverReadable", false, 15000, false, 15500},
                                            MenuBarWaitCase{"negativeTimeOut", false, -1, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuBarWait, AStopBoundForTheJobEndsTheWaitAsTheCallersOwnDoes)
+{
+    for (const bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "unbound, then a bound scope ended");
+        // GIVEN Pro Tools whose menu bar never answers, and a job's stop requested
+        ProToolsWorld pt;
+        pt.ui->setMenuBarUnreadable(true);
+        ProToolsWindowOps ops(pt.world.time, pt.world.workspace);
+        std::stop_source job;
+        job.request_stop();
+        std::optional<WindowWaitStop> scope;
+        if (bound) {
+            scope.emplace(ops, job.get_token());
+        } else {
+            const WindowWaitStop ended(ops, job.get_token());
+        }
+        const auto startedAt = millisecondsAt(pt.world.time.monotonicNow());
+
+        // WHEN the automation waits for the menu bar
+        const auto wait = start(ops.waitForMenuBarPoll(15000, 500), pt.world.time);
+        while (!wait->done && pt.world.time.advanceToNextDeadline()) {
+        }
+
+        // THEN the bound stop ends it at once with none; once its scope has ended it waits it out
+        ASSERT_TRUE(wait->done);
+        EXPECT_FALSE(wait->result->has_value());
+        EXPECT_EQ(millisecondsAt(wait->finishedAt) - startedAt, bound ? 0 : 15500);
+    }
+}
 
 } // namespace
 } // namespace quenda::test

@@ -75,6 +75,8 @@ public:
     {
     }
     void readPublishedSessionFrom(const SessionManager& manager) { manager_ = &manager; }
+    // The window operations the automation waits on Pro Tools' windows through.
+    DAWWindowOps& windowOps() { return ops_; }
     // The defaults the automation keeps the host palette in: the application's one set.
     sk::UserDefaults& defaults() { return *stage_.defaults; }
 
@@ -204,8 +206,12 @@ struct QueueRoadWorld {
         , sessions(pt, &automation)
         , runner(std::make_shared<SessionQueueJobRunner>(
               sessions.manager,
-              SessionQueueJobRunner::Services{
-                  pt.world.workspace, pt.world.time, pt.world.time, logsFolder(), {&pt.ptsl()}}))
+              SessionQueueJobRunner::Services{pt.world.workspace,
+                                              pt.world.time,
+                                              pt.world.time,
+                                              logsFolder(),
+                                              {&pt.ptsl()},
+                                              {&automation.windowOps()}}))
         , queue(makeManager())
     {
         automation.readPublishedSessionFrom(sessions.manager);

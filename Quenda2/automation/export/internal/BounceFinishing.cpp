@@ -2,6 +2,7 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobRunExit.h>
+#include <Quenda2/automation/export/BounceFolderGone.h>
 #include <Quenda2/automation/export/BouncedFileFormatMismatch.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/FileSizes.h>
@@ -39,6 +40,12 @@ std::int64_t bouncedBytes(const fs::path& folder, const std::string& fileName)
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+bool isDirectory(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error) && !error;
 }
 
 bool isRegularFile(const fs::path& path)
@@ -99,16 +106,26 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(Isolated
     const std::string expectedName = fileName + "." + extension;
     const bool multipleMono = request.fileFormat == FileFormat::multipleMono;
 
+    // The folder gone, nothing will settle there: said at the reading that finds it so.
+    const auto requireFolder = [&] {
+        if (!isDirectory(bounce.bounceDirectory)) {
+            automationLogger().error("isolatedBounce '", pub(fileName), "': the bounce folder '",
+                                     pub(bounce.bounceDirectory.string()), "' no longer exists");
+            throw BounceFolderGone(expectedName, bounce.bounceDirectory);
+        }
+    };
     // A pause cut short by cancellation is no failure: the next reading follows at once. Readings
     // that close together prove nothing, though: Pro Tools may still be writing between them, and
     // a cancelled bounce must not hand on a file cut short. Only readings a whole pause apart
     // count, so a cancelled task's file never settles.
+    requireFolder();
     std::int64_t previous = bouncedBytes(bounce.bounceDirectory, fileName);
     auto pausing = sleeper_.sleep(settlingPause, stop);
     bool spaced = co_await std::move(pausing) == sk::SleepResult::elapsed;
     bool stable = false;
     bool settled = false;
     for (int poll = 1; poll <= settlingPolls && !settled; ++poll) {
+        requireFolder();
         const std::int64_t size = bouncedBytes(bounce.bounceDirectory, fileName);
         if (spaced && size > 0 && size == previous) {
             settled = stable;

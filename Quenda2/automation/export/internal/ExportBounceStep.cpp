@@ -17,13 +17,6 @@ namespace quenda {
 
 using sk::log::pub;
 
-namespace {
-
-// An online bounce plays its range once; past that, Pro Tools is given this much more.
-constexpr std::chrono::seconds hangMargin{30};
-
-} // namespace
-
 std::optional<std::chrono::nanoseconds> ProToolsExport::hangBound(const std::optional<TimelineRange>& range,
                                                                   std::int64_t sampleRate)
 {
@@ -68,18 +61,22 @@ std::optional<std::chrono::nanoseconds> ProToolsExport::hangBound(const std::opt
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(length)) + hangMargin;
 }
 
-sk::TaskHandle<void> ProToolsExport::watchRender(std::chrono::nanoseconds bound, std::function<void()> notResponding)
+sk::TaskHandle<void> ProToolsExport::watchForHang(std::chrono::nanoseconds bound, std::string step,
+                                                  std::function<void()> notResponding)
 {
-    return sk::TaskHandle<void>::start([this, bound, notResponding = std::move(notResponding)](
+    return sk::TaskHandle<void>::start([this, bound, step = std::move(step), notResponding = std::move(notResponding)](
                                            std::stop_token watching) -> QCoro::Task<void> {
         if (co_await sleeper_.sleep(bound, watching) == sk::SleepResult::cancelled) {
             co_return;
         }
-        // Cancelled once the render is over. A Pro Tools that quit is not hanging: the quit is
-        // told on its own.
+        // Cancelled once the step is over. A Pro Tools that quit is not hanging: the quit is told
+        // on its own.
         if (watching.stop_requested() || ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty()) {
             co_return;
         }
+        automationLogger().error("export: Pro Tools has not answered ", pub(step), " for ",
+                                 pub(std::chrono::duration_cast<std::chrono::seconds>(bound).count()),
+                                 "s \u2014 not responding");
         notResponding();
     });
 }
@@ -123,13 +120,8 @@ QCoro::Task<void> ProToolsExport::bounceTarget(ExportRun& run, PrintTurn& turn, 
     const std::optional<TimelineRange> played = turn.range ? turn.range : run.sessionBounds;
     bounce.hangBound = hangBound(played, run.session.sampleRate);
     if (bounce.hangBound) {
-        // Called only while the render runs, inside this bounce: the run and its turn outlive it.
-        bounce.notResponding = [&run, &turn, label = assembled.formatLabel, file = bounce.fileName,
-                                seconds = std::chrono::duration_cast<std::chrono::seconds>(*bounce.hangBound)] {
-            automationLogger().error("export bounce '", pub(file), "': Pro Tools has not answered for ",
-                                     pub(seconds.count()), "s, 30s past the print's length \u2014 not responding");
-            run.report(turn, label, true);
-        };
+        // Called only while the bounce waits on Pro Tools, inside it: the run and its turn outlive it.
+        bounce.notResponding = [&run, &turn, label = assembled.formatLabel] { run.report(turn, label, true); };
     }
 
     std::vector<std::string> notes;

@@ -5,10 +5,12 @@
 
 #include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/JobSessionGuard.h>
+#include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/automation/routing/RouteResolution.h>
 
 #include <VeltoProToolsKit/client/PTSLClient.h>
+#include <VeltoProToolsKit/client/PTSLError.h>
 
 #include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 namespace quenda {
@@ -60,6 +63,22 @@ bool isSessionChange(const std::exception_ptr& failure)
     } catch (...) {
         return false;
     }
+}
+
+// What the row shows once the solos and mutes put back after the prints have gone unanswered: the
+// prints' lines as the last report left them, all done when the routine ended with its outcome,
+// and the hang.
+ExportProgress restoreHangReport(const std::optional<ExportProgress>& last, bool printsDone)
+{
+    ExportProgress report = last.value_or(ExportProgress{.printIndex = -1});
+    if (printsDone) {
+        report.printIndex = std::max(report.printCount, report.printIndex + 1);
+    }
+    report.currentPrintName.clear();
+    report.currentFormat.clear();
+    report.proToolsNotResponding = true;
+    report.restoringIsolation = true;
+    return report;
 }
 
 bool isCancellation(const std::exception_ptr& failure)
@@ -141,14 +160,24 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
         }
     }
 
+    // The routine's reports pass through here: the last one is what the row keeps while the solos
+    // and mutes are put back.
+    const auto lastReport = std::make_shared<std::optional<ExportProgress>>();
+    ExportProgressHandler reporting;
+    if (progress) {
+        reporting = [progress, lastReport](const ExportProgress& report) {
+            *lastReport = report;
+            progress(report);
+        };
+    }
     std::optional<ExportOutcome> outcome;
     std::exception_ptr failure;
     try {
         if (exportRoutine_) {
-            auto running = exportRoutine_(std::move(data), std::move(progress), stop);
+            auto running = exportRoutine_(std::move(data), std::move(reporting), stop);
             outcome = co_await std::move(running);
         } else {
-            auto running = runExport(std::move(data), std::move(progress), stop);
+            auto running = runExport(std::move(data), std::move(reporting), stop);
             outcome = co_await std::move(running);
         }
     } catch (...) {
@@ -168,11 +197,23 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
         // and what may have landed in that session.
         bool restore = !isSessionChange(failure);
         std::exception_ptr changed;
+        std::exception_ptr unread;
+        const bool stoppedBefore = stop.stop_requested();
+        // The restore waits on Pro Tools as a render does: left unanswered far longer than it
+        // takes, the row says Pro Tools is not responding, and the user may stop the job.
+        sk::TaskHandle<void> watch;
+        const HangWatchEnd watchEnd{watch};
+        if (restore && progress) {
+            watch = watchForHang(
+                hangMargin, "the solo and mute restore",
+                [progress, report = restoreHangReport(*lastReport, outcome.has_value())] { progress(report); });
+        }
         if (restore) {
             auto checking = openSessionAtRestore(*jobSession_);
             const RestoreCheck check = co_await std::move(checking);
             restore = check.same;
             changed = check.changed;
+            unread = check.unread;
         }
         if (restore) {
             try {
@@ -182,7 +223,14 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
                 changed = std::current_exception();
             }
         }
-        if (!restore || changed) {
+        watch.cancel();
+        if (unread) {
+            automationLogger().error("export: solo and mute not restored \u2014 Pro Tools could not be read: ",
+                                     pub(describeError(unread)));
+            if (outcome) {
+                outcome->warnings.push_back(soloNotRestoredWarningFor(unread, stop.stop_requested()));
+            }
+        } else if (!restore || changed) {
             automationLogger().error("export: solo and mute not restored \u2014 '", pub(clearedIn->name),
                                      "' is no longer the session open in Pro Tools");
             if (outcome) {
@@ -197,6 +245,13 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
                 made.warnings.emplace_back(soloNotRestoredWarning);
             }
             failure = interruptionWithOutcome(changed, std::move(made));
+            outcome.reset();
+        }
+        // A Stop while the solos and mutes were being put back ends the job as stopped, not as
+        // done: they may not all be back.
+        if (outcome && !stoppedBefore && stop.stop_requested()) {
+            automationLogger().notice("export: stopped while the solos and mutes were put back");
+            failure = std::make_exception_ptr(sk::CancellationError());
             outcome.reset();
         }
     }
@@ -313,7 +368,7 @@ QCoro::Task<ProToolsExport::RestoreCheck> ProToolsExport::openSessionAtRestore(p
         found = co_await std::move(reading);
     } catch (...) {
         // Pro Tools out of reach says nothing of which session is open.
-        co_return RestoreCheck{};
+        co_return RestoreCheck{false, nullptr, std::current_exception()};
     }
     if (isSameSession(found, expected)) {
         co_return RestoreCheck{true, nullptr};
@@ -324,6 +379,26 @@ QCoro::Task<ProToolsExport::RestoreCheck> ProToolsExport::openSessionAtRestore(p
     automationLogger().error("export: session changed under the job before the solo and mute restore \u2014 expected '",
                              pub(expected.name), "', found '", pub(found->name), "'");
     co_return RestoreCheck{false, std::make_exception_ptr(SessionChangedDuringExport(expected.name, found->name))};
+}
+
+std::string ProToolsExport::soloNotRestoredWarningFor(const std::exception_ptr& unread, bool stopped)
+{
+    std::string why = "the connection to Pro Tools was lost before they were put back.";
+    if (stopped) {
+        why = "the job was stopped before they were put back.";
+    } else if (ProToolsAppIdentity::runningBundleIdentifiers(workspace_).empty()) {
+        why = "Pro Tools quit before they were put back.";
+    } else {
+        try {
+            std::rethrow_exception(unread);
+        } catch (const ptk::PTSLError& error) {
+            if (error.kind() == ptk::PTSLError::Case::timeout) {
+                why = "Pro Tools did not answer when they were to be put back.";
+            }
+        } catch (...) {
+        }
+    }
+    return "Solo and mute were not restored \u2014 " + why;
 }
 
 std::exception_ptr ProToolsExport::interruptionWithOutcome(const std::exception_ptr& changed, ExportOutcome outcome)

@@ -41,12 +41,6 @@ bool isPlainFileName(const std::string& name)
     return !name.empty() && name.find('/') == std::string::npos;
 }
 
-// Cancels the render's watch however the bounce's frame ends, destroyed unresumed included.
-struct RenderWatchEnd {
-    sk::TaskHandle<void>& watch;
-    ~RenderWatchEnd() { watch.cancel(); }
-};
-
 } // namespace
 
 QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBounceRequest bounce, std::stop_token stop)
@@ -93,13 +87,20 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
 
     std::vector<std::string> notes;
     std::exception_ptr failure;
-    // The render alone is watched: what follows it (the checks, the isolation taken off) waits on
-    // its own bounds.
+    // The render is given its print's length and the margin; each exchange with Pro Tools after it
+    // (the guard's read, the isolation taken off) the margin alone. The file's settling has its
+    // own bound.
     sk::TaskHandle<void> watch;
-    const RenderWatchEnd watchEnd{watch};
+    const HangWatchEnd watchEnd{watch};
     if (bounce.hangBound && bounce.notResponding) {
-        watch = watchRender(*bounce.hangBound, bounce.notResponding);
+        watch = watchForHang(*bounce.hangBound, "the render of '" + bounce.fileName + "'", bounce.notResponding);
     }
+    const auto watchExchange = [&](const std::string& step) {
+        watch.cancel();
+        if (bounce.hangBound && bounce.notResponding) {
+            watch = watchForHang(hangMargin, step + " of '" + bounce.fileName + "'", bounce.notResponding);
+        }
+    };
     try {
         if (dialogRoute) {
             if (bounce.timelineStart) {
@@ -121,8 +122,10 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
         watch.cancel();
         // A file rendered once another session was open is not this session's print.
         if (bounce.session) {
+            watchExchange("the session read after the render");
             auto guarding = checkSessionUnchanged(*bounce.session);
             co_await std::move(guarding);
+            watch.cancel();
         }
         auto finishing = finishBouncedFile(bounce, sameFolder, start, stop);
         std::vector<std::string> finished = co_await std::move(finishing);
@@ -151,6 +154,9 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
 
     // Solos and mutes written into another session would change tracks the export never touched.
     bool undo = !bounce.isolationNames.empty();
+    if (undo) {
+        watchExchange("the isolation taken off after the render");
+    }
     if (undo && bounce.session) {
         auto checking = sessionStillOpen(*bounce.session);
         undo = co_await std::move(checking);
@@ -170,6 +176,7 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::isolatedBounce(IsolatedBou
                                             + JobSessionGuard::quotedNames(bounce.isolationNames));
         }
     }
+    watch.cancel();
     if (failure) {
         std::rethrow_exception(failure);
     }

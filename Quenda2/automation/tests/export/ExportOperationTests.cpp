@@ -430,6 +430,74 @@ TEST(ExportOperation, SolosAreNeverRestoredIntoAnotherSessionAndASwitchInterrupt
     }
 }
 
+TEST(ExportOperation, APutBackThatCannotReadProToolsSaysWhyNotThatTheSessionChanged)
+{
+    const struct {
+        const char* label;
+        bool proToolsRuns;
+        ptk::PTSLError readError;
+        std::string warning;
+    } cases[] = {
+        {"the connection lost", true, ptk::PTSLError::connectionFailed("Socket closed"),
+         "Solo and mute were not restored \u2014 the connection to Pro Tools was lost before they were put back."},
+        {"no answer in time", true, ptk::PTSLError::timeout("no answer"),
+         "Solo and mute were not restored \u2014 Pro Tools did not answer when they were to be put back."},
+        {"Pro Tools gone", false, ptk::PTSLError::connectionFailed("Socket closed"),
+         "Solo and mute were not restored \u2014 Pro Tools quit before they were put back."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN an export whose session can no longer be read once its prints are made
+        OperationWorld world;
+        const auto proTools =
+            c.proToolsRuns ? world.workspace.registerApplication("com.avid.ProTools", "2025.10.0") : nullptr;
+        world.ptsl.isolationSnapshotResult = {track("A", true)};
+        world.duringRoutine = [&world, &c] { world.ptsl.fail("sessionInfo", c.readError); };
+
+        // WHEN it ends
+        const Told told = toldOf(world.exportToEnd());
+
+        // THEN the job gets the prints' outcome with the reason the solos were not put back, and
+        // nothing was written
+        EXPECT_EQ(told.leaving, "nothing");
+        ExportOutcome warned = world.routineOutcome;
+        warned.warnings.push_back(c.warning);
+        EXPECT_EQ(told.outcome, warned);
+        EXPECT_EQ(world.ptsl.calls, (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo",
+                                             "setTrackSoloState off A", "sessionInfo", "routine", "sessionInfo",
+                                             "disconnect"}));
+        EXPECT_EQ(world.automationLinesStartingWith("export: solo and mute not restored"),
+                  Strings{"export: solo and mute not restored \u2014 Pro Tools could not be read: "
+                          + ProToolsExport::describeError(std::make_exception_ptr(c.readError))});
+    }
+}
+
+TEST(ExportOperation, AStopWhileTheSolosArePutBackEndsTheJobAsStopped)
+{
+    // GIVEN prints that went through, and the user stopping the job as the solos go back
+    OperationWorld world;
+    world.ptsl.isolationSnapshotResult = {track("A", true)};
+    world.duringRoutine = [&world] {
+        world.ptsl.isolationSnapshotResult = {track("A", false)};
+        world.ptsl.onCall = [&world](const std::string& call) {
+            if (call == "isolationSnapshot") {
+                world.stopSource.request_stop();
+            }
+        };
+    };
+
+    // WHEN it ends
+    const Ended<ExportOutcome> ended = world.exportToEnd();
+
+    // THEN it leaves as stopped, not as done, once the restore it had begun was sent
+    EXPECT_EQ(kindOf(ended.error), "CancellationError");
+    EXPECT_FALSE(ended.value);
+    EXPECT_EQ(world.ptsl.calls, (Strings{"connect", "sessionInfo", "isolationSnapshot", "sessionInfo",
+                                         "setTrackSoloState off A", "sessionInfo", "routine", "sessionInfo",
+                                         "isolationSnapshot", "sessionInfo", "setTrackSoloState on A", "sessionInfo",
+                                         "disconnect"}));
+}
+
 TEST(ExportOperation, TheSameSessionReachedAgainIsRestoredWithoutAWarning)
 {
     OperationWorld world;

@@ -152,13 +152,18 @@ QCoro::Task<std::optional<sk::ax::Element>> ProToolsWindowOps::waitForMenuBarPol
     if (timeoutMs < 0) {
         co_return std::nullopt;
     }
+    // The running job's stop counts as the caller's: its Stop, or Pro Tools quitting under it.
+    std::stop_source either;
+    const std::stop_callback fromCaller(stop, [&either] { either.request_stop(); });
+    const std::stop_callback fromJob(waitStop(), [&either] { either.request_stop(); });
+    const std::stop_token pauses = either.get_token();
     for (int elapsed = 0;; elapsed += pollMs) {
         if (const auto application = proToolsApplication()) {
             if (sk::ax::elementAttribute(*application, sk::ax::attribute::menuBar)) {
                 co_return application;
             }
         }
-        co_await sleeper_.sleep(std::chrono::milliseconds(pollMs), stop);
+        co_await sleeper_.sleep(std::chrono::milliseconds(pollMs), pauses);
         if (elapsed + pollMs > timeoutMs) {
             co_return std::nullopt;
         }
