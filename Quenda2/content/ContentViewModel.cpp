@@ -553,9 +553,13 @@ void ContentViewModel::startResume(const QueueJob& job, const QueueJobResumption
         if (resumption.exportData) {
             exportModel_->restoreExportData(*resumption.exportData);
         }
-        // A failed export's record says what it made and why it stopped: it stays, reopened or not.
+        // A failed export's record says what it made and why it stopped: it stays, marked as
+        // reopened as a failed import is.
         const auto status = services_.queue.statuses().find(job.id);
         if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
+            if (services_.markReopened) {
+                services_.markReopened(job.id);
+            }
             return;
         }
         services_.removeUnlessRunning(job.id);

@@ -99,6 +99,12 @@ TEST(ContentJobsTests, ReopeningAnExportJobRestoresItAndTakesItOffTheQueue)
         ASSERT_TRUE(h.exportModel->restored());
         EXPECT_EQ(h.exportModel->restored()->prints.size(), 1u);
         EXPECT_EQ(h.queue.jobs().size(), c.staysQueued ? 1u : 0u);
+        if (c.failed) {
+            // Kept failed, its message with it, and marked as reopened as a failed import is.
+            QueueJobStatus::Failed reopened{"Pro Tools quit while this job was running."};
+            reopened.reopened = true;
+            EXPECT_EQ(h.queue.statuses().at(job.id), QueueJobStatus{reopened});
+        }
         // Reopening is not a trip back from the queue.
         EXPECT_FALSE(h.content->queueReturn());
     }
