@@ -122,16 +122,29 @@ struct DemoStepRoad {
         return current ? current->id : std::string("(none)");
     }
 
-    // Lets virtual time run, with the replies and downloads coming in, until `until` holds.
-    void driveUntil(const std::function<bool()>& until, std::chrono::nanoseconds limit)
+    // Lets virtual time run, with the replies and downloads coming in, until `until` holds, and
+    // answers the virtual time at which it came to hold (none when it did not). That time is read
+    // as the change is published, not once the drive stops: a reply that comes in during a step
+    // of virtual time is followed by the rest of the step.
+    std::optional<sk::MonotonicInstant> driveUntil(const std::function<bool()>& until, std::chrono::nanoseconds limit)
     {
-        bool done = until();
-        QMetaObject::Connection tourWatch = QObject::connect(tour.get(), &content::ContentTour::changed, [&] { done = until(); });
+        bool done = false;
+        std::optional<sk::MonotonicInstant> heldSince;
+        const auto check = [&] {
+            const bool holds = until();
+            if (holds && !done) {
+                heldSince = pt.world.time.monotonicNow();
+            }
+            done = holds;
+        };
+        check();
+        QMetaObject::Connection tourWatch = QObject::connect(tour.get(), &content::ContentTour::changed, check);
         QMetaObject::Connection sectionWatch =
-            QObject::connect(section.get(), &OnboardingProToolsSection::changed, [&] { done = until(); });
+            QObject::connect(section.get(), &OnboardingProToolsSection::changed, check);
         drive(pt.world.time, done, limit);
         QObject::disconnect(tourWatch);
         QObject::disconnect(sectionWatch);
+        return done ? heldSince : std::nullopt;
     }
 };
 
@@ -145,7 +158,7 @@ TEST(OnboardingProToolsStepRoad, TheDemoSessionIsFetchedOpenedInProToolsAndTheTo
     // "Prepare demo session": the packs come from the storage, then Pro Tools opens the import
     // pack's session and the section reads it as connected.
     road.section->prepareDemoSession();
-    road.driveUntil([&] { return road.section->hasSession(); }, 120s);
+    const auto connectedAt = road.driveUntil([&] { return road.section->hasSession(); }, 120s);
     ASSERT_TRUE(road.section->hasSession()) << road.section->demoRowText().toStdString();
     ASSERT_EQ(road.openRequests.size(), 1u);
     const fs::path opened = road.openRequests[0];
@@ -160,10 +173,10 @@ TEST(OnboardingProToolsStepRoad, TheDemoSessionIsFetchedOpenedInProToolsAndTheTo
     EXPECT_EQ(road.step(), "import-pt") << "the tour waits a moment on the connected row";
 
     // 0.9 s after the connection the tour moves on.
-    const auto connectedAt = road.pt.world.time.monotonicNow();
-    road.driveUntil([&] { return road.step() != "import-pt"; }, 3s);
+    const auto movedOnAt = road.driveUntil([&] { return road.step() != "import-pt"; }, 3s);
     EXPECT_EQ(road.step(), "import-3");
-    const auto waited = road.pt.world.time.monotonicNow() - connectedAt;
+    ASSERT_TRUE(connectedAt && movedOnAt);
+    const auto waited = *movedOnAt - *connectedAt;
     EXPECT_GE(waited, 900ms);
     EXPECT_LT(waited, 1500ms);
     EXPECT_EQ(road.openRequests.size(), 1u);

@@ -1,6 +1,7 @@
 // The Qt output on a sound server of the test's own (SoundServer.h): what it renders is what the
-// sink plays, on every channel, in order, until it stops and again once restarted; the latency it
-// reports is how far the recording runs behind the render.
+// sink plays, on every channel, in order, until it stops and again once restarted, and on from the
+// next frame after the sink ran dry; the latency it reports is how far the recording runs behind
+// the render.
 
 #include "SoundServer.h"
 
@@ -16,7 +17,10 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,6 +30,8 @@ using sk::audio::AudioOutput;
 using sk::audio::test::SoundServer;
 
 constexpr int rate = SoundServer::sampleRate;
+// Every wait ends on what the recording holds; this only stops a test whose server hangs.
+constexpr int watchdogMs = 5000;
 
 // Frame n of the render is (n + 1) / 2^20 on the left and minus half of it on the right: exact in
 // floats, never silent, a level of its own per channel, and every played frame tells which it was.
@@ -54,24 +60,35 @@ struct Heard {
     std::int64_t last = -1;
     std::int64_t count = 0;
     std::int64_t outOfPlace = 0;
-    std::int64_t lastAt = -1; // the recorded frame where `last` was heard
+    std::int64_t lastAt = -1;    // the recorded frame where `last` was heard
+    std::string firstOutOfPlace; // where the order first broke, for the failure message
 };
 
 Heard heardFrom(const std::vector<float>& recording, std::int64_t from)
 {
     Heard heard;
+    std::int64_t silentBefore = 0; // silent frames since the last one heard
     const auto frames = static_cast<std::int64_t>(recording.size()) / 2;
     for (std::int64_t k = from; k < frames; ++k) {
         const bool silent = recording[static_cast<std::size_t>(2 * k)] == 0.0F
                             && recording[static_cast<std::size_t>(2 * k + 1)] == 0.0F;
         if (silent) {
+            ++silentBefore;
             continue;
         }
         const std::int64_t frame = renderedFrameOf(recording, k);
         if (frame < 0 || (heard.count > 0 && frame != heard.last + 1)) {
-            ++heard.outOfPlace;
+            if (heard.outOfPlace++ == 0) {
+                std::ostringstream where;
+                where << "recorded frame " << k << " is "
+                      << (frame < 0 ? std::string("no rendered frame") : "render frame " + std::to_string(frame))
+                      << ", after render frame " << heard.last << " and " << silentBefore << " silent frames";
+                heard.firstOutOfPlace = where.str();
+            }
+            silentBefore = 0;
             continue;
         }
+        silentBefore = 0;
         heard.first = heard.count == 0 ? frame : heard.first;
         heard.last = frame;
         heard.lastAt = k;
@@ -97,11 +114,17 @@ protected:
         ASSERT_NE(server, nullptr) << sk::audio::test::soundServerFailure();
     }
 
-    // Renders the numbered frames, counting frames and passes.
+    // Renders the numbered frames, counting frames and passes. The first pass from `holdFrom` on
+    // waits until released, as a render thread that a loaded machine does not get to: the sink
+    // runs dry meanwhile.
     void installRender(AudioOutput& output)
     {
         output.setRenderFunction([this](float* const* planes, int channels, std::int64_t frames) {
             const std::int64_t first = rendered.load();
+            if (first >= holdFrom && !released.load()) {
+                holding = true;
+                released.wait(false);
+            }
             for (int c = 0; c < channels; ++c) {
                 for (std::int64_t i = 0; i < frames; ++i) {
                     planes[c][i] = numbered(first + i, c);
@@ -114,8 +137,23 @@ protected:
         });
     }
 
-    // Waits until the recording from `from` holds `frames` heard frames; meanwhile compares the
-    // latency the output reports with how far the recording runs behind the render.
+    // Lets a held render pass go on.
+    void release()
+    {
+        released = true;
+        released.notify_all();
+    }
+
+    // Lets a held render pass go on when it leaves scope, whatever failed before: the output cannot
+    // stop while a pass is held.
+    struct ReleasedOnExit {
+        QtAudioOutputOnASoundServer& test;
+        ~ReleasedOnExit() { test.release(); }
+    };
+
+    // Waits until the recording from `from` holds `frames` heard frames, or a frame out of place;
+    // meanwhile compares the latency the output reports with how far the recording runs behind
+    // the render.
     Heard playUntilHeard(const AudioOutput& output, std::int64_t from, std::int64_t frames)
     {
         Heard heard;
@@ -135,9 +173,9 @@ protected:
                         recordedBehind.push_back(behind);
                     }
                 }
-                return heard.count >= frames;
+                return heard.count >= frames || heard.outOfPlace > 0;
             },
-            5000);
+            watchdogMs);
         EXPECT_TRUE(done) << "heard " << heard.count << " of " << frames << " frames";
         return heard;
     }
@@ -147,6 +185,9 @@ protected:
     std::atomic<int> passes{0};
     std::atomic<std::int64_t> largestPass{0};
     std::atomic<int> channelsSeen{0};
+    std::int64_t holdFrom = std::numeric_limits<std::int64_t>::max(); // set before the output starts
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
     std::vector<double> latencyErrors;
     std::vector<double> recordedBehind;
 };
@@ -177,12 +218,13 @@ TEST_F(QtAudioOutputOnASoundServer, PlaysEveryChannelInOrderUntilStoppedAndAgain
             silentSince = heard.lastAt + 1;
             return static_cast<std::int64_t>(recording.size() / 2) - silentSince >= rate / 10;
         },
-        5000));
+        watchdogMs));
     EXPECT_EQ(passes.load(), passesAtStop) << "no render pass after stop() returned";
 
     const Heard untilStop = heardFrom(server->recording(), mark);
     EXPECT_LE(untilStop.first, rate / 50) << "the first frames reach the sink";
-    EXPECT_EQ(untilStop.outOfPlace, 0) << "every channel plays its own frames, in order, at their level";
+    EXPECT_EQ(untilStop.outOfPlace, 0) << "every channel plays its own frames, in order, at their level; "
+                                       << untilStop.firstOutOfPlace;
     EXPECT_GE(untilStop.last, first.last);
     EXPECT_LT(untilStop.last, renderedAtStop);
     EXPECT_EQ(channelsSeen.load(), 2);
@@ -191,7 +233,7 @@ TEST_F(QtAudioOutputOnASoundServer, PlaysEveryChannelInOrderUntilStoppedAndAgain
     ASSERT_EQ(output->start("", rate, 2), std::nullopt);
     const Heard again = playUntilHeard(*output, silentSince, rate / 10);
     EXPECT_GE(again.first, renderedAtStop) << "a restart plays what it renders from then on";
-    EXPECT_EQ(again.outOfPlace, 0);
+    EXPECT_EQ(again.outOfPlace, 0) << again.firstOutOfPlace;
     output.reset();
     const int passesAtEnd = passes;
     QTest::qWait(50);
@@ -203,6 +245,45 @@ TEST_F(QtAudioOutputOnASoundServer, PlaysEveryChannelInOrderUntilStoppedAndAgain
               << " ms behind the render (median); the reported latency is off by " << error * 1000 << " ms\n";
     // The recorder's own delay (its 5 ms fragments and the pipe) makes the recording look later.
     EXPECT_NEAR(error, 0.0, 0.02) << "the reported latency is how far the sink plays behind the render";
+}
+
+TEST_F(QtAudioOutputOnASoundServer, PlaysOnFromTheNextFrameOnceTheSinkHasRunDry)
+{
+    int configurationChanges = 0;
+    auto output = sk::audio::makeQtAudioOutput();
+    QObject::connect(output.get(), &AudioOutput::configurationChanged, [&] { ++configurationChanges; });
+    holdFrom = rate / 10;
+    installRender(*output);
+    const ReleasedOnExit releasedOnExit{*this};
+    const std::int64_t mark = server->recordedFrames();
+    ASSERT_EQ(output->start("", rate, 2), std::nullopt);
+
+    // GIVEN the render held, and the sink silent for 20 ms once it played every frame rendered before
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, watchdogMs));
+    const std::int64_t heldAt = rendered.load();
+    std::int64_t dryFrom = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<float> recording = server->recording();
+            const Heard heard = heardFrom(recording, mark);
+            dryFrom = heard.lastAt + 1;
+            return heard.last == heldAt - 1 && static_cast<std::int64_t>(recording.size() / 2) - dryFrom >= rate / 50;
+        },
+        watchdogMs))
+        << "the sink plays every frame rendered before the hold, then runs dry";
+    EXPECT_TRUE(output->isRunning());
+
+    // WHEN the render goes on
+    release();
+
+    // THEN the sink plays on from the frame the render held at, every channel in order
+    const Heard resumed = playUntilHeard(*output, dryFrom, rate / 10);
+    EXPECT_EQ(resumed.first, heldAt) << "no frame is lost or played twice over the dry spell";
+    EXPECT_EQ(resumed.outOfPlace, 0) << resumed.firstOutOfPlace;
+    const Heard whole = heardFrom(server->recording(), mark);
+    EXPECT_EQ(whole.outOfPlace, 0) << whole.firstOutOfPlace;
+    EXPECT_TRUE(output->isRunning());
+    EXPECT_EQ(configurationChanges, 0) << "a sink that ran dry is no lost device";
 }
 
 } // namespace

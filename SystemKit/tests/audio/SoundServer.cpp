@@ -151,11 +151,16 @@ SoundServer::SoundServer()
     }
 
     try {
+        // The sink never rewinds. One that may rewinds when a stream that ran dry fills again, to
+        // play it at once; its monitor has passed part of the rewound stretch on already, so the
+        // recording would lose the first frames after every dry spell, though the stream had
+        // delivered them. Without rewinds a dry spell is recorded as silence, and every frame a
+        // stream delivers is recorded, in order.
         server_ = spawn({"pulseaudio", "--daemonize=no", "--system=no", "-n", "--exit-idle-time=-1",
                          "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--disable-shm=yes",
                          "--log-target=stderr", "--log-level=error", "-L",
                          std::string("module-null-sink sink_name=") + sinkName + " rate=" + std::to_string(sampleRate)
-                             + " channels=" + std::to_string(channels) + " format=float32le",
+                             + " channels=" + std::to_string(channels) + " format=float32le norewinds=1",
                          "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
                         false, folder_ + "/server.log");
         const bool up = pollUntil(

@@ -1,7 +1,8 @@
 #pragma once
 
 // A PulseAudio server of the test process's own, for the tests that play through the real output:
-// one null sink at 48 kHz in stereo floats, reached through a socket in a private folder, and a
+// one null sink at 48 kHz in stereo floats that never rewinds (a stream that ran dry is heard as
+// silence, then on from its next frame), reached through a socket in a private folder, and a
 // recorder on the sink's monitor that keeps every frame the sink played and when it arrived.
 // Linking SoundServer.cpp starts it before the first test of the process and stops it after the
 // last; the process's sound clients (Qt Multimedia's among them) are pointed at it, so no test
