@@ -304,22 +304,31 @@ TEST(ContentJobsTests, TheNoteOfAReopenedImportNamesTheTracksInTheSessionAndTheF
         const char* name;
         std::vector<Instrument> imported;
         std::vector<std::string> leftOut;
+        std::vector<std::string> found;        // found in the session after a call cut off
+        std::vector<std::string> notLookedFor; // the session unreadable
         std::optional<std::string> note;
     } cases[] = {
-        {"nothing left out", {}, {}, std::nullopt},
-        {"tracks in the session", {named("Kick In"), named("Snare Top")}, {},
+        {"nothing left out", {}, {}, {}, {}, std::nullopt},
+        {"tracks in the session", {named("Kick In"), named("Snare Top")}, {}, {}, {},
          "Already in the session, left out of this import: Kick In, Snare Top."},
-        {"a file gone", {}, {"Gtr DI.wav"},
+        {"a file gone", {}, {"Gtr DI.wav"}, {}, {},
          "\u201CGtr DI.wav\u201D could not be prepared again: its file is gone, so it is not in this import."},
-        {"both", {named("Bass DI")}, {"Gtr DI.wav", "Keys.wav"},
+        {"both", {named("Bass DI")}, {"Gtr DI.wav", "Keys.wav"}, {}, {},
          "Already in the session, left out of this import: Bass DI. \u201CGtr DI.wav\u201D could not be prepared "
          "again: its file is gone, so it is not in this import. \u201CKeys.wav\u201D could not be prepared again: "
          "its file is gone, so it is not in this import."},
+        {"tracks found in the session after a call cut off, named with the imported ones", {named("Kick In")}, {},
+         {"Snare Top"}, {}, "Already in the session, left out of this import: Kick In, Snare Top."},
+        {"only found ones", {}, {}, {"Snare Top"}, {}, "Already in the session, left out of this import: Snare Top."},
+        {"files not looked for", {named("Kick In")}, {}, {}, {"Snare Top.wav"},
+         "Already in the session, left out of this import: Kick In. \u201CSnare Top.wav\u201D may already be in "
+         "the session, which could not be read to check, so it is not in this import: reopen the job to check "
+         "again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QueueJobResumption resumption;
         resumption.importedTracks = c.imported;
-        EXPECT_EQ(ContentViewModel::resumedImportNote(resumption, c.leftOut), c.note);
+        EXPECT_EQ(ContentViewModel::resumedImportNote(resumption, c.leftOut, c.found, c.notLookedFor), c.note);
     }
 }
