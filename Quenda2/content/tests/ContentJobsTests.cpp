@@ -275,6 +275,55 @@ TEST(ContentJobsTests, ReopeningAnImportStoppedPartWayNamesWhatItLeavesOutAndTak
     EXPECT_TRUE(h.queue.jobs().empty());
 }
 
+TEST(ContentJobsTests, AStoppedImportWhoseMaybeImportedFilesCouldNotBeLookedForStaysInTheQueue)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> found;
+        std::vector<std::string> notLookedFor;
+        std::string note;
+        bool staysQueued;
+    } cases[] = {
+        {"Snare found in the session", {"Snare"}, {}, "Already in the session, left out of this import: Kick, Snare.",
+         false},
+        {"the session unreadable", {}, {"snare.wav"},
+         "Already in the session, left out of this import: Kick. \u201Csnare.wav\u201D may already be in the "
+         "session, which could not be read to check, so it is not in this import: reopen the job to check again.",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick, Snare and Bass stopped with Kick in its session and the call with
+        // Snare cut off
+        ContentHarness h;
+        ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
+        Instrument kick;
+        kick.name = "Kick";
+        kick.filePath = "/audio/kick.wav";
+        kick.processed = true;
+        Instrument snare;
+        snare.name = "Snare";
+        snare.filePath = "/audio/snare.wav";
+        snare.mayHaveBeenImported = true;
+        payload.data.tracks.insert(payload.data.tracks.begin(), {kick, snare});
+        const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
+        h.queue.publishStatuses({{job.id, QueueJobStatus::cancelled()}});
+        h.resumer->foundInSession = c.found;
+        h.resumer->notLookedFor = c.notLookedFor;
+
+        // WHEN the user reopens it and the resume has looked for Snare and put its pass back
+        h.content->resumeJob(job);
+        ContentHarness::settle();
+        h.resumer->gate->open();
+        ContentHarness::settle();
+
+        // THEN the toast names what was left out and why, and a job with files not looked for
+        // stays in the queue to be reopened again
+        EXPECT_EQ(h.content->commitMessage().toStdString(), c.note);
+        EXPECT_EQ(h.queue.jobs().size(), c.staysQueued ? 1u : 0u);
+    }
+}
+
 TEST(ContentJobsTests, AFailedOrganiseJobReopenedLeavesTheQueue)
 {
     // GIVEN an organise pass that failed: it imported no file of its own
