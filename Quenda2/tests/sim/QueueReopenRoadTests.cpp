@@ -415,6 +415,7 @@ TEST(QueueReopenRoad, AnImportCutOffDuringAnImportCallLooksForThatCallsTakesWhen
         int cutCall;            // the Import call it happens at
         bool cutTakesInSession; // whether that call's takes are in the session at the reopen
         std::string ending;
+        bool unreadableAtReopen = false; // Pro Tools refuses the session's report as it is reopened
     } cases[] = {
         // the call's reply still leaves, every later call fails: the drums are in the session
         {CutOff::connectionDrops, 1, true, "failed"},
@@ -422,9 +423,12 @@ TEST(QueueReopenRoad, AnImportCutOffDuringAnImportCallLooksForThatCallsTakesWhen
         {CutOff::proToolsQuits, 1, false, "failed"},
         // the call waiting on Pro Tools is cancelled on our side, and Pro Tools finishes it after
         {CutOff::userStops, 2, true, "cancelled"},
+        // the drums in the session, which cannot be read as the job is reopened: they are not
+        // imported blindly
+        {CutOff::connectionDrops, 1, true, "failed", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(nameOf(c.cut));
+        SCOPED_TRACE(nameOf(c.cut) + (c.unreadableAtReopen ? ", the session unreadable at the reopen" : ""));
         // GIVEN the session "Song" and five takes, which the import brings in by category: the
         // drums in one Import call, then the bass, the keys and the vocal in one each
         // (saved as it is, so that Pro Tools started again after a quit finds it so)
@@ -514,31 +518,49 @@ TEST(QueueReopenRoad, AnImportCutOffDuringAnImportCallLooksForThatCallsTakesWhen
         EXPECT_EQ(imported, takenBefore);
 
         // WHEN the user reopens it from the queue
+        if (c.unreadableAtReopen) {
+            proTools.faults().failCalls(static_cast<int>(ptsl::CId_ExportSessionInfoAsText), {1});
+        }
         ReopenedImportScreen screen(w);
         ASSERT_TRUE(screen.reopen(*stored));
+        proTools.faults().failCalls(static_cast<int>(ptsl::CId_ExportSessionInfoAsText), {});
 
         // THEN the cut call's takes were looked for in the session: found there, they are left out
-        // and named with the imported ones; not found, they are in the pass
+        // and named with the imported ones; not found, they are in the pass; not looked for, they
+        // are left out and their files named
         Names leftOut = takenBefore;
+        Names found;
+        Names notLookedFor;
         Names pass;
-        for (const std::string& take : takes) {
+        for (std::size_t i = 0; i < takes.size(); ++i) {
+            const std::string& take = takes[i];
             const bool cutTake = std::find(cutTakes.begin(), cutTakes.end(), take) != cutTakes.end();
             const bool before = std::find(takenBefore.begin(), takenBefore.end(), take) != takenBefore.end();
-            if (cutTake && c.cutTakesInSession) {
+            if (cutTake && c.unreadableAtReopen) {
+                notLookedFor.push_back(fs::path(data.tracks[i].filePath).filename().string());
+            } else if (cutTake && c.cutTakesInSession) {
                 leftOut.push_back(take);
+                found.push_back(take);
             } else if (!before) {
                 pass.push_back(take);
             }
         }
-        EXPECT_EQ(screen.resumer.tracksFoundInSession(), c.cutTakesInSession ? cutTakes : Names{});
-        EXPECT_EQ(screen.resumer.filesNotLookedFor(), Names{});
+        EXPECT_EQ(screen.resumer.tracksFoundInSession(), found);
+        EXPECT_EQ(screen.resumer.filesNotLookedFor(), notLookedFor);
         EXPECT_EQ(screen.editorTracks(), pass);
+        std::vector<std::string> sentences;
+        if (!leftOut.empty()) {
+            sentences.push_back("Already in the session, left out of this import: " + sk::text::joined(leftOut, ", ")
+                                + ".");
+        }
+        for (const std::string& file : notLookedFor) {
+            sentences.push_back("\u201C" + file + "\u201D may already be in the session, which could not be read "
+                                "to check, so it is not in this import: reopen the job to check again.");
+        }
         EXPECT_EQ(content::ContentViewModel::resumedImportNote(screen.resumption, screen.resumer.filesLeftOut(),
                                                                screen.resumer.tracksFoundInSession(),
                                                                screen.resumer.filesNotLookedFor()),
-                  leftOut.empty() ? std::nullopt
-                                  : std::optional("Already in the session, left out of this import: "
-                                                  + sk::text::joined(leftOut, ", ") + "."));
+                  sentences.empty() ? std::nullopt : std::optional(sk::text::joined(sentences, " ")));
 
         // WHEN the pass is imported into the session open in Pro Tools and the queue runs it
         ASSERT_TRUE(w.readOpenSession());
