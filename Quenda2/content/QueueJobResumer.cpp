@@ -18,7 +18,6 @@
 #include <QPointer>
 
 #include <algorithm>
-
 #include <filesystem>
 #include <functional>
 #include <map>

@@ -198,7 +198,8 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     }
     if (importFailure) {
         // A refusal is Pro Tools' answer: nothing of the call is in the session. A call cut off
-        // (the connection, a quit, the job's stop cancelling it on our side) got none.
+        // (the connection lost, a quit, the job's stop cancelling it on our side) got no answer:
+        // its files stay as maybe imported.
         if (!stop.stop_requested() && !sessionGuard_.stopRequested() && !sk::isCancellation(importFailure)
             && !JobSessionGuard::isConnectionLoss(importFailure)) {
             lists.mayHaveBeenImportedFiles.clear();
