@@ -131,6 +131,8 @@ public:
     QCoro::Task<void> arm(std::string job, std::stop_token stop);
     void disarm();
     bool isArmed() const { return expected_.has_value(); }
+    // Whether the stop of the job the guard is armed for was requested.
+    bool stopRequested() const { return stop_.stop_requested(); }
     // The session the guard holds to; none while disarmed.
     const std::optional<ptk::SessionInfo>& session() const { return expected_; }
 

@@ -576,14 +576,20 @@ void ContentViewModel::resumeFinished(const QueueJobResumption& resumption, cons
     if (resumption.screen == AppState::import_) {
         setImportSubScreen(ImportScreens::SessionSettings);
         const std::vector<std::string> leftOut = resumer_ ? resumer_->filesLeftOut() : std::vector<std::string>{};
-        if (const std::optional<std::string> note = resumedImportNote(resumption, leftOut)) {
+        const std::vector<std::string> found =
+            resumer_ ? resumer_->tracksFoundInSession() : std::vector<std::string>{};
+        const std::vector<std::string> notLookedFor =
+            resumer_ ? resumer_->filesNotLookedFor() : std::vector<std::string>{};
+        if (const std::optional<std::string> note = resumedImportNote(resumption, leftOut, found, notLookedFor)) {
             showCommitMessage(QString::fromStdString(*note));
         }
         // A failed import's record says what it left in its session: it stays, marked as reopened
-        // so that its row no longer reads as waiting to be dealt with.
+        // so that its row no longer reads as waiting to be dealt with. So does a job whose files
+        // could not be looked for: they are in no pass yet.
         const auto status = services_.queue.statuses().find(jobID);
-        if (status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>()) {
-            if (services_.markReopened) {
+        const bool failed = status != services_.queue.statuses().end() && status->second.is<QueueJobStatus::Failed>();
+        if (failed || !notLookedFor.empty()) {
+            if (failed && services_.markReopened) {
                 services_.markReopened(jobID);
             }
             return;
@@ -593,20 +599,27 @@ void ContentViewModel::resumeFinished(const QueueJobResumption& resumption, cons
 }
 
 std::optional<std::string> ContentViewModel::resumedImportNote(const QueueJobResumption& resumption,
-                                                               const std::vector<std::string>& filesLeftOut)
+                                                               const std::vector<std::string>& filesLeftOut,
+                                                               const std::vector<std::string>& tracksFoundInSession,
+                                                               const std::vector<std::string>& filesNotLookedFor)
 {
     std::vector<std::string> sentences;
-    if (!resumption.importedTracks.empty()) {
+    if (!resumption.importedTracks.empty() || !tracksFoundInSession.empty()) {
         std::vector<std::string> names;
         for (const Instrument& track : resumption.importedTracks) {
             names.push_back(track.name);
         }
+        names.insert(names.end(), tracksFoundInSession.begin(), tracksFoundInSession.end());
         sentences.push_back("Already in the session, left out of this import: " + sk::text::joined(names, ", ")
                             + ".");
     }
     for (const std::string& file : filesLeftOut) {
         sentences.push_back("\u201C" + file + "\u201D could not be prepared again: its file is gone, so it is not in "
                             "this import.");
+    }
+    for (const std::string& file : filesNotLookedFor) {
+        sentences.push_back("\u201C" + file + "\u201D may already be in the session, which could not be read to "
+                            "check, so it is not in this import: reopen the job to check again.");
     }
     if (sentences.empty()) {
         return std::nullopt;

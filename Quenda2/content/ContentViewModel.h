@@ -280,9 +280,13 @@ public:
     Q_INVOKABLE void resumeQueuedJob(const QString& jobID);
     void resumeFinished(const QueueJobResumption& resumption, const QUuid& jobID);
     // What the commit toast says of a reopened import: the tracks left out as already in its
-    // session, and the files gone for good; none when nothing was left out.
+    // session (those its look found there after a call cut off among them), the files gone for
+    // good, and the files not looked for as the session could not be read; none when nothing was
+    // left out.
     static std::optional<std::string> resumedImportNote(const QueueJobResumption& resumption,
-                                                        const std::vector<std::string>& filesLeftOut);
+                                                        const std::vector<std::string>& filesLeftOut,
+                                                        const std::vector<std::string>& tracksFoundInSession = {},
+                                                        const std::vector<std::string>& filesNotLookedFor = {});
 
     // --- Toast, alert, links ---
     Q_INVOKABLE void showCommitMessage(const QString& text);

@@ -1,5 +1,6 @@
 #include <Quenda2/content/QueueJobResumer.h>
 
+#include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/content/ContentScreenModels.h>
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/recognition/ChannelDownmixer.h>
@@ -12,12 +13,16 @@
 #include <SystemKit/errors/Describe.h>
 #include <SystemKit/text/Text.h>
 
+#include <VeltoProToolsKit/session/SessionInfoRepository.h>
+
 #include <QPointer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -106,7 +111,39 @@ QCoro::Task<bool> QueueJobResumer::resumeImport(QueueJobResumption resumption, s
         co_return false;
     }
     filesLeftOut_.clear();
+    tracksFoundInSession_.clear();
+    filesNotLookedFor_.clear();
     if (resumption.rebuildsTracksFromPayload) {
+        const bool looksFirst = std::any_of(resumption.tracks.begin(), resumption.tracks.end(),
+                                            [](const Instrument& track) { return track.mayHaveBeenImported; });
+        if (looksFirst) {
+            // The session as it is now, opened for the job: what a cut-off call left there.
+            ptk::SessionInfoRepository& repository = inputs.sessionInfoRepository;
+            std::optional<std::vector<ptk::SessionTrackImport>> arrangement;
+            try {
+                ptk::SessionRead<std::vector<ptk::SessionTrackImport>> read =
+                    co_await repository.readSessionArrangement(stop);
+                if (!read.failure) {
+                    arrangement = std::move(read.value);
+                } else {
+                    AppLog::general().notice("resume: the session's tracks could not be read: ",
+                                             pub(sk::describe(read.failure)));
+                }
+            } catch (...) {
+                AppLog::general().notice("resume: the session's tracks could not be read: ",
+                                         pub(sk::describe(std::current_exception())));
+            }
+            if (stop.stop_requested() || !model || !engine) {
+                co_return false;
+            }
+            LookedFor looked = lookedForInSession(std::move(resumption.tracks), arrangement);
+            resumption.tracks = std::move(looked.tracks);
+            for (Instrument& track : looked.foundInSession) {
+                tracksFoundInSession_.push_back(track.name);
+                resumption.importedTracks.push_back(std::move(track));
+            }
+            filesNotLookedFor_ = std::move(looked.notLookedFor);
+        }
         StereoContentService* stereo = inputs.stereoContentService;
         auto rebuilding = rebuiltTracks(resumption.tracks);
         RebuiltTracks rebuilt = co_await std::move(rebuilding);
@@ -248,6 +285,49 @@ void QueueJobResumer::restoreStereoRecords(const std::vector<Instrument>& tracks
         stereo.restore(sk::FileURL(std::filesystem::path(track.filePath)), track.fakeToMono, preparingAction(track),
                        sk::FileURL(std::filesystem::path(*track.originalFilePath)));
     }
+}
+
+QueueJobResumer::LookedFor
+QueueJobResumer::lookedForInSession(std::vector<Instrument> tracks,
+                                    const std::optional<std::vector<ptk::SessionTrackImport>>& arrangement)
+{
+    // The session's files by name, each once however many clips play it.
+    std::vector<std::string> sessionFiles;
+    if (arrangement) {
+        std::set<std::string> seen;
+        for (const ptk::SessionTrackImport& track : *arrangement) {
+            for (const ptk::SessionClipImport& clip : track.clips) {
+                std::string name = clip.fileURL.path().filename().string();
+                if (seen.insert(name).second) {
+                    sessionFiles.push_back(std::move(name));
+                }
+            }
+        }
+    }
+    std::vector<bool> claimed(sessionFiles.size(), false);
+    LookedFor looked;
+    for (Instrument& track : tracks) {
+        if (!track.mayHaveBeenImported) {
+            looked.tracks.push_back(std::move(track));
+            continue;
+        }
+        if (!arrangement) {
+            looked.notLookedFor.push_back(fileName(track));
+            continue;
+        }
+        const std::filesystem::path file(track.filePath);
+        bool found = false;
+        for (std::size_t i = 0; i < sessionFiles.size() && !found; ++i) {
+            if (!claimed[i] && ImportSteps::isImportedFile(sessionFiles[i], file)) {
+                claimed[i] = true;
+                found = true;
+            }
+        }
+        // Not in the session: this pass imports it as it would any other.
+        track.mayHaveBeenImported = false;
+        (found ? looked.foundInSession : looked.tracks).push_back(std::move(track));
+    }
+    return looked;
 }
 
 std::vector<ve::TrackPlacement> QueueJobResumer::placements(const std::vector<Instrument>& tracks)

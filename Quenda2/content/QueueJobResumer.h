@@ -10,6 +10,8 @@
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueJobResumption.h>
 
+#include <VeltoProToolsKit/model/SessionImport.h>
+
 #include <QCoro/QCoroTask>
 
 #include <filesystem>
@@ -33,6 +35,12 @@ public:
     // The files of the last import resumed that are gone and could not be made again: their
     // tracks are not in the pass ("Gtr DI.wav").
     virtual std::vector<std::string> filesLeftOut() const { return {}; }
+    // The tracks of the last import resumed whose files a call cut off may have brought in and
+    // that its session holds: left out of the pass as the imported ones are ("Kick").
+    virtual std::vector<std::string> tracksFoundInSession() const { return {}; }
+    // Their files that could not be looked for, the session unreadable: not in the pass, so as
+    // not to be imported a second time unseen ("Kick.wav").
+    virtual std::vector<std::string> filesNotLookedFor() const { return {}; }
 };
 
 class QueueJobResumer final : public JobResuming {
@@ -46,6 +54,20 @@ public:
                                      std::stop_token stop) override;
     QCoro::Task<bool> resumeImport(QueueJobResumption resumption, std::stop_token stop) override;
     std::vector<std::string> filesLeftOut() const override { return filesLeftOut_; }
+    std::vector<std::string> tracksFoundInSession() const override { return tracksFoundInSession_; }
+    std::vector<std::string> filesNotLookedFor() const override { return filesNotLookedFor_; }
+
+    // A reopened import's tracks with those whose files may have been imported (marked so) looked
+    // for among the files the session's tracks play, by name as Pro Tools names its copies: found,
+    // they leave the pass; not found, they stay in it. `arrangement` none: the session could not be
+    // read, and they leave the pass unlooked for. Each file of the session stands for one track.
+    struct LookedFor {
+        std::vector<Instrument> tracks;         // the pass, in the job's order
+        std::vector<Instrument> foundInSession; // in the job's order
+        std::vector<std::string> notLookedFor;  // their files' names
+    };
+    static LookedFor lookedForInSession(std::vector<Instrument> tracks,
+                                        const std::optional<std::vector<ptk::SessionTrackImport>>& arrangement);
 
     // One lane per rebuilt track with a file: its name, category and colour, its file from the
     // timeline start. Tracks without a file are left out.
@@ -75,6 +97,8 @@ private:
     std::function<SessionLoadInputs()> inputs_;
     ImportSessionModel& importModel_;
     std::vector<std::string> filesLeftOut_;
+    std::vector<std::string> tracksFoundInSession_;
+    std::vector<std::string> filesNotLookedFor_;
 };
 
 } // namespace quenda::content

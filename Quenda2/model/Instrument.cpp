@@ -16,7 +16,7 @@ bool Instrument::operator==(const Instrument& other) const
            && equalCanonical(filePath, other.filePath) && equalTexts(originalFilePath, other.originalFilePath)
            && info == other.info && fakeToMono == other.fakeToMono && hasF2m == other.hasF2m && pan == other.pan
            && routeSet == other.routeSet && equalTexts(templateTrack, other.templateTrack)
-           && processed == other.processed;
+           && processed == other.processed && mayHaveBeenImported == other.mayHaveBeenImported;
 }
 
 bool InstrumentType::operator==(const InstrumentType& other) const
@@ -55,6 +55,7 @@ Value Codec<quenda::Instrument>::encode(const quenda::Instrument& i)
         .set("hasF2m", i.hasF2m)
         .set("routeSet", i.routeSet)
         .set("processed", i.processed)
+        .set("mayHaveBeenImported", i.mayHaveBeenImported ? std::optional<bool>(true) : std::nullopt)
         .set("pan", i.pan)
         .finish();
 }
@@ -78,6 +79,7 @@ quenda::Instrument Codec<quenda::Instrument>::decode(const Decoder& d)
     i.pan = o.optional<quenda::TrackPan>("pan");
     i.routeSet = o.valueOr("routeSet", false);
     i.processed = o.valueOr("processed", false);
+    i.mayHaveBeenImported = o.valueOr("mayHaveBeenImported", false);
     i.templateTrack = o.optional<std::string>("template_track");
     return i;
 }

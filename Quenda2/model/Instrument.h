@@ -36,9 +36,12 @@ struct Instrument {
     std::optional<TrackPan> pan{};
     bool routeSet = false;
     std::optional<std::string> templateTrack{};
-    bool processed = false;
+    bool processed = false; // its file is in the job's session: a reopened job leaves it out
+    // An Import call with its file was cut off before Pro Tools answered: the file may be in the
+    // job's session or not, which only a look at the session tells.
+    bool mayHaveBeenImported = false;
 
-    // All sixteen fields, `id` included; texts by canonical equivalence, the route by name
+    // All seventeen fields, `id` included; texts by canonical equivalence, the route by name
     // and type.
     bool operator==(const Instrument& other) const;
 };
@@ -74,7 +77,7 @@ template <> struct std::hash<quenda::InstrumentType> {
 };
 
 // Every key optional; "color" 0 to 4294967295 (missing: opaque black); `id` neither written
-// nor read. Keys mix styles ("template_track", "f2m") and are fixed as they are.
+// nor read; "mayHaveBeenImported" written only when true, so records without it read as before. Keys mix styles ("template_track", "f2m") and are fixed as they are.
 template <> struct sk::coding::Codec<quenda::Instrument> {
     static constexpr std::string_view typeName = "Instrument";
     static Value encode(const quenda::Instrument& instrument);

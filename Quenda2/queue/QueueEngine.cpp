@@ -58,18 +58,34 @@ template <class E> std::optional<E> thrownAs(const std::exception_ptr& error)
     }
 }
 
-// The queue's jobs with the instruments of job `id` whose files were imported marked processed, so
-// that the job reopened holds only what is not in its session yet; none when nothing changes.
+// The queue's jobs with the instruments of job `id` whose files were imported marked processed, and
+// those whose files a call cut off may have imported marked as such, so that the job reopened holds
+// only what is not in its session yet and looks for the others first; none when nothing changes.
 std::optional<std::vector<QueueJob>> markingImported(const std::vector<QueueJob>& jobs, const QUuid& id,
-                                                     const std::vector<std::string>& files)
+                                                     const std::exception_ptr& ending)
 {
-    if (files.empty()) {
+    const std::vector<std::string> imported = importedFilesOf(ending);
+    const std::vector<std::string> mayHaveBeen = mayHaveBeenImportedFilesOf(ending);
+    if (imported.empty() && mayHaveBeen.empty()) {
         return std::nullopt;
     }
-    std::map<std::string, std::size_t> left;
-    for (const std::string& file : files) {
-        ++left[file];
-    }
+    const auto counted = [](const std::vector<std::string>& files) {
+        std::map<std::string, std::size_t> left;
+        for (const std::string& file : files) {
+            ++left[file];
+        }
+        return left;
+    };
+    std::map<std::string, std::size_t> importedLeft = counted(imported);
+    std::map<std::string, std::size_t> mayHaveBeenLeft = counted(mayHaveBeen);
+    const auto take = [](std::map<std::string, std::size_t>& left, const std::string& file) {
+        const auto found = left.find(file);
+        if (found == left.end() || found->second == 0) {
+            return false;
+        }
+        --found->second;
+        return true;
+    };
     std::vector<QueueJob> marked = jobs;
     bool changed = false;
     for (QueueJob& job : marked) {
@@ -78,13 +94,17 @@ std::optional<std::vector<QueueJob>> markingImported(const std::vector<QueueJob>
             continue;
         }
         for (Instrument& instrument : payload->data.tracks) {
-            const auto found = left.find(instrument.filePath);
-            if (instrument.processed || found == left.end() || found->second == 0) {
+            if (instrument.processed) {
                 continue;
             }
-            --found->second;
-            instrument.processed = true;
-            changed = true;
+            if (take(importedLeft, instrument.filePath)) {
+                instrument.processed = true;
+                instrument.mayHaveBeenImported = false;
+                changed = true;
+            } else if (!instrument.mayHaveBeenImported && take(mayHaveBeenLeft, instrument.filePath)) {
+                instrument.mayHaveBeenImported = true;
+                changed = true;
+            }
         }
     }
     return changed ? std::optional(std::move(marked)) : std::nullopt;
@@ -302,7 +322,7 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
         } else if (thrownAs<sk::CancellationError>(ending.error)) {
             // A stopped import keeps what it had imported as a failed one does: reopened, it
             // brings in only the rest.
-            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+            if (auto marked = markingImported(jobs_, id, ending.error)) {
                 setJobs(std::move(*marked));
             }
             setStatus(id, QueueJobStatus::cancelled());
@@ -318,7 +338,7 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             reportProcessed(*job, nullptr, secondsSoFar());
             jobCancelled = true;
         } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
-            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+            if (auto marked = markingImported(jobs_, id, ending.error)) {
                 setJobs(std::move(*marked));
             }
             // "press Start to continue" only while a job is left for Start to take.
@@ -334,7 +354,7 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
             endRun(jobCancelled, queuedCount(), false);
             co_return;
         } else {
-            if (auto marked = markingImported(jobs_, id, importedFilesOf(ending.error))) {
+            if (auto marked = markingImported(jobs_, id, ending.error)) {
                 setJobs(std::move(*marked));
             }
             setStatus(id, QueueJobStatus::failed(queueErrorMessage(ending.error)));

@@ -58,18 +58,24 @@ ExportProgressHandler forwardingExport(JobProgressHandler progress, std::vector<
     };
 }
 
-// `error` carrying `files`, when it does not already.
-std::exception_ptr keepingImportedFiles(const std::exception_ptr& error, std::vector<std::string> files)
+// `error` carrying `files` and the files that `mayHaveBeen` imported, when it does not already.
+std::exception_ptr keepingImportedFiles(const std::exception_ptr& error, std::vector<std::string> files,
+                                        std::vector<std::string> mayHaveBeen)
 {
-    if (files.empty() || !importedFilesOf(error).empty()) {
+    if ((files.empty() && mayHaveBeen.empty()) || !importedFilesOf(error).empty()
+        || !mayHaveBeenImportedFilesOf(error).empty()) {
         return error;
     }
     try {
         std::rethrow_exception(error);
     } catch (const QueueJobInterruption& interruption) {
-        return std::make_exception_ptr(WithImportedFiles<QueueJobInterruption>(interruption, std::move(files)));
+        return std::make_exception_ptr(
+            WithImportedFiles<QueueJobInterruption>(interruption, std::move(files), std::move(mayHaveBeen)));
     } catch (const CoreError& failure) {
-        return std::make_exception_ptr(WithImportedFiles<CoreError>(failure, std::move(files)));
+        return std::make_exception_ptr(WithImportedFiles<CoreError>(failure, std::move(files), std::move(mayHaveBeen)));
+    } catch (const sk::CancellationError& stopped) {
+        return std::make_exception_ptr(
+            WithImportedFiles<sk::CancellationError>(stopped, std::move(files), std::move(mayHaveBeen)));
     } catch (...) {
         return error;
     }
@@ -226,6 +232,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optio
 
     // Whatever the error becomes, the files the job had imported stay with it.
     const std::vector<std::string> imported = importedFilesOf(error);
+    const std::vector<std::string> mayHaveBeen = mayHaveBeenImportedFilesOf(error);
     // Sort the error: only ordinary failures and a lost connection go through the wait for Pro
     // Tools to quit.
     bool ordinary = false;
@@ -274,7 +281,7 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optio
         error = std::make_exception_ptr(QueueJobInterruption::connectionLost(std::move(lostWith)));
     }
     noteOpenedByQueue(target, before);
-    std::rethrow_exception(keepingImportedFiles(error, imported));
+    std::rethrow_exception(keepingImportedFiles(error, imported, mayHaveBeen));
 }
 
 QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::execute(const QueueJob& job,

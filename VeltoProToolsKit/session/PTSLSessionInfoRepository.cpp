@@ -392,6 +392,28 @@ QCoro::Task<std::vector<SessionTrackImport>> sessionArrangement(CorePtr core, st
     std::rethrow_exception(failure);
 }
 
+QCoro::Task<SessionRead<std::vector<SessionTrackImport>>> readSessionArrangement(CorePtr core,
+                                                                                 std::stop_token stop)
+{
+    const bool held = co_await enterGate(core, std::move(stop));
+    if (!held) {
+        throw sk::CancellationError();
+    }
+    const GateHold hold(core);
+    std::exception_ptr failure;
+    try {
+        std::vector<SessionTrackImport> tracks = co_await arrangementBody(core);
+        co_return SessionRead<std::vector<SessionTrackImport>>{std::move(tracks), nullptr};
+    } catch (const sk::CancellationError&) {
+        throw;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    core->throwIfClosed();
+    ptslLogger().error("readSessionArrangement failed: ", sk::log::priv(sk::describe(failure)));
+    co_return SessionRead<std::vector<SessionTrackImport>>{{}, failure};
+}
+
 QCoro::Task<std::vector<fs::path>> existingAudioFileLocations(CorePtr core, std::stop_token stop)
 {
     const bool held = co_await enterGate(core, std::move(stop));
@@ -512,6 +534,12 @@ QCoro::Task<std::vector<fs::path>> PTSLSessionInfoRepository::sessionClipImports
 QCoro::Task<std::vector<SessionTrackImport>> PTSLSessionInfoRepository::sessionArrangement(std::stop_token stop)
 {
     return ptk::sessionArrangement(core_, std::move(stop));
+}
+
+QCoro::Task<SessionRead<std::vector<SessionTrackImport>>>
+PTSLSessionInfoRepository::readSessionArrangement(std::stop_token stop)
+{
+    return ptk::readSessionArrangement(core_, std::move(stop));
 }
 
 } // namespace ptk

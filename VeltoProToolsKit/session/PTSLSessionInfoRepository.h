@@ -32,6 +32,8 @@ public:
                                     std::stop_token stop = {}) override;
     QCoro::Task<std::vector<std::filesystem::path>> sessionClipImports(std::stop_token stop = {}) override;
     QCoro::Task<std::vector<SessionTrackImport>> sessionArrangement(std::stop_token stop = {}) override;
+    QCoro::Task<SessionRead<std::vector<SessionTrackImport>>>
+    readSessionArrangement(std::stop_token stop = {}) override;
 
     // What the calls share and keep alive past the repository: the client, the identity, the
     // gate, and whether the repository is gone.

@@ -14,4 +14,11 @@ QCoro::Task<SessionRead<bool>> SessionInfoRepository::checkOpenSession(std::stop
     co_return SessionRead<bool>{open, nullptr};
 }
 
+QCoro::Task<SessionRead<std::vector<SessionTrackImport>>>
+SessionInfoRepository::readSessionArrangement(std::stop_token stop)
+{
+    std::vector<SessionTrackImport> tracks = co_await sessionArrangement(std::move(stop));
+    co_return SessionRead<std::vector<SessionTrackImport>>{std::move(tracks), nullptr};
+}
+
 } // namespace ptk

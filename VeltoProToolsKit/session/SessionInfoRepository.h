@@ -52,6 +52,10 @@ public:
     virtual QCoro::Task<std::vector<std::filesystem::path>> sessionClipImports(std::stop_token stop = {}) = 0;
     // The session's tracks with their placed clips; empty when Pro Tools cannot be reached.
     virtual QCoro::Task<std::vector<SessionTrackImport>> sessionArrangement(std::stop_token stop = {}) = 0;
+    // The same with the failure behind an arrangement that could not be read, for a caller that
+    // must not take an unreadable session for an empty one. A repository that cannot tell
+    // reports none (the default).
+    virtual QCoro::Task<SessionRead<std::vector<SessionTrackImport>>> readSessionArrangement(std::stop_token stop = {});
 };
 
 } // namespace ptk

@@ -137,6 +137,10 @@ public:
         // The `filePath`s of the instruments whose files an Import call brought in: a job reopened
         // after a failure leaves them out.
         std::vector<std::string> importedFiles{};
+        // The `filePath`s of the Import call sent whose answer, and the job's session after it,
+        // have not been read yet: should the run end there (Pro Tools gone, the connection lost,
+        // the user's stop), they may be in the session or not.
+        std::vector<std::string> mayHaveBeenImportedFiles{};
         // The placement helper track while it is in the session.
         std::optional<std::string> anchorTrack{};
     };

@@ -3,6 +3,7 @@
 
 #include "ImportRunSupport.h"
 
+#include <Quenda2/automation/JobSessionGuard.h>
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/model/ImportedFiles.h>
 #include <Quenda2/tests/support/TestWaves.h>
@@ -244,14 +245,39 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
             };
         };
     };
+    // A refusal is Pro Tools' answer: no file of it may have been imported unseen.
     const auto coreError = [](CoreError expected) {
-        return [expected](const std::exception_ptr& error) { expectCoreError(error, expected); };
+        return [expected](const std::exception_ptr& error) {
+            expectCoreError(error, expected);
+            EXPECT_EQ(mayHaveBeenImportedFilesOf(error), Strings{});
+        };
     };
-    // A stop carries the files its Import calls had brought in, for the queue to keep on the job.
-    const auto cancellationCarrying = [](Strings files) {
-        return [files](const std::exception_ptr& error) {
+    // A stop carries the files its Import calls had brought in, for the queue to keep on the job,
+    // and those of a call it cut off before Pro Tools answered.
+    const auto cancellationCarrying = [](Strings files, Strings mayHaveBeen = {}) {
+        return [files, mayHaveBeen](const std::exception_ptr& error) {
             EXPECT_THROW(std::rethrow_exception(error), sk::CancellationError);
             EXPECT_EQ(importedFilesOf(error), files);
+            EXPECT_EQ(mayHaveBeenImportedFilesOf(error), mayHaveBeen);
+        };
+    };
+    // Cut off from Pro Tools during the Import call, the job cannot know whether the call's files
+    // went in: it carries them as maybe imported.
+    const auto lostDuringTheCall = [](Strings mayHaveBeen) {
+        return [mayHaveBeen](const std::exception_ptr& error) {
+            EXPECT_THROW(std::rethrow_exception(error), JobInterrupted);
+            EXPECT_EQ(importedFilesOf(error), Strings{});
+            EXPECT_EQ(mayHaveBeenImportedFilesOf(error), mayHaveBeen);
+        };
+    };
+    const auto cancelWhileWaiting = [](ptk::FakePTSLClient& ptsl, std::stop_source& stop) {
+        importsCreateTracks(ptsl);
+        // The stop cancels the call waiting on Pro Tools: it fails as a call cut short does.
+        ptsl.onCall = [&ptsl, &stop](const std::string& called) {
+            if (called == "importAudioFile") {
+                stop.request_stop();
+                ptsl.fail("importAudioFile", ptk::PTSLError::connectionFailed("cancelled"));
+            }
         };
     };
     struct Case {
@@ -293,6 +319,17 @@ TEST(ImportDriverFailures, EachFailureLeavesAsTheJobRunnerExpectsIt)
         {"cancelled during the Import call: the tail stops before the routing", importingJob(),
          cancelAt("importAudioFile"),
          cancellationCarrying({audioFile("Kick").string(), audioFile("Snare").string()}), true, 1,
+         Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
+         Strings{"importAudio failed: " + cancelled}},
+        {"the connection lost during the Import call", importingJob(),
+         [&](ptk::FakePTSLClient& ptsl, std::stop_source&) {
+             importsCreateTracks(ptsl);
+             ptsl.fail("importAudioFile", refused);
+         },
+         lostDuringTheCall({audioFile("Kick").string(), audioFile("Snare").string()}), true, 1,
+         Strings{"connecting 0", "processingAudio 2", "importingTracks 2"}, Strings{"importAudio failed: The connection to Pro Tools was lost during the job."}},
+        {"stopped while the Import call waits on Pro Tools", importingJob(), cancelWhileWaiting,
+         cancellationCarrying({}, {audioFile("Kick").string(), audioFile("Snare").string()}), true, 1,
          Strings{"connecting 0", "processingAudio 2", "importingTracks 2"},
          Strings{"importAudio failed: " + cancelled}},
     };

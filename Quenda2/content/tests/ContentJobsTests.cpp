@@ -291,6 +291,55 @@ TEST(ContentJobsTests, ReopeningAnImportStoppedPartWayNamesWhatItLeavesOutAndTak
     EXPECT_TRUE(h.queue.jobs().empty());
 }
 
+TEST(ContentJobsTests, AStoppedImportWhoseMaybeImportedFilesCouldNotBeLookedForStaysInTheQueue)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> found;
+        std::vector<std::string> notLookedFor;
+        std::string note;
+        bool staysQueued;
+    } cases[] = {
+        {"Snare found in the session", {"Snare"}, {}, "Already in the session, left out of this import: Kick, Snare.",
+         false},
+        {"the session unreadable", {}, {"snare.wav"},
+         "Already in the session, left out of this import: Kick. \u201Csnare.wav\u201D may already be in the "
+         "session, which could not be read to check, so it is not in this import: reopen the job to check again.",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick, Snare and Bass stopped with Kick in its session and the call with
+        // Snare cut off
+        ContentHarness h;
+        ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
+        Instrument kick;
+        kick.name = "Kick";
+        kick.filePath = "/audio/kick.wav";
+        kick.processed = true;
+        Instrument snare;
+        snare.name = "Snare";
+        snare.filePath = "/audio/snare.wav";
+        snare.mayHaveBeenImported = true;
+        payload.data.tracks.insert(payload.data.tracks.begin(), {kick, snare});
+        const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
+        h.queue.publishStatuses({{job.id, QueueJobStatus::cancelled()}});
+        h.resumer->foundInSession = c.found;
+        h.resumer->notLookedFor = c.notLookedFor;
+
+        // WHEN the user reopens it and the resume has looked for Snare and put its pass back
+        h.content->resumeJob(job);
+        ContentHarness::settle();
+        h.resumer->gate->open();
+        ContentHarness::settle();
+
+        // THEN the toast names what was left out and why, and a job with files not looked for
+        // stays in the queue to be reopened again
+        EXPECT_EQ(h.content->commitMessage().toStdString(), c.note);
+        EXPECT_EQ(h.queue.jobs().size(), c.staysQueued ? 1u : 0u);
+    }
+}
+
 TEST(ContentJobsTests, AFailedOrganiseJobReopenedLeavesTheQueue)
 {
     // GIVEN an organise pass that failed: it imported no file of its own
@@ -320,22 +369,31 @@ TEST(ContentJobsTests, TheNoteOfAReopenedImportNamesTheTracksInTheSessionAndTheF
         const char* name;
         std::vector<Instrument> imported;
         std::vector<std::string> leftOut;
+        std::vector<std::string> found;        // found in the session after a call cut off
+        std::vector<std::string> notLookedFor; // the session unreadable
         std::optional<std::string> note;
     } cases[] = {
-        {"nothing left out", {}, {}, std::nullopt},
-        {"tracks in the session", {named("Kick In"), named("Snare Top")}, {},
+        {"nothing left out", {}, {}, {}, {}, std::nullopt},
+        {"tracks in the session", {named("Kick In"), named("Snare Top")}, {}, {}, {},
          "Already in the session, left out of this import: Kick In, Snare Top."},
-        {"a file gone", {}, {"Gtr DI.wav"},
+        {"a file gone", {}, {"Gtr DI.wav"}, {}, {},
          "\u201CGtr DI.wav\u201D could not be prepared again: its file is gone, so it is not in this import."},
-        {"both", {named("Bass DI")}, {"Gtr DI.wav", "Keys.wav"},
+        {"both", {named("Bass DI")}, {"Gtr DI.wav", "Keys.wav"}, {}, {},
          "Already in the session, left out of this import: Bass DI. \u201CGtr DI.wav\u201D could not be prepared "
          "again: its file is gone, so it is not in this import. \u201CKeys.wav\u201D could not be prepared again: "
          "its file is gone, so it is not in this import."},
+        {"tracks found in the session after a call cut off, named with the imported ones", {named("Kick In")}, {},
+         {"Snare Top"}, {}, "Already in the session, left out of this import: Kick In, Snare Top."},
+        {"only found ones", {}, {}, {"Snare Top"}, {}, "Already in the session, left out of this import: Snare Top."},
+        {"files not looked for", {named("Kick In")}, {}, {}, {"Snare Top.wav"},
+         "Already in the session, left out of this import: Kick In. \u201CSnare Top.wav\u201D may already be in "
+         "the session, which could not be read to check, so it is not in this import: reopen the job to check "
+         "again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QueueJobResumption resumption;
         resumption.importedTracks = c.imported;
-        EXPECT_EQ(ContentViewModel::resumedImportNote(resumption, c.leftOut), c.note);
+        EXPECT_EQ(ContentViewModel::resumedImportNote(resumption, c.leftOut, c.found, c.notLookedFor), c.note);
     }
 }

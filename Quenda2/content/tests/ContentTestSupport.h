@@ -62,6 +62,12 @@ public:
     int importCalls = 0;
     std::optional<std::filesystem::path> lastSession;
     bool sawStop = false;
+    // What the resume's look at the session said of the files that may have been imported.
+    std::vector<std::string> foundInSession;
+    std::vector<std::string> notLookedFor;
+
+    std::vector<std::string> tracksFoundInSession() const override { return foundInSession; }
+    std::vector<std::string> filesNotLookedFor() const override { return notLookedFor; }
 
     QCoro::Task<bool> resumeOrganize(std::filesystem::path session, QueueJob, QueueJobResumption,
                                      std::stop_token stop) override

@@ -94,6 +94,66 @@ TEST(QueueJobResumer, AnImportJobsTracksWithoutAFileBuildNoLane)
     EXPECT_EQ(lanes[1].clips[0].startTime, 0);
 }
 
+TEST(QueueJobResumer, FilesThatMayHaveBeenImportedAreLookedForAmongTheFilesTheSessionsTracksPlay)
+{
+    using Names = std::vector<std::string>;
+    const auto take = [](std::string name, std::string file, bool maybe) {
+        Instrument track = renamed(name, name, std::move(file));
+        track.mayHaveBeenImported = maybe;
+        return track;
+    };
+    // The session's tracks: Click plays a file of its own, "Snare.wav" was copied into the
+    // session as Pro Tools numbers a copy, "Bass.wav" plays twice (two clips of one file).
+    const auto clip = [](std::string path) {
+        ptk::SessionClipImport made;
+        made.fileURL = sk::FileURL(std::filesystem::path(std::move(path)));
+        return made;
+    };
+    const std::vector<ptk::SessionTrackImport> arrangement{
+        {"Click", {clip("/Song/Audio Files/Click.wav")}},
+        {"Snare", {clip("/Song/Audio Files/Snare_01.wav")}},
+        {"Bass", {clip("/Song/Audio Files/Bass.wav"), clip("/Song/Audio Files/Bass.wav")}},
+    };
+    const std::vector<Instrument> tracks{
+        take("Kick", "/Takes/Kick.wav", false), take("Snare", "/Takes/Snare.wav", true),
+        take("Bass", "/Takes/Bass.wav", true),  take("Bass 2", "/Other/Bass.wav", true),
+        take("Keys", "/Takes/Keys.wav", true),
+    };
+    const struct {
+        const char* name;
+        std::optional<std::vector<ptk::SessionTrackImport>> arrangement;
+        Names pass;
+        Names found;
+        Names notLookedFor;
+    } cases[] = {
+        // one file of the session stands for one track: the second "Bass.wav" is not there
+        {"the session read", arrangement, {"Kick", "Bass 2", "Keys"}, {"Snare", "Bass"}, {}},
+        {"an empty session", std::vector<ptk::SessionTrackImport>{}, {"Kick", "Snare", "Bass", "Bass 2", "Keys"},
+         {}, {}},
+        {"the session unreadable", std::nullopt, {"Kick"}, {}, {"Snare.wav", "Bass.wav", "Bass.wav", "Keys.wav"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // WHEN the job's tracks are looked for in the session
+        const QueueJobResumer::LookedFor looked = QueueJobResumer::lookedForInSession(tracks, c.arrangement);
+
+        // THEN those found leave the pass, those not found stay in it to be imported (unmarked),
+        // and without the session those marked leave it, their files named
+        Names pass;
+        for (const Instrument& track : looked.tracks) {
+            pass.push_back(track.name);
+            EXPECT_FALSE(track.mayHaveBeenImported) << track.name;
+        }
+        Names found;
+        for (const Instrument& track : looked.foundInSession) {
+            found.push_back(track.name);
+        }
+        EXPECT_EQ(pass, c.pass);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(looked.notLookedFor, c.notLookedFor);
+    }
+}
+
 // A stereo 16-bit WAV of 4800 frames: the left channel at `left`, the right at `right` (of full
 // scale), each a constant.
 void writeStereoWave(const std::filesystem::path& path, double left, double right)

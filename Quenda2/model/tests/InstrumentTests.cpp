@@ -35,10 +35,11 @@ Instrument guitar()
         .routeSet = true,
         .templateTrack = "GTR 1",
         .processed = true,
+        .mayHaveBeenImported = true,
     };
 }
 
-// The value as read, with the id of `original` so that the other fifteen fields compare.
+// The value as read, with the id of `original` so that the other sixteen fields compare.
 Instrument withIdOf(Instrument read, const Instrument& original)
 {
     read.id = original.id;
@@ -58,7 +59,7 @@ TEST(Instrument, AnEmptyObjectReadsAsTheDefaultsWithAFreshId)
     EXPECT_NE(read.id, defaults.id);
     EXPECT_EQ(read.colorArgb, 0xFF000000u);
     EXPECT_EQ(read.fakeToMono, FakeToMono::none);
-    EXPECT_FALSE(read.hasF2m || read.routeSet || read.processed);
+    EXPECT_FALSE(read.hasF2m || read.routeSet || read.processed || read.mayHaveBeenImported);
     EXPECT_FALSE(read.id.isNull());
     EXPECT_EQ(read.id.version(), QUuid::Random);
 }
@@ -85,7 +86,7 @@ TEST(Instrument, KeepsEveryFieldButTheIdThroughJSONAndPropertyLists)
     }
 }
 
-TEST(Instrument, ComparesAllSixteenFields)
+TEST(Instrument, ComparesAllSeventeenFields)
 {
     const Instrument base = guitar();
     const std::vector<std::pair<const char*, std::function<void(Instrument&)>>> changes{
@@ -107,6 +108,7 @@ TEST(Instrument, ComparesAllSixteenFields)
         {"routeSet", [](Instrument& i) { i.routeSet = false; }},
         {"templateTrack", [](Instrument& i) { i.templateTrack = "GTR 2"; }},
         {"processed", [](Instrument& i) { i.processed = false; }},
+        {"mayHaveBeenImported", [](Instrument& i) { i.mayHaveBeenImported = false; }},
     };
     for (const auto& [field, change] : changes) {
         Instrument changed = base;

@@ -476,6 +476,80 @@ TEST_F(QueueEngineTest, AnImportFailedPartWayKeepsOnItsRecordWhichOfItsFilesItHa
     }
 }
 
+TEST_F(QueueEngineTest, AnImportCutOffDuringAnImportCallMarksThatCallsFilesAsMaybeImported)
+{
+    const std::vector<std::string> imported{"/Audio/Kick.wav"};
+    const std::vector<std::string> mayHaveBeen{"/Audio/Snare.wav", "/Audio/Bass.wav"};
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        bool stopped;
+    } cases[] = {
+        {"Pro Tools quitting",
+         std::make_exception_ptr(WithImportedFiles<QueueJobInterruption>(QueueJobInterruption::proToolsQuit(),
+                                                                         imported, mayHaveBeen)),
+         false},
+        {"the connection lost",
+         std::make_exception_ptr(WithImportedFiles<QueueJobInterruption>(QueueJobInterruption::connectionLost(),
+                                                                         imported, mayHaveBeen)),
+         false},
+        {"the user's stop",
+         std::make_exception_ptr(
+             WithImportedFiles<sk::CancellationError>(sk::CancellationError(), imported, mayHaveBeen)),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick, Snare, Bass and Keys that ends with Kick imported and the call
+        // with Snare and Bass cut off before Pro Tools answered
+        freshRunner();
+        QueueJob job = importJob("Song");
+        auto& payload = std::get<ImportJobPayload>(job.kind.value);
+        for (const char* name : {"Kick", "Snare", "Bass", "Keys"}) {
+            Instrument track;
+            track.name = name;
+            track.filePath = std::string("/Audio/") + name + ".wav";
+            payload.data.tracks.push_back(track);
+        }
+        JobScript& script = scripted_->scripts["Song"];
+        script.error = c.error;
+        if (c.stopped) {
+            script.gate = gate();
+            script.honoursStop = false;
+        }
+        auto manager = managerWith({{job, std::nullopt}});
+
+        // WHEN the queue runs it (and, for the stop, the user stops it)
+        manager->start();
+        if (c.stopped) {
+            ASSERT_TRUE(untilRunning(*manager, job.id));
+            manager->stop();
+            script.gate->open();
+        }
+        settleRun();
+
+        // THEN its record marks Kick as imported, Snare and Bass as maybe imported, Keys as neither
+        const auto marks = [](const QueueJob& held) {
+            std::vector<std::string> marked;
+            for (const Instrument& track : held.kind.importPayload()->data.tracks) {
+                marked.push_back(track.processed ? "imported" : track.mayHaveBeenImported ? "maybe" : "");
+            }
+            return marked;
+        };
+        const std::vector<std::string> expected{"imported", "maybe", "maybe", ""};
+        ASSERT_EQ(manager->jobs().size(), 1u);
+        EXPECT_EQ(marks(manager->jobs().front()), expected);
+        // AND so does the stored queue, which keeps a failed job (a stopped one it keeps in
+        // memory only, as every cancelled job)
+        if (!c.stopped) {
+            settle();
+            const std::vector<QueueJob> onDisk = store_->load();
+            ASSERT_EQ(onDisk.size(), 1u);
+            EXPECT_EQ(marks(onDisk.front()), expected);
+        }
+    }
+}
+
 TEST_F(QueueEngineTest, AnImportStoppedPartWayKeepsInMemoryWhichOfItsFilesItHadImported)
 {
     enum class Stop { theRun, theJob };

@@ -1,8 +1,9 @@
 // An import that failed or was stopped part-way, reopened from the queue and run again over the
 // simulated Pro Tools, through the job resumer and the import screen's pass as the main window has
 // them: the reopened pass holds only the takes the first run had not imported, a prepared file that
-// went away in the meantime is made again from the take it was prepared from, and the session ends
-// up with each take exactly once.
+// went away in the meantime is made again from the take it was prepared from, the takes of an Import
+// call cut off before its answer are looked for in the session first, and the session ends up with
+// each take exactly once.
 
 #include "home/tests/HomeTestWorld.h"
 #include "tests/sim/ImportRoadWorld.h"
@@ -26,6 +27,7 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <SystemKit/concurrency/MainThread.h>
+#include <SystemKit/text/Text.h>
 
 #include <TestSupport/Async.h>
 
@@ -388,6 +390,208 @@ TEST(QueueReopenRoad, AnImportStoppedPartWayReopensWithOnlyWhatItHadNotImportedA
     w.pt.proTools.closeSession(true);
     EXPECT_EQ(clipsByTake(songFile), (std::map<std::string, int>{
                                          {"Bass DI", 1}, {"Keys", 1}, {"Kick In", 1}, {"Snare Top", 1}, {"Vox", 1}}));
+}
+
+// How the first run of a job is cut off while Pro Tools holds one of its Import calls.
+enum class CutOff { connectionDrops, proToolsQuits, userStops };
+
+std::string nameOf(CutOff cut)
+{
+    switch (cut) {
+    case CutOff::connectionDrops:
+        return "the connection drops right after the Import call";
+    case CutOff::proToolsQuits:
+        return "Pro Tools quits right after the Import call";
+    case CutOff::userStops:
+        return "the user stops while the Import call waits";
+    }
+    return {};
+}
+
+TEST(QueueReopenRoad, AnImportCutOffDuringAnImportCallLooksForThatCallsTakesWhenReopenedAndTheSessionHoldsEachTakeOnce)
+{
+    const struct {
+        CutOff cut;
+        int cutCall;            // the Import call it happens at
+        bool cutTakesInSession; // whether that call's takes are in the session at the reopen
+        std::string ending;
+        bool unreadableAtReopen = false; // Pro Tools refuses the session's report as it is reopened
+    } cases[] = {
+        // the call's reply still leaves, every later call fails: the drums are in the session
+        {CutOff::connectionDrops, 1, true, "failed"},
+        // Pro Tools quits without saving: the drums it took are gone with it
+        {CutOff::proToolsQuits, 1, false, "failed"},
+        // the call waiting on Pro Tools is cancelled on our side, and Pro Tools finishes it after
+        {CutOff::userStops, 2, true, "cancelled"},
+        // the drums in the session, which cannot be read as the job is reopened: they are not
+        // imported blindly
+        {CutOff::connectionDrops, 1, true, "failed", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(nameOf(c.cut) + (c.unreadableAtReopen ? ", the session unreadable at the reopen" : ""));
+        // GIVEN the session "Song" and five takes, which the import brings in by category: the
+        // drums in one Import call, then the bass, the keys and the vocal in one each
+        // (saved as it is, so that Pro Tools started again after a quit finds it so)
+        ImportRoadWorld w;
+        openSong(w, {track("Click")});
+        const fs::path songFile = *w.openSessionFile();
+        w.pt.proTools.closeSession(true);
+        w.pt.proTools.openSession(songFile);
+        SourceAudio audio;
+        MultiTrackImportData data = importOf({audio.mono("Kick In.wav"), audio.mono("Snare Top.wav"),
+                                              audio.mono("Bass DI.wav"), audio.mono("Keys.wav"),
+                                              audio.mono("Vox.wav")},
+                                             modelLeftOut());
+        data.placeTracks = PlaceTracksType::bottomOfSession;
+        const Names takes = namesOf(data.tracks);
+        // The call cut off and the takes it carries.
+        const Names cutTakes = c.cutCall == 1 ? Names{takes[0], takes[1]} : Names{takes[2]};
+        const Names takenBefore = c.cutCall == 1 ? Names{} : Names{takes[0], takes[1]};
+        const QueueJob job = w.enqueueImport("Song", data);
+
+        // AND the fault armed for that Import call: right after it has run, before its reply
+        // leaves, the connection drops or Pro Tools quits; or its reply waits and the user
+        // presses Stop
+        ptsim::ProTools& proTools = w.pt.proTools;
+        auto imports = std::make_shared<std::atomic<int>>(0);
+        auto pending = std::make_shared<std::atomic<bool>>(false);
+        auto fired = std::make_shared<std::atomic<bool>>(false);
+        const int cutCall = c.cutCall;
+        const CutOff cut = c.cut;
+        proTools.server().setCallObserver([&w, &proTools, imports, pending, fired, cutCall, cut](
+                                              const ptsim::CallRecord& call) {
+            if (call.command() != static_cast<int>(ptsl::CId_Import) || ++*imports != cutCall) {
+                return;
+            }
+            if (cut != CutOff::userStops) {
+                *pending = true;
+                return;
+            }
+            proTools.faults().setHoldReplies(true, {static_cast<int>(ptsl::CId_Import)});
+            fired->store(true);
+            sk::postToMain([&w] { w.queue->stop(); });
+        });
+        const std::size_t observer = proTools.addStateObserver([&proTools, pending, fired, cut] {
+            if (!pending->exchange(false)) {
+                return;
+            }
+            fired->store(true);
+            proTools.faults().setDropCalls(true);
+            if (cut == CutOff::proToolsQuits) {
+                proTools.runAfter(std::chrono::nanoseconds(0), [&proTools] { proTools.quitOnItsOwn(); });
+            }
+        });
+
+        // WHEN the queue runs the job
+        const JobEnd ended = w.run(job);
+        proTools.server().setCallObserver({});
+        proTools.removeStateObserver(observer);
+        ASSERT_TRUE(*fired);
+        ASSERT_EQ(ended.state, c.ending) << ended.failure;
+        // (Pro Tools finishes the held call; one that quit is started again, its session as saved)
+        proTools.faults().setHoldReplies(false);
+        proTools.releaseHeldReplies();
+        proTools.faults().setDropCalls(false);
+        if (c.cut == CutOff::proToolsQuits) {
+            EXPECT_FALSE(w.pt.isRunning());
+            if (proTools.session()) {
+                proTools.closeSession(false);
+            }
+            ASSERT_TRUE(w.pt.startProTools());
+        }
+
+        // THEN the job's record marks the cut call's takes as maybe imported, those before as imported
+        const auto stored = std::find_if(w.queue->jobs().begin(), w.queue->jobs().end(),
+                                         [&](const QueueJob& queued) { return queued.id == job.id; });
+        ASSERT_NE(stored, w.queue->jobs().end());
+        Names marked;
+        Names imported;
+        for (const Instrument& track : stored->kind.importPayload()->data.tracks) {
+            if (track.mayHaveBeenImported) {
+                marked.push_back(track.name);
+            }
+            if (track.processed) {
+                imported.push_back(track.name);
+            }
+        }
+        EXPECT_EQ(marked, cutTakes);
+        EXPECT_EQ(imported, takenBefore);
+
+        // WHEN the user reopens it from the queue
+        if (c.unreadableAtReopen) {
+            proTools.faults().failCalls(static_cast<int>(ptsl::CId_ExportSessionInfoAsText), {1});
+        }
+        ReopenedImportScreen screen(w);
+        ASSERT_TRUE(screen.reopen(*stored));
+        proTools.faults().failCalls(static_cast<int>(ptsl::CId_ExportSessionInfoAsText), {});
+
+        // THEN the cut call's takes were looked for in the session: found there, they are left out
+        // and named with the imported ones; not found, they are in the pass; not looked for, they
+        // are left out and their files named
+        Names leftOut = takenBefore;
+        Names found;
+        Names notLookedFor;
+        Names pass;
+        for (std::size_t i = 0; i < takes.size(); ++i) {
+            const std::string& take = takes[i];
+            const bool cutTake = std::find(cutTakes.begin(), cutTakes.end(), take) != cutTakes.end();
+            const bool before = std::find(takenBefore.begin(), takenBefore.end(), take) != takenBefore.end();
+            if (cutTake && c.unreadableAtReopen) {
+                notLookedFor.push_back(fs::path(data.tracks[i].filePath).filename().string());
+            } else if (cutTake && c.cutTakesInSession) {
+                leftOut.push_back(take);
+                found.push_back(take);
+            } else if (!before) {
+                pass.push_back(take);
+            }
+        }
+        EXPECT_EQ(screen.resumer.tracksFoundInSession(), found);
+        EXPECT_EQ(screen.resumer.filesNotLookedFor(), notLookedFor);
+        EXPECT_EQ(screen.editorTracks(), pass);
+        std::vector<std::string> sentences;
+        if (!leftOut.empty()) {
+            sentences.push_back("Already in the session, left out of this import: " + sk::text::joined(leftOut, ", ")
+                                + ".");
+        }
+        for (const std::string& file : notLookedFor) {
+            sentences.push_back("\u201C" + file + "\u201D may already be in the session, which could not be read "
+                                "to check, so it is not in this import: reopen the job to check again.");
+        }
+        EXPECT_EQ(content::ContentViewModel::resumedImportNote(screen.resumption, screen.resumer.filesLeftOut(),
+                                                               screen.resumer.tracksFoundInSession(),
+                                                               screen.resumer.filesNotLookedFor()),
+                  sentences.empty() ? std::nullopt : std::optional(sk::text::joined(sentences, " ")));
+
+        // WHEN the pass is imported into the session open in Pro Tools and the queue runs it
+        ASSERT_TRUE(w.readOpenSession());
+        const std::optional<QueueJob> second = screen.importIntoCurrentSession();
+        ASSERT_TRUE(second.has_value());
+        ASSERT_EQ(namesOf(second->kind.importPayload()->data.tracks), pass);
+        const JobEnd end = w.run(*second);
+
+        // THEN it imported them, and the session holds each take exactly once over PTSL: a track
+        // the cut call made keeps the name Pro Tools gave it, its file's
+        ASSERT_EQ(end.state, "completed") << end.failure;
+        ASSERT_TRUE(end.outcome.has_value());
+        EXPECT_EQ(end.outcome->applied, static_cast<std::int64_t>(pass.size()));
+        Names expected{"Click"};
+        for (std::size_t i = 0; i < takes.size(); ++i) {
+            const bool cutTake = std::find(cutTakes.begin(), cutTakes.end(), takes[i]) != cutTakes.end();
+            expected.push_back(cutTake && c.cutTakesInSession ? fs::path(data.tracks[i].filePath).stem().string()
+                                                             : takes[i]);
+        }
+        EXPECT_EQ(tracksOverPTSL(w), expected);
+        // AND on disk once the session is saved: one clip of each take's file (or of Pro Tools'
+        // numbered copy of it, where the lost run's copy is still in the session's folder), on a track
+        proTools.closeSession(true);
+        std::map<std::string, int> byTake;
+        for (const auto& [file, count] : clipsByTake(songFile)) {
+            const std::size_t underscore = file.rfind("_0");
+            byTake[underscore == std::string::npos ? file : file.substr(0, underscore)] += count;
+        }
+        EXPECT_EQ(byTake, (std::map<std::string, int>{
+                              {"Bass DI", 1}, {"Keys", 1}, {"Kick In", 1}, {"Snare Top", 1}, {"Vox", 1}}));
+    }
 }
 
 } // namespace

@@ -76,16 +76,19 @@ std::vector<std::string> notImportedFileNames(const std::vector<Instrument>& ins
 }
 
 // The failure of a run that imported part of its files: its text also names the files it did not
-// import, and it carries those it did, for the queue to keep on the job. A stop carries them too,
-// so that the job reopened leaves them out; it says nothing more.
+// import, and it carries those it did, and those of a call cut off that may have, for the queue to
+// keep on the job. A stop carries them too, so that the job reopened leaves them out or looks for
+// them first; it says nothing more.
 std::exception_ptr withFilesAccounted(const std::exception_ptr& failure, const std::vector<Instrument>& instruments,
-                                      const std::vector<std::string>& imported)
+                                      const std::vector<std::string>& imported,
+                                      const std::vector<std::string>& mayHaveBeen)
 {
-    if (imported.empty()) {
+    if (imported.empty() && mayHaveBeen.empty()) {
         return failure;
     }
     if (sk::isCancellation(failure)) {
-        return std::make_exception_ptr(WithImportedFiles<sk::CancellationError>(sk::CancellationError(), imported));
+        return std::make_exception_ptr(
+            WithImportedFiles<sk::CancellationError>(sk::CancellationError(), imported, mayHaveBeen));
     }
     try {
         std::rethrow_exception(failure);
@@ -94,7 +97,8 @@ std::exception_ptr withFilesAccounted(const std::exception_ptr& failure, const s
         if (const std::vector<std::string> missing = notImportedFileNames(instruments, imported); !missing.empty()) {
             text += " Not imported: " + sk::text::joined(missing, ", ") + ".";
         }
-        return std::make_exception_ptr(WithImportedFiles<CoreError>(CoreError(error.kind(), text), imported));
+        return std::make_exception_ptr(
+            WithImportedFiles<CoreError>(CoreError(error.kind(), text), imported, mayHaveBeen));
     } catch (...) {
         return failure;
     }
@@ -146,12 +150,13 @@ QCoro::Task<AutomationOutcome> ProToolsImport::importBody(MultiTrackImportData d
     if (std::optional<JobInterrupted> interrupted = sessionGuard_.interruptionOfJob(failure)) {
         const auto created = static_cast<std::int64_t>(state.createdTracks.size());
         const JobInterrupted leaving = interrupted->withPartial(ImportSteps::doneSoFar(requested, created, state));
-        if (state.importedFiles.empty()) {
+        if (state.importedFiles.empty() && state.mayHaveBeenImportedFiles.empty()) {
             throw leaving;
         }
-        throw WithImportedFiles<JobInterrupted>(leaving, state.importedFiles);
+        throw WithImportedFiles<JobInterrupted>(leaving, state.importedFiles, state.mayHaveBeenImportedFiles);
     }
-    std::rethrow_exception(withFilesAccounted(withWhatStays(failure, state), instruments, state.importedFiles));
+    std::rethrow_exception(withFilesAccounted(withWhatStays(failure, state), instruments, state.importedFiles,
+                                              state.mayHaveBeenImportedFiles));
 }
 
 std::exception_ptr ProToolsImport::withWhatStays(const std::exception_ptr& failure,

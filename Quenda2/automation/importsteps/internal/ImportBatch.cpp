@@ -16,6 +16,7 @@
 #include <VeltoProToolsKit/client/PTSLClient.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
 
+#include <SystemKit/concurrency/Cancellation.h>
 #include <SystemKit/concurrency/MainThread.h>
 #include <SystemKit/errors/Describe.h>
 
@@ -179,6 +180,12 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     }
     const std::string importWrite = "The import of " + sk::text::joined(fileNames, ", ");
     co_await sessionGuard_.check("the Import call");
+    // From the moment the call is sent until its answer and the session after it are read, Pro
+    // Tools may have taken the files without the job learning of it.
+    lists.mayHaveBeenImportedFiles.clear();
+    for (const ImportItem& item : items) {
+        lists.mayHaveBeenImportedFiles.push_back(item.instrument.filePath);
+    }
     std::vector<std::string> importWarnings;
     std::exception_ptr importFailure;
     try {
@@ -190,6 +197,13 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         importFailure = std::current_exception();
     }
     if (importFailure) {
+        // A refusal is Pro Tools' answer: nothing of the call is in the session. A call cut off
+        // (the connection lost, a quit, the job's stop cancelling it on our side) got no answer:
+        // its files stay as maybe imported.
+        if (!stop.stop_requested() && !sessionGuard_.stopRequested() && !sk::isCancellation(importFailure)
+            && !JobSessionGuard::isConnectionLoss(importFailure)) {
+            lists.mayHaveBeenImportedFiles.clear();
+        }
         co_await sessionGuard_.confirmWrite(importWrite);
         std::rethrow_exception(importFailure);
     }
@@ -222,6 +236,7 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     // look too, which names the import as what may have been applied.
     co_await sessionGuard_.confirmWrite(importWrite);
     // The job's own session took every file of the call, whatever tracks it made of them.
+    lists.mayHaveBeenImportedFiles.clear();
     for (const ImportItem& item : items) {
         lists.importedFiles.push_back(item.instrument.filePath);
     }
