@@ -86,6 +86,7 @@ ScrollView {
                 Text {
                     objectName: "globalShortcutsFootnote"
                     text: pane.model.globalFootnote
+                    textFormat: Text.PlainText
                     font: Theme.captionFont
                     color: Theme.textSecondary
                     wrapMode: Text.WordWrap
