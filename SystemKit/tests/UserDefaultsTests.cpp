@@ -235,6 +235,9 @@ protected:
                                        return disk(path, bytes);
                                    }});
     }
+    // A store ended with a retry waiting cancels the wait; the cancelled task ends once the loop
+    // turns, which is here, before the virtual time it waited on goes.
+    void TearDown() override { time.runUntilIdle(); }
 };
 
 // A folder that cannot be written and a full disk are one case: nothing edited is lost.
