@@ -306,18 +306,7 @@ void UserDefaults::scheduleRetry(WriteCause cause)
                                log::pub(failedWrites_), " tries; the next change tries again");
         return;
     }
-    const std::chrono::seconds delay = retryDelays[nextRetry_++];
-    Sleeper* sleeper = options_.sleeper != nullptr ? options_.sleeper : &systemSleeper();
-    retry_ = TaskHandle<void>::start(
-        this, [self = QPointer<UserDefaults>(this), sleeper, delay](std::stop_token stop) -> QCoro::Task<void> {
-            if (stop.stop_requested() || self == nullptr) {
-                co_return;
-            }
-            const SleepResult slept = co_await sleeper->sleep(delay, stop);
-            if (slept == SleepResult::elapsed && !stop.stop_requested() && self != nullptr && self->writeFailure_) {
-                self->write(WriteCause::retry);
-            }
-        });
+    startRetry(retryDelays[nextRetry_++]);
 }
 
 void UserDefaults::store(const std::string& key, coding::Value value)

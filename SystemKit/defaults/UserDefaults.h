@@ -128,6 +128,9 @@ private:
     bool write(WriteCause cause);
     void record(std::optional<DefaultsWriteFailure> failure);
     void scheduleRetry(WriteCause cause);
+    // The wait before the next try, then the try (UserDefaultsRetry.cpp: the store's one
+    // coroutine, apart from the rest so that the rest builds where coroutines cannot).
+    void startRetry(std::chrono::seconds delay);
 
     QString filePath_;
     UserDefaultsOptions options_;
