@@ -20,7 +20,8 @@ Item {
     implicitWidth: label.implicitWidth + 24
     implicitHeight: label.implicitHeight + 18
     activeFocusOnTab: true
-    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+    // Before the bar's Return (Print settings) and the list's Space command.
+    Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
     Accessible.role: Accessible.Button
     Accessible.name: rowModel.title
 
@@ -132,7 +133,7 @@ Item {
         height: 20
         opacity: rowModel.infoButtonOpacity
         activeFocusOnTab: true
-        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+        Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
         Keys.onSpacePressed: (event) => { rowModel.toggleShortcutsNote(); event.accepted = true }
         Keys.onReturnPressed: (event) => { rowModel.toggleShortcutsNote(); event.accepted = true }
         Keys.onEnterPressed: (event) => { rowModel.toggleShortcutsNote(); event.accepted = true }

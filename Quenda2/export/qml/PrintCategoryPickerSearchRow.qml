@@ -35,7 +35,7 @@ Item {
         ToolTip.delay: Theme.toolTipDelay
         onClicked: searchRow.picker.toggleShown()
         focusPolicy: Qt.TabFocus
-        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+        Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
         Keys.onReturnPressed: (event) => { if (box.enabled) box.clicked(); event.accepted = true }
         Keys.onEnterPressed: (event) => { if (box.enabled) box.clicked(); event.accepted = true }
 
@@ -115,7 +115,7 @@ Item {
                     field.forceActiveFocus(Qt.TabFocusReason)
             }
             focusPolicy: Qt.TabFocus
-            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
             Keys.onReturnPressed: (event) => { clear.clicked(); event.accepted = true }
             Keys.onEnterPressed: (event) => { clear.clicked(); event.accepted = true }
 

@@ -72,10 +72,10 @@ LoadingShimmer {
                 loadingLabel: "Reading routes…"
                 emptyLabel: "No routes available"
                 onSelectionWritten: (index) => cell.listModel.chooseMixSource(cell.printId, index)
-                // Tab reaches it, ringed; Space or Return opens the menu, Space before the list's
-                // own Space command.
+                // Tab reaches it, ringed; Space or Return opens the menu, before the list's Space
+                // command and the bar's Return.
                 focusPolicy: Qt.TabFocus
-                Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+                Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
                 Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
                 Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
                 drawsFill: false
@@ -104,10 +104,10 @@ LoadingShimmer {
             Behavior on opacity { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
             Behavior on scale { enabled: !cell.listModel.reduceMotion; NumberAnimation { duration: Theme.quickSpring.settlingDuration; easing.type: Easing.OutCubic } }
             menu: compactMenu
-            // Tab reaches it, ringed; Space or Return opens the menu, Space before the list's
-            // own Space command.
+            // Tab reaches it, ringed; Space or Return opens the menu, before the list's Space
+            // command and the bar's Return.
             focusPolicy: Qt.TabFocus
-            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
             Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
             Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
             FocusRing {

@@ -27,7 +27,7 @@ Row {
             height: 22
             // Tab reaches a badge that switches; Space or Return switches it.
             activeFocusOnTab: !cells.row.isFullMix
-            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
             Keys.onSpacePressed: (event) => { cells.viewModel.toggleMode(cells.row.printId); event.accepted = true }
             Keys.onReturnPressed: (event) => { cells.viewModel.toggleMode(cells.row.printId); event.accepted = true }
             Keys.onEnterPressed: (event) => { cells.viewModel.toggleMode(cells.row.printId); event.accepted = true }
@@ -105,7 +105,7 @@ Row {
                 }
             }
             activeFocusOnTab: true
-            Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+            Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
             Keys.onSpacePressed: (event) => { cells.viewModel.toggleIndividualTracks(cells.row.printId); event.accepted = true }
             Keys.onReturnPressed: (event) => { cells.viewModel.toggleIndividualTracks(cells.row.printId); event.accepted = true }
             Keys.onEnterPressed: (event) => { cells.viewModel.toggleIndividualTracks(cells.row.printId); event.accepted = true }

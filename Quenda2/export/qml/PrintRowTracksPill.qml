@@ -27,8 +27,8 @@ T.Button {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    // Space presses the focused control, not the list's Space command.
-    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+    // Space and Return press the focused control, not the list's Space command or the bar's Return.
+    Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
     Accessible.name: countText
 
     Keys.onReturnPressed: (event) => { if (pill.enabled) pill.clicked(); event.accepted = true }

@@ -245,8 +245,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         menu: actionsMenu
                         focusPolicy: Qt.TabFocus
-                        // Space presses the focused control, not the list's Space command.
-                        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+                        // Space and Return press the focused control, not the list's Space command or the bar's Return.
+                        Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
                         Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
                         Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
                         Accessible.name: "More actions"

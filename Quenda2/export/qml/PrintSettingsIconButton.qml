@@ -20,8 +20,8 @@ T.Button {
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
-    // Space presses the focused control, not the list's Space command.
-    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space
+    // Space and Return press the focused control, not the list's Space command or the bar's Return.
+    Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
     Accessible.name: help
     ToolTip.visible: hovered && help !== ""
     ToolTip.text: help

@@ -11,6 +11,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace quenda;
@@ -286,5 +288,61 @@ TEST(ExportSessionViewQmlTests, TheEditorSheetDimsTheScreenInItAndTheRestOfTheWi
         preview.setEditorOpen(false);
         QCoreApplication::processEvents();
         EXPECT_FALSE(screenDimming->isVisible());
+    }
+}
+
+TEST(ExportSessionViewQmlTests, ReturnOnAFocusedButtonOfThePrintsPagePressesItInsteadOfTheBarsForwardButton)
+{
+    struct Case {
+        const char* within;
+        const char* button;
+        // What the press did, read from the screen's state.
+        std::function<bool(ExportScreenPreview&, QmlFixture&, const std::vector<Mode>& modesBefore)> pressed;
+    };
+    const auto modes = [](ExportScreenPreview& preview) {
+        std::vector<Mode> all;
+        for (const Print& print : preview.model().prints()) {
+            all.push_back(print.mode);
+        }
+        return all;
+    };
+    const Case cases[] = {
+        {nullptr, "createRow",
+         [](ExportScreenPreview& preview, QmlFixture&, const std::vector<Mode>&) {
+             return preview.model().isEditorPresented();
+         }},
+        {"createRow", "infoButton",
+         [](ExportScreenPreview&, QmlFixture& qml, const std::vector<Mode>&) {
+             QQuickItem* row = QmlFixture::findIn(qml.root(), QStringLiteral("createRow"));
+             return row->property("viewModel").value<QObject*>()->property("showsShortcutsNote").toBool();
+         }},
+        {nullptr, "modeButton",
+         [modes](ExportScreenPreview& preview, QmlFixture&, const std::vector<Mode>& modesBefore) {
+             return modes(preview) != modesBefore;
+         }},
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.button) + (key == Qt::Key_Return ? " Return" : " Enter"));
+            // GIVEN the prints page with the keyboard focus on one of its buttons
+            ExportScreenPreview preview;
+            QmlFixture qml;
+            QQuickItem* root = loadExportSessionView(qml, preview);
+            ASSERT_NE(root, nullptr);
+            QQuickItem* scope = c.within ? QmlFixture::findIn(root, QString::fromLatin1(c.within)) : root;
+            QQuickItem* button = QmlFixture::findIn(scope, QString::fromLatin1(c.button));
+            ASSERT_NE(button, nullptr);
+            const std::vector<Mode> before = modes(preview);
+            qml.focus(button);
+            ASSERT_EQ(qml.window()->activeFocusItem(), button);
+
+            // WHEN Return is pressed
+            qml.keyClick(key);
+
+            // THEN the button acts, as Space and a click do, and the page stays
+            EXPECT_TRUE(c.pressed(preview, qml, before));
+            EXPECT_EQ(preview.subScreen(), 0);
+            EXPECT_TRUE(exportItemShown(qml, "printsListView"));
+        }
     }
 }
