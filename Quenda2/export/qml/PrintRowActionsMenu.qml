@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Quenda.UI
 import Quenda.Export
 
@@ -30,7 +31,20 @@ Menu {
         height: visible ? implicitHeight : 0
         onTriggered: menu.favoriteRequested()
     }
-    MenuSeparator {}
+    // A thin line between the groups, not a blank row as tall as an item.
+    T.MenuSeparator {
+        objectName: "actionsDivider"
+        implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
+        horizontalPadding: 5
+        verticalPadding: 4
+        contentItem: Rectangle {
+            objectName: "actionsDividerLine"
+            implicitWidth: 188
+            implicitHeight: 1
+            color: Theme.separator
+        }
+    }
     MenuItem {
         objectName: "deletePrintItem"
         text: menu.deleteTitle

@@ -641,3 +641,32 @@ TEST(PrintsListViewQmlTests, WhatTheSectionsDrawBeneathTheirRowsLiesExactlyUnder
     ASSERT_TRUE(QmlFixture::waitFor(world.qml.window(), &QQuickWindow::frameSwapped));
     followsTheRows("narrow");
 }
+
+TEST(PrintsListViewQmlTests, TheRowMenusDividerIsAThinLineBetweenItsItems)
+{
+    // GIVEN the list, and a row's "More actions" menu opened by a click
+    PrintsListQmlWorld world("several");
+    ASSERT_NE(world.root, nullptr);
+    QQuickItem* row = world.row(world.print(2));
+    ASSERT_NE(row, nullptr);
+    QQuickItem* more = PrintsListQmlWorld::inside(row, "moreActionsButton");
+    ASSERT_NE(more, nullptr);
+    world.qml.click(more);
+    QObject* menu = row->findChild<QObject*>(QStringLiteral("rowActionsMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QmlFixture::waitUntil([menu] { return menu->property("opened").toBool(); }));
+
+    // THEN the divider is drawn as a line of the separator colour, far lower than an item
+    auto* divider = menu->findChild<QQuickItem*>(QStringLiteral("actionsDivider"));
+    auto* line = menu->findChild<QQuickItem*>(QStringLiteral("actionsDividerLine"));
+    auto* edit = menu->findChild<QQuickItem*>(QStringLiteral("editPrintItem"));
+    ASSERT_NE(divider, nullptr);
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(divider->isVisible());
+    EXPECT_LT(divider->height(), edit->height() / 2);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->height(), 1);
+    EXPECT_GT(line->width(), edit->width() / 2);
+    EXPECT_EQ(line->property("color").value<QColor>(), quenda::ui::Theme::separator());
+}
