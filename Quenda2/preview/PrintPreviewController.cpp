@@ -42,11 +42,14 @@ std::vector<std::string> previewTrackNameList(const Print& print)
     return names;
 }
 
+// Besides its own tracks, a print hears the tracks of its categories: an edit of those changes
+// what the bar draws as much as an edit of the track list does.
 bool previewRelevantChange(const Print& before, const Print& after)
 {
     return before.isSetSoloExport != after.isSetSoloExport
-           || previewTrackNameList(before) != previewTrackNameList(after) || before.startTime != after.startTime
-           || before.stopTime != after.stopTime || before.markerRange != after.markerRange;
+           || previewTrackNameList(before) != previewTrackNameList(after) || before.categories != after.categories
+           || before.startTime != after.startTime || before.stopTime != after.stopTime
+           || before.markerRange != after.markerRange;
 }
 
 } // namespace

@@ -308,6 +308,9 @@ void PrintPreviewController::startFollowing()
 
 void PrintPreviewController::loadEnvelope(const Print& print)
 {
+    // A measuring still under way is of the print as it was before an edit: landing after the
+    // redraw, it would put the old shape back.
+    refineTask_.cancel();
     drawTask_.cancel();
     QPointer<PrintPreviewController> self(this);
     drawTask_ = sk::TaskHandle<void>::start(this, [self, print](std::stop_token stop) -> QCoro::Task<void> {

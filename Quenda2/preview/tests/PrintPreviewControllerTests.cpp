@@ -632,6 +632,52 @@ TEST(PrintPreviewControllerTests, EditsOfTheShownPrint)
     EXPECT_EQ(w.controller->appliedPlan()->soloOn, Strings{"Kick"});
 }
 
+TEST(PrintPreviewControllerTests, EditsOfWhatAPausedPrintHearsRedrawItsBar)
+{
+    struct Case {
+        const char* label;
+        std::function<void(Print&)> edit;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"renamed", [](Print& print) { print.name = "Drum Bus"; }, false},
+        {"made a favourite", [](Print& print) { print.favorite = true; }, false},
+        {"a track fewer", [](Print& print) { print.tracks.pop_back(); }, true},
+        {"a category more",
+         [](Print& print) {
+             ExportCategory drums;
+             drums.id = "drums";
+             drums.categoryName = "Drums";
+             print.categories.push_back(drums);
+         },
+         true},
+        {"muted instead", [](Print& print) { print.isSetSoloExport = false; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN a print's preview, paused
+        PreviewUnitWorld w;
+        const Print drums = previewPrint("Drums", {"Kick", "Snare"});
+        w.model->setPrints({drums});
+        w.startAndRoll(drums);
+        w.controller->toggle(drums);
+        w.run(400ms);
+        ASSERT_TRUE(w.controller->isPaused());
+
+        // WHEN the print is edited
+        Print edited = drums;
+        c.edit(edited);
+        w.model->setPrints({edited});
+        w.run(400ms);
+
+        // THEN the bar is drawn again from the edited print exactly when what it hears changed
+        EXPECT_EQ(w.logged("PrintPreview: 'Drums' changed under the panel — redrawing") ||
+                      w.logged("PrintPreview: 'Drum Bus' changed under the panel — redrawing"),
+                  c.redraws);
+        EXPECT_EQ(w.controller->shownPrint()->categories, edited.categories);
+    }
+}
+
 TEST(PrintPreviewControllerTests, WaitUntilStoppedGivesUpAfterSixReads)
 {
     PreviewUnitWorld w;
