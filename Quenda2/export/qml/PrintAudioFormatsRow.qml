@@ -25,6 +25,7 @@ Item {
         spacing: 8
 
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "fileTypeMenu"
             width: 84
             anchors.verticalCenter: parent.verticalCenter
@@ -34,6 +35,7 @@ Item {
             onSelectionWritten: (item) => row.formats.setField(row.index, PrintAudioFormatsEditorModel.AudioFormatField, item)
         }
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "mp3QualityMenu"
             visible: row.isMp3
             width: 160
@@ -44,6 +46,7 @@ Item {
             onSelectionWritten: (item) => row.formats.setField(row.index, PrintAudioFormatsEditorModel.Mp3QualityField, item)
         }
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "sampleRateMenu"
             visible: !row.isMp3
             width: 76
@@ -54,6 +57,7 @@ Item {
             onSelectionWritten: (item) => row.formats.setField(row.index, PrintAudioFormatsEditorModel.SampleRateField, item)
         }
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "bitDepthMenu"
             visible: !row.isMp3
             width: 84

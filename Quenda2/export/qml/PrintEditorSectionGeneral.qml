@@ -32,6 +32,8 @@ ColumnLayout {
         title: "Type"
 
         MenuCellView {
+
+            focusPolicy: Qt.TabFocus
             objectName: "layoutMenu"
             Layout.fillWidth: false
             Layout.preferredWidth: group.sheet.typeMenuWidth
@@ -54,6 +56,8 @@ ColumnLayout {
             title: "Mode"
 
             SlidingSegmentedControl {
+
+                segmentsTakeFocus: true
                 objectName: "modeControl"
                 Layout.preferredWidth: group.sheet.modeControlWidth
                 segments: group.sheet.modeSegments

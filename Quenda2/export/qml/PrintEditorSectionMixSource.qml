@@ -24,6 +24,8 @@ PrintEditorSectionRow {
             width: row.editor.state.typeMenuWidth
 
             MenuCellView {
+
+                focusPolicy: Qt.TabFocus
                 objectName: "mixSourceMenu"
                 width: row.editor.state.typeMenuWidth
                 enabled: !row.editor.routesLoading

@@ -17,6 +17,8 @@ ColumnLayout {
         title: "Kind"
 
         SlidingSegmentedControl {
+
+            segmentsTakeFocus: true
             objectName: "rangeKindControl"
             Layout.preferredWidth: range.sheet.rangeKindControlWidth
             segments: range.sheet.rangeKindSegments

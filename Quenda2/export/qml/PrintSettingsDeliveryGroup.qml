@@ -53,6 +53,7 @@ Column {
                     color: Theme.textSecondary
                 }
                 SlidingSegmentedControl {
+                    segmentsTakeFocus: true
                     id: positionSegments
                     objectName: "positionSegments"
                     segments: group.settings.positionSegments

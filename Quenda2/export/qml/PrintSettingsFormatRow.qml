@@ -29,6 +29,7 @@ Column {
     Component {
         id: typeCell
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "typeCell"
             items: row.settings.audioFormatItems
             selection: row.audioFormat
@@ -39,6 +40,7 @@ Column {
     Component {
         id: qualityCell
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "qualityCell"
             items: row.settings.mp3QualityItems
             selection: row.mp3Quality
@@ -49,6 +51,7 @@ Column {
     Component {
         id: sampleRateCell
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "sampleRateCell"
             items: row.settings.sampleRateItems
             selection: row.sampleRate
@@ -59,6 +62,7 @@ Column {
     Component {
         id: bitDepthCell
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "bitDepthCell"
             items: row.settings.bitDepthItems
             selection: row.bitDepth
@@ -69,6 +73,7 @@ Column {
     Component {
         id: layoutCell
         MenuCellView {
+            focusPolicy: Qt.TabFocus
             objectName: "layoutCell"
             items: row.settings.fileFormatItems
             selection: row.fileFormat
@@ -167,6 +172,7 @@ Column {
                 color: Theme.textSecondary
             }
             MenuCellView {
+                focusPolicy: Qt.TabFocus
                 objectName: "suffixStyleCell"
                 width: 140
                 items: row.settings.suffixStyleItems

@@ -41,12 +41,19 @@ PrintSettingsCard {
             y: 2
             padding: 0
             hoverEnabled: true
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
+            Keys.onReturnPressed: (event) => { addButton.clicked(); event.accepted = true }
+            Keys.onEnterPressed: (event) => { addButton.clicked(); event.accepted = true }
             Accessible.name: "Add format"
             implicitWidth: addRow.implicitWidth
             implicitHeight: addRow.implicitHeight
             onClicked: card.settings.addFormat()
             background: null
+            FocusRing {
+                shown: addButton.visualFocus
+                radius: 4
+            }
             contentItem: Row {
                 id: addRow
                 spacing: 4

@@ -51,6 +51,13 @@ Item {
         Accessible.name: row.label
         onTextEdited: row.edited(text)
 
+        // Ringed while Tab has brought the focus here (a click shows the caret alone).
+        FocusRing {
+            shown: entry.activeFocus
+                   && (entry.focusReason === Qt.TabFocusReason || entry.focusReason === Qt.BacktabFocusReason)
+            radius: 4
+        }
+
         Text {
             anchors.fill: parent
             visible: entry.text.length === 0 && !entry.activeFocus

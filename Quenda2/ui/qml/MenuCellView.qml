@@ -48,6 +48,12 @@ PlainMenuChrome {
     menu: cellMenu
     Layout.fillWidth: true
 
+    // A screen that puts the cell in its tab order sets focusPolicy (Qt.TabFocus); then Space,
+    // Return and Enter open the menu, before the screen's own shortcuts for those keys.
+    Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
+    Keys.onReturnPressed: (event) => { cell.clicked(); event.accepted = true }
+    Keys.onEnterPressed: (event) => { cell.clicked(); event.accepted = true }
+
     ToolTip.visible: cell.hovered && cellModel.cellHelp !== ""
     ToolTip.text: cellModel.cellHelp
     Accessible.name: cellModel.cellTitle
@@ -66,6 +72,11 @@ PlainMenuChrome {
             border.width: cellModel.borderWidth
             border.color: cellModel.borderColor
             antialiasing: true
+        }
+
+        FocusRing {
+            shown: cell.visualFocus
+            radius: cellModel.cornerRadius + gap + border.width
         }
 
         RowLayout {

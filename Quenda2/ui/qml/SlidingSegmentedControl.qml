@@ -13,6 +13,8 @@ Item {
     property var selection
     property real trackInset: 2
     property real labelPadding: 3
+    // True: Tab reaches each segment, ringed while it has the focus, and Space or Return chooses it.
+    property bool segmentsTakeFocus: false
     readonly property SlidingSegmentedControlModel viewModel: segmentsModel
 
     signal activated(var item)
@@ -120,7 +122,7 @@ Item {
                 objectName: "segment" + index
                 width: row.width / Math.max(1, repeater.count)
                 enabled: isEnabled
-                focusPolicy: Qt.NoFocus
+                focusPolicy: control.segmentsTakeFocus ? Qt.TabFocus : Qt.NoFocus
                 hoverEnabled: true
                 topPadding: control.labelPadding
                 bottomPadding: control.labelPadding
@@ -129,6 +131,10 @@ Item {
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 onClicked: segmentsModel.click(index)
+                // Before a screen's own shortcuts for these keys (its save button's Return).
+                Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
+                Keys.onReturnPressed: (event) => { if (segment.enabled) segment.clicked(); event.accepted = true }
+                Keys.onEnterPressed: (event) => { if (segment.enabled) segment.clicked(); event.accepted = true }
                 onHoveredChanged: hovered ? segmentsModel.pointerEntered(index) : segmentsModel.pointerExited(index)
 
                 Accessible.role: Accessible.Button
@@ -153,6 +159,11 @@ Item {
                             easing.bezierCurve: Theme.easeOutCurve
                         }
                     }
+                }
+
+                FocusRing {
+                    shown: segment.visualFocus
+                    radius: segment.height / 2 + gap + border.width
                 }
 
                 contentItem: Text {

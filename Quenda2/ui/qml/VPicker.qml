@@ -81,6 +81,11 @@ Item {
             radius: 5
             color: Theme.controlBackground
             border.color: Theme.separator
+
+            FocusRing {
+                shown: popUp.visualFocus
+                radius: 5 + gap + border.width
+            }
         }
         // The style's own indicator and list are a light theme's: both are drawn here instead.
         indicator: Text {

@@ -221,6 +221,58 @@ TEST(PrintEditorSheetQmlTests, TabReachesTheStarAndTheSectionsRingedAndSpacePres
     EXPECT_TRUE(screen.model.isEditorPresented());
 }
 
+TEST(PrintEditorSheetQmlTests, TabGoesFromTheNameToTheTypeAndModeControlsWhichTheKeysWork)
+{
+    // GIVEN the sheet with the focus in the name field
+    PrintDraft draft;
+    draft.name = "Bass";
+    PrintEditorSheetScreen screen(draft);
+    ASSERT_NE(screen.root, nullptr);
+    QQuickItem* name = screen.qml.find("nameField");
+    ASSERT_NE(name, nullptr);
+    screen.qml.focus(name);
+    const QQuickItem* mode = screen.qml.find("modeControl");
+    ASSERT_NE(mode, nullptr);
+
+    // WHEN Tab is pressed on THEN the Type menu and then each Mode segment have the focus, in
+    // the order they are read, each ringed
+    const auto ringed = [](QQuickItem* item) {
+        QQuickItem* ring = item ? printEditorItemBelow(item, QStringLiteral("focusRing")) : nullptr;
+        return ring != nullptr && ring->isVisible();
+    };
+    screen.qml.keyClick(Qt::Key_Tab);
+    QQuickItem* type = screen.qml.window()->activeFocusItem();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->objectName(), QStringLiteral("layoutMenu"));
+    EXPECT_TRUE(ringed(type));
+    const int segments = mode->property("segments").toList().size();
+    ASSERT_GE(segments, 2);
+    for (int i = 0; i < segments; ++i) {
+        screen.qml.keyClick(Qt::Key_Tab);
+        QQuickItem* segment = screen.qml.window()->activeFocusItem();
+        ASSERT_NE(segment, nullptr);
+        EXPECT_EQ(segment->objectName(), QStringLiteral("segment%1").arg(i));
+        EXPECT_TRUE(mode->isAncestorOf(segment));
+        EXPECT_TRUE(ringed(segment));
+    }
+
+    // WHEN Return is pressed on the last segment THEN it is chosen and the sheet stays open
+    const QVariant before = mode->property("selection");
+    screen.qml.keyClick(Qt::Key_Return);
+    EXPECT_NE(mode->property("selection"), before);
+    EXPECT_TRUE(screen.model.isEditorPresented());
+
+    // WHEN Shift+Tab goes back to the Type menu and Space is pressed THEN its menu opens
+    for (int i = 0; i < segments; ++i) {
+        screen.qml.keyClick(Qt::Key_Backtab);
+    }
+    ASSERT_EQ(screen.qml.window()->activeFocusItem(), type);
+    screen.qml.keyClick(Qt::Key_Space);
+    QObject* menu = type->findChild<QObject*>(QStringLiteral("menuCellMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(QmlFixture::waitUntil([menu] { return menu->property("visible").toBool(); }));
+}
+
 TEST(PrintEditorSheetQmlTests, TheStarTurnsAQualifyingDraftIntoAFavorite)
 {
     PrintDraft draft;

@@ -162,6 +162,41 @@ TEST(PrintSettingsViewQmlTests, ASwitchReachedByTabShowsTheRingAndSpaceFlipsIt)
     EXPECT_EQ(screen.model.settings().formats.front().addFormatToFileName, true);
 }
 
+TEST(PrintSettingsViewQmlTests, EveryStopTabReachesOnThePageIsRinged)
+{
+    // GIVEN the page with the focus on its first field
+    PrintSettingsScreen screen;
+    ASSERT_NE(screen.root, nullptr);
+    QQuickItem* first = printSettingsChild(screen.qml.find(QStringLiteral("baseFileNameRow")), "textRowField");
+    ASSERT_NE(first, nullptr);
+    screen.qml.focus(first);
+    screen.qml.keyClick(Qt::Key_Tab);
+    screen.qml.keyClick(Qt::Key_Backtab);
+    ASSERT_EQ(screen.qml.window()->activeFocusItem(), first);
+
+    // WHEN Tab goes round the page THEN whatever has the focus shows the focus ring
+    QStringList reached;
+    QQuickItem* focused = first;
+    for (int i = 0; i < 80; ++i) {
+        QQuickItem* ring = QmlFixture::findIn(focused, QStringLiteral("focusRing"));
+        EXPECT_TRUE(ring != nullptr && ring->isVisible()) << focused->objectName().toStdString() << " "
+                                                          << focused->metaObject()->className();
+        reached.push_back(focused->objectName());
+        screen.qml.keyClick(Qt::Key_Tab);
+        focused = screen.qml.window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        if (focused == first) {
+            break;
+        }
+    }
+    EXPECT_EQ(focused, first) << "Tab comes round to the first field";
+    // The kinds of control the page holds are all among the stops.
+    for (const char* name : {"textRowField", "pickerPopUp", "typeCell", "addFormatToFileNameSwitch",
+                             "addFormatButton", "addToProjectSwitch", "chooseFolderButton"}) {
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(name))) << name;
+    }
+}
+
 TEST(PrintSettingsViewQmlTests, TheMixSourcePickerClosesWhileRoutesLoad)
 {
     PrintSettingsScreen screen;
