@@ -72,12 +72,8 @@ LoadingShimmer {
                 loadingLabel: "Reading routes…"
                 emptyLabel: "No routes available"
                 onSelectionWritten: (index) => cell.listModel.chooseMixSource(cell.printId, index)
-                // Tab reaches it, ringed; Space or Return opens the menu, before the list's Space
-                // command and the bar's Return.
+                // Tab reaches it, ringed; Space or Return opens the menu (the cell's own keys).
                 focusPolicy: Qt.TabFocus
-                Keys.onShortcutOverride: (event) => event.accepted = [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter].includes(event.key)
-                Keys.onReturnPressed: (event) => { clicked(); event.accepted = true }
-                Keys.onEnterPressed: (event) => { clicked(); event.accepted = true }
                 drawsFill: false
                 PrintRowShape {
                     control: menuCell
@@ -87,10 +83,6 @@ LoadingShimmer {
                     border.width: menuCell.viewModel.borderWidth
                     border.color: menuCell.viewModel.borderColor
                     antialiasing: true
-                }
-                FocusRing {
-                    shown: parent.visualFocus
-                    radius: 8
                 }
             }
         }

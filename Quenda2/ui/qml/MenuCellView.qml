@@ -54,6 +54,11 @@ PlainMenuChrome {
     Keys.onReturnPressed: (event) => { cell.clicked(); event.accepted = true }
     Keys.onEnterPressed: (event) => { cell.clicked(); event.accepted = true }
 
+    FocusRing {
+        shown: cell.visualFocus
+        radius: cellModel.cornerRadius + gap + border.width
+    }
+
     ToolTip.visible: cell.hovered && cellModel.cellHelp !== ""
     ToolTip.text: cellModel.cellHelp
     Accessible.name: cellModel.cellTitle
@@ -72,11 +77,6 @@ PlainMenuChrome {
             border.width: cellModel.borderWidth
             border.color: cellModel.borderColor
             antialiasing: true
-        }
-
-        FocusRing {
-            shown: cell.visualFocus
-            radius: cellModel.cornerRadius + gap + border.width
         }
 
         RowLayout {
