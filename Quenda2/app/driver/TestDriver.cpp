@@ -510,24 +510,40 @@ private:
         bool twice = false;
     };
 
-    void click(const json& id, QObject* object, Press how)
+    // The item a pointer request acts on, or null once the request is answered with why not.
+    QQuickItem* pointedItem(const json& id, QObject* object, bool mustBeEnabled)
     {
         auto* item = qobject_cast<QQuickItem*>(object);
         if (item == nullptr || item->window() == nullptr) {
             fail(id, "not an item in a window");
-            return;
+            return nullptr;
         }
-        if (!item->isEnabled()) {
+        if (mustBeEnabled && !item->isEnabled()) {
             fail(id, item->objectName().toStdString() + " is disabled");
+            return nullptr;
+        }
+        return item;
+    }
+
+    // One mouse event at a point of the window, as the desktop delivers it.
+    static void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF point, Qt::MouseButton button,
+                          Qt::MouseButtons held, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, point, point, window->mapToGlobal(point), button, held, modifiers,
+                          QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(window, &event);
+    }
+
+    void click(const json& id, QObject* object, Press how)
+    {
+        QQuickItem* item = pointedItem(id, object, true);
+        if (item == nullptr) {
             return;
         }
         QQuickWindow* window = item->window();
         const QPointF point = placedCentre(item);
-        const QPointF global = window->mapToGlobal(point);
-        const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
         const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, point, point, global, button, held, how.modifiers, mouse);
-            QCoreApplication::sendEvent(window, &event);
+            sendMouse(window, type, point, button, held, how.modifiers);
         };
         send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
         send(QEvent::MouseButtonPress, how.button, how.button);
@@ -545,9 +561,8 @@ private:
     // enters the window there, moves, and drops, as the desktop delivers them.
     void drop(const json& id, QObject* object, const json& files)
     {
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (item == nullptr || item->window() == nullptr) {
-            fail(id, "not an item in a window");
+        QQuickItem* item = pointedItem(id, object, false);
+        if (item == nullptr) {
             return;
         }
         QList<QUrl> urls;
@@ -571,21 +586,14 @@ private:
     // hand moves it, and the release there.
     void drag(const json& id, QObject* object, QPointF by)
     {
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (item == nullptr || item->window() == nullptr) {
-            fail(id, "not an item in a window");
-            return;
-        }
-        if (!item->isEnabled()) {
-            fail(id, item->objectName().toStdString() + " is disabled");
+        QQuickItem* item = pointedItem(id, object, true);
+        if (item == nullptr) {
             return;
         }
         QQuickWindow* window = item->window();
         const QPointF start = placedCentre(item);
-        const QPointingDevice* mouse = QPointingDevice::primaryPointingDevice();
         const auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, point, point, window->mapToGlobal(point), button, held, Qt::NoModifier, mouse);
-            QCoreApplication::sendEvent(window, &event);
+            sendMouse(window, type, point, button, held);
         };
         send(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
         send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -600,9 +608,8 @@ private:
     // Moves the view that holds the item (as its scroll bar would) until the item is in the window.
     void scrollTo(const json& id, QObject* object)
     {
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (item == nullptr || item->window() == nullptr) {
-            fail(id, "not an item in a window");
+        QQuickItem* item = pointedItem(id, object, false);
+        if (item == nullptr) {
             return;
         }
         QQuickItem* view = item->parentItem();

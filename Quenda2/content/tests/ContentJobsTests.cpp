@@ -235,60 +235,52 @@ TEST(ContentJobsTests, AFinishedQueueRunIsToldToTheTourOnlyWithASummary)
     EXPECT_EQ(h.tour.notes, (std::vector<std::string>{"queueFinished"}));
 }
 
-TEST(ContentJobsTests, ReopeningAnImportThatFailedPartWayKeepsTheFailedJobAndNamesWhatItLeavesOut)
+TEST(ContentJobsTests, AnImportReopenedAfterItEndedPartWayNamesWhatItLeavesOutAndKeepsOnlyAFailedJob)
 {
-    // GIVEN an import of Kick and Bass that failed with Kick in its session: its record marks Kick
-    ContentHarness h;
-    ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
-    Instrument kick;
-    kick.name = "Kick";
-    kick.filePath = "/audio/kick.wav";
-    kick.processed = true;
-    payload.data.tracks.insert(payload.data.tracks.begin(), kick);
-    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
-    h.queue.publishStatuses({{job.id, QueueJobStatus::failed("import failed: One or more audio files could not be found.")}});
+    const std::string failure = "import failed: One or more audio files could not be found.";
+    QueueJobStatus::Failed reopenedFailure{failure};
+    reopenedFailure.reopened = true;
+    const struct {
+        const char* name;
+        QueueJobStatus ended;
+        // A failed job stays listed, marked as reopened with its message kept; a stopped one says
+        // nothing of its session and leaves the queue as any reopened job does.
+        std::optional<QueueJobStatus> keptAs;
+    } cases[] = {
+        {"failed", QueueJobStatus::failed(failure), QueueJobStatus{reopenedFailure}},
+        {"stopped", QueueJobStatus::cancelled(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN an import of Kick and Bass that ended with Kick in its session: its record marks Kick
+        ContentHarness h;
+        ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
+        Instrument kick;
+        kick.name = "Kick";
+        kick.filePath = "/audio/kick.wav";
+        kick.processed = true;
+        payload.data.tracks.insert(payload.data.tracks.begin(), kick);
+        const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
+        h.queue.publishStatuses({{job.id, c.ended}});
 
-    // WHEN the user reopens it and the resume has put its pass back
-    h.content->resumeJob(job);
-    ContentHarness::settle();
-    h.resumer->gate->open();
-    ContentHarness::settle();
+        // WHEN the user reopens it and the resume has put its pass back
+        h.content->resumeJob(job);
+        ContentHarness::settle();
+        h.resumer->gate->open();
+        ContentHarness::settle();
 
-    // THEN the pass is on its session settings, the toast says Kick is in the session already and
-    // left out, and the failed job stays in the queue, marked as reopened with its message kept
-    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
-    EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
-    ASSERT_EQ(h.queue.jobs().size(), 1u);
-    EXPECT_EQ(h.queue.jobs().front().id, job.id);
-    QueueJobStatus::Failed reopened{"import failed: One or more audio files could not be found."};
-    reopened.reopened = true;
-    EXPECT_EQ(h.queue.statuses().at(job.id), QueueJobStatus{reopened});
-}
-
-TEST(ContentJobsTests, ReopeningAnImportStoppedPartWayNamesWhatItLeavesOutAndTakesTheJobOffTheQueue)
-{
-    // GIVEN an import of Kick and Bass stopped with Kick in its session: its record marks Kick
-    ContentHarness h;
-    ImportJobPayload payload = jobsImportPayload(false, ImportDestination{});
-    Instrument kick;
-    kick.name = "Kick";
-    kick.filePath = "/audio/kick.wav";
-    kick.processed = true;
-    payload.data.tracks.insert(payload.data.tracks.begin(), kick);
-    const QueueJob job = jobsQueued(h, QueueJobKind::importJob(std::move(payload)));
-    h.queue.publishStatuses({{job.id, QueueJobStatus::cancelled()}});
-
-    // WHEN the user reopens it and the resume has put its pass back
-    h.content->resumeJob(job);
-    ContentHarness::settle();
-    h.resumer->gate->open();
-    ContentHarness::settle();
-
-    // THEN the toast says Kick is in the session already and left out, and the stopped job, which
-    // says nothing of its session, leaves the queue as any reopened job does
-    EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
-    EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
-    EXPECT_TRUE(h.queue.jobs().empty());
+        // THEN the pass is on its session settings and the toast says Kick is in the session
+        // already and left out
+        EXPECT_EQ(h.content->importSubScreen(), ImportScreens::SessionSettings);
+        EXPECT_EQ(h.content->commitMessage().toStdString(), "Already in the session, left out of this import: Kick.");
+        if (c.keptAs) {
+            ASSERT_EQ(h.queue.jobs().size(), 1u);
+            EXPECT_EQ(h.queue.jobs().front().id, job.id);
+            EXPECT_EQ(h.queue.statuses().at(job.id), *c.keptAs);
+        } else {
+            EXPECT_TRUE(h.queue.jobs().empty());
+        }
+    }
 }
 
 TEST(ContentJobsTests, AStoppedImportWhoseMaybeImportedFilesCouldNotBeLookedForStaysInTheQueue)
