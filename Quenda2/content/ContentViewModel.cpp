@@ -368,6 +368,16 @@ void ContentViewModel::navigate(AppState screen)
     setCurrentState(screen, true);
 }
 
+void ContentViewModel::presentScreen(AppState screen)
+{
+    if (screen == currentState_) {
+        return;
+    }
+    leaveSessionScreens(currentState_, screen);
+    prepareScreen(screen);
+    setCurrentState(screen, true);
+}
+
 void ContentViewModel::setScreen(AppState screen)
 {
     if (screen == AppState::processing) {

@@ -253,6 +253,9 @@ public:
     // The dashboard's screen binding: prepares the new screen, then shows it (in the spring).
     Q_INVOKABLE void navigate(int screen) { navigate(ContentScreen::state(screen)); }
     void navigate(AppState screen);
+    // The tour's moves and the replay's: the session screens left as the way home leaves them (the
+    // load cancelled, the editor stopped and cleared), then the new screen prepared and shown.
+    void presentScreen(AppState screen);
     // The organise, import and export screens' binding: leaves the session screens, no preparation.
     Q_INVOKABLE void setScreen(int screen) { setScreen(ContentScreen::state(screen)); }
     void setScreen(AppState screen);

@@ -1,5 +1,7 @@
 #include <Quenda2/onboarding/OnboardingFileReveal.h>
 
+#include <Quenda2/platform/AppLog.h>
+
 #include <SystemKit/workspace/Workspace.h>
 
 #include <QDBusConnection>
@@ -51,6 +53,27 @@ bool revealFiles(const std::vector<fs::path>& files, const FileRevealPorts& port
         return true;
     }
     return ports.openFolder && ports.openFolder(*folder);
+}
+
+bool openDemoAudioFolder(const std::vector<fs::path>& files, const std::function<bool(const fs::path&)>& openFolder)
+{
+    using sk::log::priv;
+    for (const fs::path& file : files) {
+        std::error_code error;
+        const fs::path resolved = fs::canonical(file, error);
+        if (error || !fs::is_regular_file(resolved, error) || error) {
+            continue;
+        }
+        const fs::path folder = resolved.parent_path();
+        if (openFolder && openFolder(folder)) {
+            AppLog::general().notice("Demo audio: opened its folder in the file manager: ", priv(folder.string()));
+            return true;
+        }
+        AppLog::general().error("Demo audio: the file manager did not open its folder: ", priv(folder.string()));
+        return false;
+    }
+    AppLog::general().error("Demo audio: none of its files is there to show");
+    return false;
 }
 
 } // namespace quenda::onboarding

@@ -25,4 +25,9 @@ struct FileRevealPorts {
 // True when the file manager or the folder opener took them.
 bool revealFiles(const std::vector<std::filesystem::path>& files, const FileRevealPorts& ports);
 
+// "Show demo audio": the folder that holds the first of the demo files that exists, opened in the
+// file manager; what came of it is logged. False when there is no such file or the folder did not open.
+bool openDemoAudioFolder(const std::vector<std::filesystem::path>& files,
+                         const std::function<bool(const std::filesystem::path& folder)>& openFolder);
+
 } // namespace quenda::onboarding

@@ -19,7 +19,7 @@ OnboardingWindowPorts OnboardingWindowPorts::of(content::ContentViewModel& conte
     ports.currentScreen = [model] { return model ? model->currentState() : AppState::dashboard; };
     ports.showScreen = [model](AppState screen) {
         if (model) {
-            model->navigate(screen);
+            model->presentScreen(screen);
         }
     };
     ports.showImportPane = [model](ImportPane pane) {

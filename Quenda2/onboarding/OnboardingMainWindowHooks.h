@@ -32,7 +32,8 @@ namespace quenda::onboarding {
 
 struct OnboardingWindowPorts {
     std::function<AppState()> currentScreen;
-    // Prepares the screen (the export prints, the editor's reset) and shows it.
+    // Leaves the session screens as the way home does (the editor stopped and cleared), prepares
+    // the screen (the export prints, the editor's reset) and shows it.
     std::function<void(AppState)> showScreen;
     std::function<void(ImportPane)> showImportPane;
     std::function<void(ExportPane)> showExportPane;

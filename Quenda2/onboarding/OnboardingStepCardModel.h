@@ -43,6 +43,8 @@ class OnboardingStepCardModel : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(bool showsProToolsStatus READ showsProToolsStatus NOTIFY changed)
     Q_PROPERTY(bool showsDemoAudio READ showsDemoAudio NOTIFY changed)
+    // The desktop's file manager shows the demo audio's folder.
+    Q_PROPERTY(QString demoAudioLabel READ demoAudioLabel CONSTANT)
     Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY changed)
     Q_PROPERTY(bool continueEnabled READ continueEnabled NOTIFY changed)
     Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY changed)
@@ -68,6 +70,7 @@ public:
     QString text() const;
     bool showsProToolsStatus() const;
     bool showsDemoAudio() const;
+    static QString demoAudioLabel() { return QStringLiteral("Show demo audio in the file manager"); }
     bool showsContinue() const;
     bool continueEnabled() const;
     QString continueLabel() const;

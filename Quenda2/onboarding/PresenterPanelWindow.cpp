@@ -6,10 +6,12 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QScreen>
 
+#include <algorithm>
 #include <limits>
 
 namespace quenda::onboarding {
@@ -49,6 +51,21 @@ private:
 
 } // namespace
 
+QRegion presenterWindowShape(QSize size, bool full, double cornerRadius)
+{
+    if (size.isEmpty()) {
+        return {};
+    }
+    if (!full) {
+        const int side = std::min(size.width(), size.height());
+        const QRect disc((size.width() - side) / 2, (size.height() - side) / 2, side, side);
+        return QRegion(disc, QRegion::Ellipse);
+    }
+    QPainterPath card;
+    card.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), cornerRadius, cornerRadius);
+    return QRegion(card.toFillPolygon().toPolygon());
+}
+
 PresenterPanelWindow::PresenterPanelWindow(QQmlEngine* engine)
     : view_(engine ? std::make_unique<QQuickView>(engine, nullptr) : std::make_unique<QQuickView>())
 {
@@ -62,6 +79,7 @@ PresenterPanelWindow::PresenterPanelWindow(QQmlEngine* engine)
     fade_.setTargetObject(view_->rootObject());
     fade_.setPropertyName("opacity");
     fade_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&content_, &PresenterPanelContentModel::changed, this, &PresenterPanelWindow::updateShape);
     fallback_.setInterval(1000 / 60);
     fallback_.setTimerType(Qt::PreciseTimer);
     connect(&fallback_, &QTimer::timeout, this, [this] {
@@ -109,6 +127,12 @@ std::unique_ptr<PresenterLensRendering> PresenterPanelWindow::makeLensRenderer()
 void PresenterPanelWindow::setSize(QSizeF size)
 {
     view_->resize(size.toSize());
+    updateShape();
+}
+
+void PresenterPanelWindow::updateShape()
+{
+    view_->setMask(presenterWindowShape(view_->size(), content_.full(), content_.cornerRadius()));
 }
 
 void PresenterPanelWindow::moveTo(QPointF origin)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QQuickView>
+#include <QRegion>
 #include <QTimer>
 
 #include <memory>
@@ -19,6 +20,11 @@
 namespace quenda::onboarding {
 
 class OnboardingVoice;
+
+// The part of the presenter's window that is drawn and takes clicks: the disc (or the full card's
+// rounded rectangle) centred in it. The desktop draws nothing and sends no click elsewhere, so
+// the window covers no more than the presenter even where windows cannot be translucent.
+QRegion presenterWindowShape(QSize size, bool full, double cornerRadius);
 
 class PresenterPanelWindow final : public QObject, public PresenterPanelSurface {
     Q_OBJECT
@@ -45,6 +51,8 @@ public:
     PresenterPanelContentModel* content() { return &content_; }
 
 private:
+    void updateShape();
+
     PresenterPanelContentModel content_;
     PresenterLensRenderer* lensRenderer_ = nullptr; // owned by the lens host
     std::unique_ptr<QQuickView> view_;

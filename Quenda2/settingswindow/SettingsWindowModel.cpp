@@ -1,6 +1,7 @@
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 
 #include <Quenda2/settingswindow/SettingsText.h>
+#include <Quenda2/onboarding/OnboardingState.h>
 #include <Quenda2/platform/SparkleUpdater.h>
 #include <Quenda2/platform/hotkeys/GlobalHotKeys.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
@@ -24,6 +25,12 @@
 namespace quenda::settingswindow {
 
 namespace {
+
+std::optional<std::string> stepID(const onboarding::OnboardingState* tour)
+{
+    const onboarding::OnboardingStep* step = tour != nullptr ? tour->currentStep() : nullptr;
+    return step != nullptr ? std::optional(step->id) : std::nullopt;
+}
 
 std::function<SettingsWindowServices()>& defaultServices()
 {
@@ -58,6 +65,7 @@ SettingsWindowModel::SettingsWindowModel(QObject* parent) : QObject(parent) {}
 
 SettingsWindowModel::~SettingsWindowModel()
 {
+    QObject::disconnect(tourWatch_);
     // The panes and the loader refer to the store: they go first.
     importsPane_.reset();
     exportPane_.reset();
@@ -216,6 +224,15 @@ void SettingsWindowModel::prepareSharedObjects()
         connect(loader_.get(), &TemplateLoader::stateChanged, this, &SettingsWindowModel::changed);
         connect(loader_.get(), &TemplateLoader::categoryDecisionChanged, this, &SettingsWindowModel::changed);
     }
+    makeSharedPanes();
+}
+
+void SettingsWindowModel::makeSharedPanes()
+{
+    // The two panes stand once their section has been shown and the objects they share exist.
+    if (store_ == nullptr || catalogue_ == nullptr) {
+        return;
+    }
     if (importsPane_ == nullptr && built_.contains(SettingsSection::imports)) {
         importsPane_ = std::make_unique<ImportSettingsPaneModel>(*store_, *catalogue_, loader_.get(), services_.defaults);
     }
@@ -226,12 +243,30 @@ void SettingsWindowModel::prepareSharedObjects()
 
 void SettingsWindowModel::selectSection(const QString& raw)
 {
-    section_ = sectionNamed(raw.toStdString());
+    const std::optional<SettingsSection> chosen = sectionNamed(raw.toStdString());
+    section_ = chosen;
+    if (chosen) {
+        built_.insert(*chosen);
+        // A step that waits for this pane moves on; the next step may show a section of its own.
+        if (tour_) {
+            tour_->noteSettingsPane(*chosen);
+        }
+        if (*chosen == SettingsSection::imports || *chosen == SettingsSection::export_) {
+            prepareSharedObjects();
+        }
+    }
+    followSection();
+    // A list that did not load is read again when the pane is chosen.
+    if (chosen == SettingsSection::visualizer && outputDevices_ != nullptr && !outputDevices_->isLoaded()) {
+        outputDevices_->refresh();
+    }
+    emit changed();
+}
+
+void SettingsWindowModel::followSection()
+{
     if (shortcutsPane_ != nullptr && section_ != SettingsSection::shortcuts) {
         shortcutsPane_->stopRecording();
-    }
-    if (section_) {
-        build(*section_);
     }
     // A form's pane lives while its section is shown; the other form's section makes its own.
     // The view that shows a form goes with the next frame: its model goes only after it.
@@ -243,16 +278,60 @@ void SettingsWindowModel::selectSection(const QString& raw)
         formPane_ = std::make_unique<EmbeddedFormModel>(form, ui::Theme::windowBackground().name(QColor::HexRgb),
                                                         nullptr, services_.links);
     }
-    // A list that did not load is read again when the pane is chosen.
+}
+
+void SettingsWindowModel::prepareOnAppear()
+{
+    // The window opens on the tour's section whatever its step waits for; the tour is not told.
+    if (const onboarding::OnboardingStep* step = tour_ ? tour_->currentStep() : nullptr;
+        step != nullptr && step->settingsSection) {
+        section_ = step->settingsSection;
+    }
+    tourStepID_ = stepID(tour_);
+    build(section_.value_or(SettingsSection::imports));
+    followSection();
     if (section_ == SettingsSection::visualizer && outputDevices_ != nullptr && !outputDevices_->isLoaded()) {
         outputDevices_->refresh();
     }
     emit changed();
 }
 
-void SettingsWindowModel::prepareOnAppear()
+QObject* SettingsWindowModel::tourObject() const
 {
-    build(section_.value_or(SettingsSection::imports));
+    return tour_.data();
+}
+
+void SettingsWindowModel::setTour(QObject* tour)
+{
+    auto* state = qobject_cast<onboarding::OnboardingState*>(tour);
+    if (state == tour_) {
+        return;
+    }
+    QObject::disconnect(tourWatch_);
+    tour_ = state;
+    tourStepID_ = stepID(state);
+    if (state != nullptr) {
+        tourWatch_ = connect(state, &content::ContentTour::changed, this, &SettingsWindowModel::followTourStep);
+    }
+    emit tourChanged();
+}
+
+void SettingsWindowModel::followTourStep()
+{
+    std::optional<std::string> id = stepID(tour_);
+    if (id == tourStepID_) {
+        return;
+    }
+    tourStepID_ = std::move(id);
+    const onboarding::OnboardingStep* step = tour_ ? tour_->currentStep() : nullptr;
+    if (step == nullptr || !step->settingsSection || step->gate.kind != onboarding::OnboardingGate::Kind::none ||
+        section_ == step->settingsSection) {
+        return;
+    }
+    section_ = step->settingsSection;
+    built_.insert(*section_);
+    makeSharedPanes();
+    followSection();
     emit changed();
 }
 

@@ -18,6 +18,7 @@
 #include <Quenda2/ui/SettingsSaveStatus.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QUrl>
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 namespace sk {
 class Sleeper;
@@ -50,6 +52,9 @@ class SettingsStore;
 class TemplateLoader;
 namespace signin {
 class LinkOpener;
+}
+namespace onboarding {
+class OnboardingState;
 }
 } // namespace quenda
 
@@ -123,6 +128,9 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString decisionTitle READ decisionTitle NOTIFY changed)
     Q_PROPERTY(QString generateLabel READ generateLabel NOTIFY changed)
     Q_PROPERTY(QString keepLabel READ keepLabel NOTIFY changed)
+    // The guided tour (an OnboardingState; any other object or null: no tour). Its steps that
+    // name a section select it, and the user's choice of a section is told to it.
+    Q_PROPERTY(QObject* tour READ tourObject WRITE setTour NOTIFY tourChanged)
 
 public:
     static constexpr const char* confirmationTitle = "Read this template in Pro Tools?";
@@ -180,6 +188,8 @@ public:
     SessionRouteCatalogue* catalogue() const { return catalogue_.get(); }
     TemplateLoader* templateLoader() const { return loader_.get(); }
     std::optional<SettingsSection> selectedSection() const { return section_; }
+    QObject* tourObject() const;
+    void setTour(QObject* tour);
 
     // The user's choice in the sidebar; the empty text selects nothing.
     Q_INVOKABLE void selectSection(const QString& raw);
@@ -212,10 +222,17 @@ signals:
     void mainWindowRequested();
     void closeRequested();
     void restartOnboardingRequested();
+    void tourChanged();
 
 private:
     void prepareSharedObjects();
+    void makeSharedPanes();
     void build(SettingsSection section);
+    // What the shown section needs beside its pane: the recording stopped off Shortcuts, the
+    // hosted form of a form section.
+    void followSection();
+    // A new step of the tour that names a section without waiting for it shows that section.
+    void followTourStep();
 
     SettingsWindowServices services_;
     bool configured_ = false;
@@ -236,6 +253,9 @@ private:
     std::unique_ptr<VisualizerSettingsPaneModel> visualizerPane_;
     std::unique_ptr<EmbeddedFormModel> formPane_;
     std::optional<QUrl> awaitingConfirmation_;
+    QPointer<onboarding::OnboardingState> tour_;
+    QMetaObject::Connection tourWatch_;
+    std::optional<std::string> tourStepID_;
 };
 
 } // namespace quenda::settingswindow

@@ -24,6 +24,7 @@
 #include <SystemKit/audio/AudioOutput.h>
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/workspace/BundleInfo.h>
+#include <SystemKit/workspace/Workspace.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -99,7 +100,8 @@ void addTourObjects(AppContainer& container, OnboardingRuntime& runtime, content
     auto* context = new onboarding::OnboardingTourContext(
         &state, proToolsServices(container, runtime),
         [](const std::vector<std::filesystem::path>& files) {
-            onboarding::revealFiles(files, onboarding::FileRevealPorts::desktop());
+            onboarding::openDemoAudioFolder(
+                files, [](const std::filesystem::path& folder) { return sk::Workspace::shared().openFolder(folder); });
         },
         &state);
     QObject::connect(&runtime.demoMaterials(), &onboarding::DemoMaterials::stateChanged, context,

@@ -146,13 +146,13 @@ Rectangle {
         Text {
             objectName: "cardDemoAudio"
             visible: root.model.showsDemoAudio
-            text: Theme.symbol("folder") + "  Show demo audio in Finder"
+            text: Theme.symbol("folder") + "  " + root.model.demoAudioLabel
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: root.accent
             Accessible.role: Accessible.Button
-            Accessible.name: "Show demo audio in Finder"
+            Accessible.name: root.model.demoAudioLabel
             MouseArea { anchors.fill: parent; onClicked: root.model.showDemoAudio() }
         }
 

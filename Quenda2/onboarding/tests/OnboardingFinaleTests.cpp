@@ -5,6 +5,8 @@
 #include <Quenda2/onboarding/OnboardingFileReveal.h>
 #include <Quenda2/onboarding/OnboardingFinaleModel.h>
 
+#include <SystemKit/logging/Logger.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -83,6 +85,38 @@ TEST(OnboardingFileReveal, ShowsExistingFilesSelectedElseOpensTheirFolder)
     EXPECT_EQ(opened[0], std::filesystem::canonical(root));
 
     EXPECT_FALSE(revealFiles({root / "missing.wav"}, ports));
+}
+
+TEST(OnboardingFileReveal, ShowDemoAudioOpensTheFolderOfItsFirstFileThereAndSaysWhatCameOfIt)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    std::filesystem::create_directory(root / "Demo");
+    std::ofstream(root / "Demo" / "kick.wav") << "x";
+    sk::log::ScopedCapture log;
+    std::vector<std::filesystem::path> opened;
+    bool opens = true;
+    const auto openFolder = [&](const std::filesystem::path& folder) {
+        opened.push_back(folder);
+        return opens;
+    };
+
+    EXPECT_TRUE(openDemoAudioFolder({root / "missing.wav", root / "Demo" / "kick.wav"}, openFolder));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::filesystem::canonical(root / "Demo"));
+
+    opens = false;
+    EXPECT_FALSE(openDemoAudioFolder({root / "Demo" / "kick.wav"}, openFolder));
+    EXPECT_FALSE(openDemoAudioFolder({root / "missing.wav"}, openFolder));
+    EXPECT_EQ(opened.size(), 2u) << "nothing to open without a file";
+
+    const std::string folder = std::filesystem::canonical(root / "Demo").string();
+    const std::vector<std::string> expected{
+        "Demo audio: opened its folder in the file manager: " + folder,
+        "Demo audio: the file manager did not open its folder: " + folder,
+        "Demo audio: none of its files is there to show",
+    };
+    EXPECT_EQ(log.lines("com.velto.Quenda2", "general"), expected);
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include "OnboardingTestSupport.h"
 
+#include <Quenda2/content/ContentScreens.h>
+#include <Quenda2/content/ContentViewPreview.h>
 #include <Quenda2/onboarding/OnboardingMainWindowHooks.h>
+
+#include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,80 @@ TEST(OnboardingMainWindowHooks, TheEndOfFlowPromptGoesToWorkOrBackToTheTour)
     go.hooks->letsGo();
     EXPECT_TRUE(go.tour.state->hasCompletedOnboarding());
     EXPECT_EQ(go.screen, AppState::dashboard);
+}
+
+// The hooks over the main window's real content: the organise screen with an editor loaded
+// and playing, as the user left it before the tour took the window elsewhere.
+struct ContentUnderTour {
+    quenda::onboarding::test::TourHarness tour;
+    quenda::content::ContentViewPreview preview{tour.state.get()};
+    quenda::content::ContentViewModel& content = *preview.viewModel();
+    std::unique_ptr<OnboardingMainWindowHooks> hooks;
+
+    ContentUnderTour()
+    {
+        hooks = std::make_unique<OnboardingMainWindowHooks>(*tour.state,
+                                                            OnboardingWindowPorts::of(content, [] {}, [] {}), tour.time);
+        preview.setScreen(quenda::content::ContentScreen::Organize);
+        preview.setTrackNames({"Kick", "Snare", "Bass"});
+        content.engine()->play();
+    }
+    ~ContentUnderTour()
+    {
+        hooks.reset();
+        tour.time.runUntilIdle();
+    }
+};
+
+TEST(OnboardingMainWindowHooks, EveryTourMoveOffTheEditorStopsAndClearsItAsGoingHomeDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ContentUnderTour&)> move;
+        AppState screen;
+    };
+    const std::vector<Case> cases{
+        {"Replay Onboarding", [](ContentUnderTour& w) { w.hooks->replayTour(); }, AppState::dashboard},
+        {"the hub showing", [](ContentUnderTour& w) { w.tour.state->showHub(); }, AppState::dashboard},
+        {"a step on the export screen",
+         [](ContentUnderTour& w) {
+             OnboardingStep step;
+             step.screen = AppState::export_;
+             w.hooks->presentTourScreen(step);
+         },
+         AppState::export_},
+        {"Let's go", [](ContentUnderTour& w) { w.hooks->letsGo(); }, AppState::dashboard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentUnderTour w;
+        ASSERT_EQ(w.content.currentState(), AppState::organize);
+        ASSERT_EQ(w.content.trackCount(), 3);
+        ASSERT_TRUE(w.content.engine()->isPlaying());
+
+        c.move(w);
+
+        EXPECT_EQ(w.content.currentState(), c.screen);
+        EXPECT_EQ(w.content.trackCount(), 0);
+        EXPECT_FALSE(w.content.engine()->isPlaying());
+    }
+
+    // The house button's road gives the same window.
+    ContentUnderTour home;
+    home.content.homeExit()->leave();
+    EXPECT_EQ(home.content.currentState(), AppState::dashboard);
+    EXPECT_EQ(home.content.trackCount(), 0);
+    EXPECT_FALSE(home.content.engine()->isPlaying());
+}
+
+TEST(OnboardingMainWindowHooks, ReplayFromTheEditorShowsTheHubOverAnEmptyDashboard)
+{
+    ContentUnderTour w;
+    w.hooks->replayTour();
+    w.tour.time.advance(450ms);
+    EXPECT_TRUE(w.tour.state->hubVisible());
+    EXPECT_EQ(w.content.currentState(), AppState::dashboard);
+    EXPECT_EQ(w.content.trackCount(), 0);
 }
 
 } // namespace

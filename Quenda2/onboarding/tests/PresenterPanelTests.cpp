@@ -1,6 +1,7 @@
 // The presenter panel's controller over a fake desktop and window, on virtual time.
 
 #include <Quenda2/onboarding/PresenterPanel.h>
+#include <Quenda2/onboarding/PresenterPanelWindow.h>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,29 @@ TEST(PresenterPanel, TheLensTurnsWithTheMotionWhileShown)
     EXPECT_GT(w.surface->transforms, 0);
     EXPECT_GT(w.panel.motion().velocity.dx, 0);
     EXPECT_GT(w.panel.motion().flow, 0);
+}
+
+TEST(PresenterPanelWindow, OnlyTheDiscOrTheCardIsDrawnAndTakesClicks)
+{
+    // The mini presenter's window is square; its corners are left to the windows below.
+    const QRegion disc = presenterWindowShape(QSize(120, 120), false, 0);
+    EXPECT_TRUE(disc.contains(QPoint(60, 60)));
+    EXPECT_TRUE(disc.contains(QPoint(60, 2)));
+    EXPECT_FALSE(disc.contains(QPoint(3, 3)));
+    EXPECT_FALSE(disc.contains(QPoint(116, 3)));
+    EXPECT_FALSE(disc.contains(QPoint(116, 116)));
+
+    // A window wider than high holds the disc in its middle.
+    const QRegion wide = presenterWindowShape(QSize(200, 100), false, 0);
+    EXPECT_TRUE(wide.contains(QPoint(100, 50)));
+    EXPECT_FALSE(wide.contains(QPoint(10, 50)));
+
+    const QRegion card = presenterWindowShape(QSize(320, 180), true, 16);
+    EXPECT_TRUE(card.contains(QPoint(160, 90)));
+    EXPECT_TRUE(card.contains(QPoint(1, 90)));
+    EXPECT_TRUE(card.contains(QPoint(160, 1)));
+    EXPECT_FALSE(card.contains(QPoint(1, 1)));
+    EXPECT_FALSE(card.contains(QPoint(318, 178)));
+
+    EXPECT_TRUE(presenterWindowShape(QSize(0, 0), false, 0).isEmpty());
 }

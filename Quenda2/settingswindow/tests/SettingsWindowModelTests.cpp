@@ -1,4 +1,5 @@
 #include "SettingsWindowWorld.h"
+#include "onboarding/tests/OnboardingTestSupport.h"
 
 #include <Quenda2/account/MockAuthManager.h>
 #include <Quenda2/settings/SettingsStore.h>
@@ -374,6 +375,71 @@ TEST(SettingsWindowModel, theVisualizerListsTheOutputsAndKeepsAMissingChoice)
     EXPECT_TRUE(pane->snapEnabled());
     pane->setSnapEnabled(false);
     EXPECT_EQ(w.defaults->boolean("Quenda2.settings.snapEnabled"), false);
+}
+
+// The guided tour's settings steps and the sidebar: a step that names a section and waits for
+// nothing shows it, one that waits for the user's choice of a section leaves the choice to the
+// user and moves on when it is made.
+TEST(SettingsWindowModel, theTourShowsItsStepsSectionsAndTheSidebarsChoiceMovesItOn)
+{
+    onboarding::test::TourHarness tour;
+    WindowWorld w;
+    w.model.setTour(tour.state.get());
+    w.model.prepareOnAppear();
+    tour.start("export-settings", 0);
+    ASSERT_EQ(tour.currentID(), "eset-1");
+    EXPECT_EQ(w.model.section(), "imports");
+
+    tour.state->advance();
+    ASSERT_EQ(tour.currentID(), "eset-2");
+    EXPECT_EQ(w.model.section(), "imports") << "a step that waits for the user's choice does not make it";
+
+    w.model.selectSection(QStringLiteral("general"));
+    EXPECT_EQ(tour.currentID(), "eset-2") << "another section moves nothing";
+    w.model.selectSection(QStringLiteral("export"));
+    EXPECT_EQ(tour.currentID(), "eset-3");
+    EXPECT_EQ(w.model.section(), "export");
+    EXPECT_NE(w.model.exportPane(), nullptr);
+
+    tour.start("import-settings", 1);
+    ASSERT_EQ(tour.currentID(), "iset-3");
+    EXPECT_EQ(w.model.section(), "imports") << "a step that waits for nothing shows its section";
+    EXPECT_EQ(w.model.windowTitle(), "Import & Organize defaults");
+    EXPECT_NE(w.model.importsPane(), nullptr);
+    EXPECT_EQ(tour.currentID(), "iset-3") << "the tour is not told of a section it chose";
+
+    w.model.selectSection(QStringLiteral("about"));
+    tour.state->advance();
+    ASSERT_EQ(tour.currentID(), "iset-4");
+    EXPECT_EQ(w.model.section(), "imports") << "each new step shows its section again";
+}
+
+TEST(SettingsWindowModel, theWindowOpensOnTheSectionOfTheToursStepWhateverItWaitsFor)
+{
+    struct Case {
+        const char* block;
+        long long index;
+        const char* section;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"export-settings", 1, "export", "Export categories"},
+        {"export-settings", 2, "export", "Export categories"},
+        {"import-settings", 1, "imports", "Import & Organize defaults"},
+        {"export-settings", 0, "imports", "Import & Organize defaults"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " " + std::to_string(c.index));
+        onboarding::test::TourHarness tour;
+        tour.start(c.block, c.index);
+        const std::string before = tour.currentID();
+        WindowWorld w;
+        w.model.setTour(tour.state.get());
+        w.model.prepareOnAppear();
+        EXPECT_EQ(w.model.section(), c.section);
+        EXPECT_EQ(w.model.windowTitle(), c.title);
+        EXPECT_EQ(tour.currentID(), before) << "opening tells the tour nothing";
+    }
 }
 
 } // namespace

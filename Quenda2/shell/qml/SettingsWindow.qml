@@ -28,6 +28,8 @@ ApplicationWindow {
     SettingsWindowModel {
         id: settingsModel
         objectName: "settingsWindowModel"
+        // The tour's settings steps choose their section here, and the sidebar's choice moves them on.
+        tour: settingsWindow.tour
         onMainWindowRequested: settingsWindow.mainWindowRequested()
         onCloseRequested: settingsWindow.close()
         // The tour listens for the same word the Help menu's "Replay Onboarding…" posts.
@@ -51,5 +53,11 @@ ApplicationWindow {
         reduceMotion: settingsWindow.UiEnvironment.reduceMotion
     }
 
+    // The window is made once and shown again on each open: each showing prepares its content
+    // (the tour's section among it), as each closing writes it back.
+    onVisibleChanged: {
+        if (visible)
+            settingsModel.prepareOnAppear()
+    }
     onClosing: settingsModel.contentDisappeared()
 }

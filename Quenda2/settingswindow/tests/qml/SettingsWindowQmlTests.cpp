@@ -1,4 +1,5 @@
 #include "../SettingsWindowWorld.h"
+#include "onboarding/tests/OnboardingTestSupport.h"
 #include "support/QmlFixture.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -59,6 +60,27 @@ TEST(SettingsWindowQml, theWindowOpensOnImportsAndTitlesFollowTheSidebar)
     w.qml.click(exportRow);
     EXPECT_EQ(w.qml.find("settingsTitle")->property("text").toString(), "Export categories");
     EXPECT_EQ(w.model.section(), "export");
+}
+
+TEST(SettingsWindowQml, clickingTheSectionATourStepAsksForMovesTheTourOnAndItsNextSectionShows)
+{
+    onboarding::test::TourHarness tour;
+    tour.start("export-settings", 1);
+    ASSERT_EQ(tour.currentID(), "eset-2");
+    WindowQml w;
+    w.model.setTour(tour.state.get());
+    ASSERT_NE(w.load(), nullptr);
+    EXPECT_EQ(w.qml.find("settingsTitle")->property("text").toString(), "Export categories")
+        << "the window opens on the step's section";
+
+    w.qml.click(w.sidebarRow("general"));
+    EXPECT_EQ(tour.currentID(), "eset-2");
+    w.qml.click(w.sidebarRow("export"));
+    EXPECT_EQ(tour.currentID(), "eset-3");
+
+    tour.start("import-settings", 1);
+    EXPECT_EQ(w.qml.find("settingsTitle")->property("text").toString(), "Import & Organize defaults");
+    EXPECT_TRUE(w.sidebarRow("imports")->property("selected").toBool());
 }
 
 TEST(SettingsWindowQml, aRenamedExportCategoryReachesTheStoreAndSurvivesSwitchingPanes)
