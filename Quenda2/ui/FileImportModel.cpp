@@ -1,6 +1,7 @@
 #include <Quenda2/ui/FileImportModel.h>
 
 #include <Quenda2/platform/AppLog.h>
+#include <Quenda2/ui/FileAndFolderPicker.h>
 
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -13,16 +14,6 @@ namespace quenda::ui {
 namespace {
 
 FileImportPicker* fileImportSharedOverride = nullptr;
-
-QQuickWindow* presenterWindow(QObject* presenter)
-{
-    for (QObject* item = presenter; item; item = item->parent()) {
-        if (auto* quickItem = qobject_cast<QQuickItem*>(item); quickItem && quickItem->window()) {
-            return quickItem->window();
-        }
-    }
-    return nullptr;
-}
 
 // Tells the person that the chooser cannot be shown, over the window it was asked from.
 void showPickerUnavailable(QQmlEngine& engine, QQuickWindow* window, const QString& reason)
@@ -43,6 +34,16 @@ void showPickerUnavailable(QQmlEngine& engine, QQuickWindow* window, const QStri
 }
 
 } // namespace
+
+QQuickWindow* presenterWindow(QObject* presenter)
+{
+    for (QObject* item = presenter; item; item = item->parent()) {
+        if (auto* quickItem = qobject_cast<QQuickItem*>(item); quickItem && quickItem->window()) {
+            return quickItem->window();
+        }
+    }
+    return nullptr;
+}
 
 std::optional<QString> desktopDialogUnavailable(QQmlEngine& engine, [[maybe_unused]] const char* type)
 {
@@ -140,6 +141,10 @@ QStringList FileDialogImportPicker::nameFilters(const QList<uikit::ContentType>&
 
 void FileDialogImportPicker::open(const FileImportRequest& request, Completion done)
 {
+    if (needsFileAndFolderPicker(request)) {
+        showFileAndFolderPicker(request, std::move(done));
+        return;
+    }
     QObject* dialog = makeDesktopDialog(request, "FileDialog");
     if (!dialog) {
         done(std::nullopt); // a failed panel, already said

@@ -21,6 +21,7 @@
 #include <optional>
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace quenda::ui {
 
@@ -50,6 +51,9 @@ public:
     static void setShared(FileImportPicker* picker);
 };
 
+// The window a presenter (an item, or an object below one) is shown in; null when none.
+QQuickWindow* presenterWindow(QObject* presenter);
+
 // Why the desktop's dialog of this Qt Quick Dialogs type ("FileDialog", "FolderDialog") cannot be
 // shown in this engine (a module its implementation loads is not installed: Qt would crash on
 // it), or none when it can.
@@ -62,7 +66,9 @@ QObject* makeDesktopDialog(const FileImportRequest& request, const char* type);
 
 // Qt Quick Dialogs' FileDialog, made in the presenter's QML engine, without a title or prompt of
 // its own; it opens in the request's starting folder, if any, and offers the request's name
-// filters, else those of the allowed types' file-name patterns.
+// filters, else those of the allowed types' file-name patterns. A request for several items, or
+// for folders among files, which that dialog cannot serve, gets the program's own open panel
+// (FileAndFolderPicker.h).
 class FileDialogImportPicker final : public FileImportPicker {
     Q_OBJECT
 public:

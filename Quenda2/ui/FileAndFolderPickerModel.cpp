@@ -1,0 +1,369 @@
+#include <Quenda2/ui/FileAndFolderPickerModel.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <system_error>
+
+namespace quenda::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFolder(const fs::path& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+QString text(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
+
+std::optional<fs::path> standardFolder(QStandardPaths::StandardLocation location)
+{
+    const QString path = QStandardPaths::writableLocation(location);
+    if (path.isEmpty() || !isFolder(fs::path(path.toStdString()))) {
+        return std::nullopt;
+    }
+    return fs::path(path.toStdString());
+}
+
+QString symbolFor(const QString& name, bool folder)
+{
+    if (folder) {
+        return QStringLiteral("folder");
+    }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const auto type = dot > 0 ? uikit::ContentType::forFilenameExtension(name.mid(dot + 1)) : std::nullopt;
+    return type && type->conforms(uikit::ContentType::audio()) ? QStringLiteral("waveform") : QStringLiteral("doc");
+}
+
+QVariantMap place(const QString& name, const fs::path& path, const QString& symbol = QStringLiteral("folder"))
+{
+    return {{QStringLiteral("name"), name}, {QStringLiteral("path"), text(path)}, {QStringLiteral("symbol"), symbol}};
+}
+
+} // namespace
+
+FileAndFolderPickerModel::FileAndFolderPickerModel(QList<uikit::ContentType> allowed, bool allowsMultipleSelection,
+                                                   std::optional<fs::path> startingFolder, QObject* parent)
+    : QAbstractListModel(parent)
+    , multiple_(allowsMultipleSelection)
+{
+    for (const uikit::ContentType& type : uikit::effectiveAllowedTypes(allowed)) {
+        if (type == uikit::ContentType::item()) {
+            anyFile_ = true;
+            foldersChoosable_ = true;
+        } else if (type == uikit::ContentType::folder()) {
+            foldersChoosable_ = true;
+        } else {
+            fileTypes_.append(type);
+        }
+    }
+    const QDir home = QDir::home();
+    places_.append(place(QStringLiteral("Home"), fs::path(home.absolutePath().toStdString()), QStringLiteral("house")));
+    for (const auto location : {QStandardPaths::MusicLocation, QStandardPaths::DesktopLocation,
+                                QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+        // A desktop without these folders names them all after the home folder itself.
+        if (const auto folder = standardFolder(location); folder && text(*folder) != home.absolutePath()) {
+            places_.append(place(text(folder->filename()), *folder));
+        }
+    }
+    list(openingFolder(startingFolder));
+}
+
+fs::path FileAndFolderPickerModel::openingFolder(const std::optional<fs::path>& requested)
+{
+    if (requested && isFolder(*requested)) {
+        return fs::absolute(*requested).lexically_normal();
+    }
+    if (const auto music = standardFolder(QStandardPaths::MusicLocation)) {
+        return *music;
+    }
+    return fs::path(QDir::homePath().toStdString());
+}
+
+int FileAndFolderPickerModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant FileAndFolderPickerModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
+        return {};
+    }
+    const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case FileNameRole:
+        return entry.name;
+    case FilePathRole:
+        return entry.path;
+    case IsFolderRole:
+        return entry.isFolder;
+    case IsChoosableRole:
+        return entry.isChoosable;
+    case IsSelectedRole:
+        return entry.isSelected;
+    case SymbolRole:
+        return entry.symbol;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FileAndFolderPickerModel::roleNames() const
+{
+    return {{FileNameRole, "fileName"},
+            {FilePathRole, "filePath"},
+            {IsFolderRole, "isFolder"},
+            {IsChoosableRole, "isChoosable"},
+            {IsSelectedRole, "isSelected"},
+            {SymbolRole, "symbol"}};
+}
+
+QString FileAndFolderPickerModel::folder() const
+{
+    return text(folder_);
+}
+
+QVariantList FileAndFolderPickerModel::crumbs() const
+{
+    QVariantList crumbs;
+    fs::path walked;
+    for (const fs::path& part : folder_) {
+        walked /= part;
+        if (part.empty()) {
+            continue; // the trailing separator of a path like "/music/"
+        }
+        crumbs.append(place(text(part), walked));
+    }
+    return crumbs;
+}
+
+int FileAndFolderPickerModel::selectedCount() const
+{
+    return static_cast<int>(selectedRows().size());
+}
+
+bool FileAndFolderPickerModel::canOpen() const
+{
+    const std::vector<int> rows = selectedRows();
+    if (rows.size() == 1 && entries_[static_cast<std::size_t>(rows.front())].isFolder) {
+        return true; // chosen, or gone into
+    }
+    return std::any_of(rows.begin(), rows.end(),
+                       [this](int row) { return entries_[static_cast<std::size_t>(row)].isChoosable; });
+}
+
+QString FileAndFolderPickerModel::emptyText() const
+{
+    std::error_code error;
+    fs::directory_iterator probe(folder_, error);
+    if (error) {
+        return QStringLiteral("This folder can't be read.");
+    }
+    return QStringLiteral("Nothing in this folder can be chosen.");
+}
+
+void FileAndFolderPickerModel::enterFolder(const QString& path)
+{
+    const fs::path folder(path.toStdString());
+    if (isFolder(folder)) {
+        list(folder);
+    }
+}
+
+void FileAndFolderPickerModel::goUp()
+{
+    if (folder_.has_relative_path()) {
+        list(folder_.parent_path());
+    }
+}
+
+bool FileAndFolderPickerModel::listsFile(const QString& name) const
+{
+    if (anyFile_) {
+        return true;
+    }
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) {
+        return false;
+    }
+    const auto type = uikit::ContentType::forFilenameExtension(name.mid(dot + 1));
+    return type && std::any_of(fileTypes_.begin(), fileTypes_.end(),
+                               [&](const uikit::ContentType& allowed) { return type->conforms(allowed); });
+}
+
+void FileAndFolderPickerModel::list(const fs::path& folder)
+{
+    beginResetModel();
+    folder_ = folder.lexically_normal();
+    entries_.clear();
+    std::error_code error;
+    for (fs::directory_iterator it(folder_, fs::directory_options::skip_permission_denied, error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        const QString name = QString::fromStdString(it->path().filename().string());
+        if (name.startsWith(u'.')) {
+            continue; // hidden, as in the desktop's own file manager
+        }
+        std::error_code statusError;
+        const bool folderEntry = it->is_directory(statusError); // a link to a folder is one too
+        if (!folderEntry && !listsFile(name)) {
+            continue;
+        }
+        entries_.push_back({name, text(it->path()), folderEntry, folderEntry ? foldersChoosable_ : true, false,
+                            symbolFor(name, folderEntry)});
+    }
+    // Folders first, then by name without regard to case (ties in a stable, case-aware order).
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        if (a.isFolder != b.isFolder) {
+            return a.isFolder;
+        }
+        const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.name < b.name;
+    });
+    current_ = entries_.empty() ? -1 : 0;
+    anchor_ = -1;
+    endResetModel();
+    emit folderChanged();
+    emit selectionChanged();
+}
+
+std::vector<int> FileAndFolderPickerModel::selectedRows() const
+{
+    std::vector<int> rows;
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        if (entries_[row].isSelected) {
+            rows.push_back(static_cast<int>(row));
+        }
+    }
+    return rows;
+}
+
+void FileAndFolderPickerModel::setSelection(const std::vector<int>& rows, int current)
+{
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        const bool selected = std::find(rows.begin(), rows.end(), static_cast<int>(row)) != rows.end();
+        if (entries_[row].isSelected != selected) {
+            entries_[row].isSelected = selected;
+            const QModelIndex changed = index(static_cast<int>(row));
+            emit dataChanged(changed, changed, {IsSelectedRole});
+        }
+    }
+    current_ = current;
+    emit selectionChanged();
+}
+
+void FileAndFolderPickerModel::clickRow(int row, int modifiers)
+{
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    if (multiple_ && held.testFlag(Qt::ShiftModifier) && anchor_ >= 0) {
+        std::vector<int> run;
+        for (int r = std::min(anchor_, row); r <= std::max(anchor_, row); ++r) {
+            run.push_back(r);
+        }
+        setSelection(run, row);
+        return;
+    }
+    if (multiple_ && held.testFlag(Qt::ControlModifier)) {
+        std::vector<int> rows = selectedRows();
+        if (const auto found = std::find(rows.begin(), rows.end(), row); found != rows.end()) {
+            rows.erase(found);
+        } else {
+            rows.push_back(row);
+        }
+        anchor_ = row;
+        setSelection(rows, row);
+        return;
+    }
+    anchor_ = row;
+    setSelection({row}, row);
+}
+
+void FileAndFolderPickerModel::activateRow(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    const Entry entry = entries_[static_cast<std::size_t>(row)];
+    if (entry.isFolder) {
+        list(fs::path(entry.path.toStdString()));
+        return;
+    }
+    anchor_ = row;
+    setSelection({row}, row);
+    open();
+}
+
+void FileAndFolderPickerModel::selectAll()
+{
+    if (!multiple_) {
+        return;
+    }
+    std::vector<int> rows;
+    for (std::size_t row = 0; row < entries_.size(); ++row) {
+        if (entries_[row].isChoosable) {
+            rows.push_back(static_cast<int>(row));
+        }
+    }
+    if (!rows.empty()) {
+        anchor_ = rows.front();
+        setSelection(rows, rows.back());
+    }
+}
+
+void FileAndFolderPickerModel::moveCurrent(int delta, bool extend)
+{
+    if (entries_.empty()) {
+        return;
+    }
+    const int row = std::clamp(current_ + delta, 0, rowCount() - 1);
+    if (extend && multiple_) {
+        if (anchor_ < 0) {
+            anchor_ = current_ < 0 ? row : current_;
+        }
+        clickRow(row, Qt::ShiftModifier);
+        return;
+    }
+    clickRow(row, Qt::NoModifier);
+}
+
+QList<QUrl> FileAndFolderPickerModel::selectedURLs() const
+{
+    QList<QUrl> urls;
+    for (const Entry& entry : entries_) {
+        if (entry.isSelected && entry.isChoosable) {
+            urls.append(QUrl::fromLocalFile(entry.path));
+        }
+    }
+    return urls;
+}
+
+void FileAndFolderPickerModel::open()
+{
+    const std::vector<int> rows = selectedRows();
+    if (!foldersChoosable_ && rows.size() == 1 && entries_[static_cast<std::size_t>(rows.front())].isFolder) {
+        activateRow(rows.front());
+        return;
+    }
+    const QList<QUrl> urls = selectedURLs();
+    if (!urls.isEmpty()) {
+        emit chosen(urls);
+    }
+}
+
+void FileAndFolderPickerModel::cancel()
+{
+    emit cancelled();
+}
+
+} // namespace quenda::ui
