@@ -108,7 +108,8 @@ void ImportFilesRowModel::click(QObject* presenter)
     isFinderPresent_ = true;
     emit changed();
     ui::FileImportRequest request;
-    request.allowedContentTypes = {uikit::ContentType::audio()};
+    // Audio files and folders of them, several at once; the load walks the folders.
+    request.allowedContentTypes = {uikit::ContentType::audio(), uikit::ContentType::folder()};
     request.allowsMultipleSelection = true;
     if (defaults) {
         request.startingFolder =

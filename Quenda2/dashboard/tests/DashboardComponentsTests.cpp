@@ -205,7 +205,9 @@ TEST(ImportFilesRowTests, ChosenFilesRememberTheirFolderAndRunTheHooksOnce)
     zone.click();
     ASSERT_EQ(picker.requests.size(), 1u);
     EXPECT_TRUE(picker.requests[0].allowsMultipleSelection);
-    EXPECT_EQ(picker.requests[0].allowedContentTypes, QList<uikit::ContentType>{uikit::ContentType::audio()});
+    EXPECT_EQ(picker.requests[0].allowedContentTypes,
+              (QList<uikit::ContentType>{uikit::ContentType::audio(), uikit::ContentType::folder()}))
+        << "audio files and folders of them";
     EXPECT_TRUE(picker.requests[0].nameFilters.isEmpty()) << "the panel offers the audio types' patterns";
     EXPECT_FALSE(picker.requests[0].startingFolder);
     EXPECT_TRUE(zone.isFinderPresent());
