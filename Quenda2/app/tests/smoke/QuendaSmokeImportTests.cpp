@@ -112,12 +112,6 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
     const fs::path sessions = fs::path(scratch.path().toStdString()) / "sessions";
     backendsim::test::BackendSimProcess backend;
     quenda::smoke::PtsimProcess proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions);
-    // The files to import: the demo's kick and snare, in a folder of their own where the dialog opens.
-    const fs::path drop = fs::path(scratch.path().toStdString()) / "drop";
-    fs::create_directories(drop);
-    for (const char* file : {"Kick.wav", "Snare.wav"}) {
-        fs::copy_file(sessions / "Demo" / "Audio Files" / file, drop / file);
-    }
     // New sessions go to the Documents folder of quenda's home: the case's own, in its scratch
     // folder on the desktop the wrapper made for this run alone, where no earlier case's is.
     auto configuration = importConfiguration(backend, proTools.port());
@@ -126,6 +120,13 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
     const fs::path documents = home / "Documents";
     ASSERT_FALSE(fs::exists(documents)) << documents;
     fs::create_directories(documents);
+    // The files to import: the demo's kick and snare, in the Music folder of quenda's home, where
+    // the open panel opens while nothing has been picked yet.
+    const fs::path drop = home / "Music";
+    fs::create_directories(drop);
+    for (const char* file : {"Kick.wav", "Snare.wav"}) {
+        fs::copy_file(sessions / "Demo" / "Audio Files" / file, drop / file);
+    }
     const fs::path made = documents / "Smoke Import" / "Smoke Import.ptx";
     quenda::smoke::QuendaProcess app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, drop);
     auto& driver = app.driver();
@@ -133,25 +134,26 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
     try {
         quenda::smoke::signUpToDashboard(driver, backend, step);
 
-        // "or choose files…" on the import card: the desktop's dialog, the file, Open. The import
-        // screen comes with the file's track in its editor.
+        // "or choose files…" on the import card: the program's open panel, the file, Open. The
+        // import screen comes with the file's track in its editor.
         driver.click("mainContent/workflowDropZone");
-        const std::string files = "fileDialogListView";
+        const std::string files = "filePickerList";
         driver.waitFor(files + "/[fileName=Kick.wav]");
         driver.click(files + "/[fileName=Kick.wav]");
         step("1-file-chosen");
-        driver.click("[text=Open]");
+        driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
         importWait(driver, "mainContent/contentView", "viewModel.currentScreen", 3);
         importWait(driver, "mainContent/contentView", "viewModel.trackCount", 1, 90000);
         importWait(driver, "windowSizing", "resizing", false);
 
-        // The editor page's "+": the same dialog, the snare, Open; its track joins the kick's.
+        // The editor page's "+": the same panel, where the kick was picked; the snare, Open; its
+        // track joins the kick's.
         const std::string screen = "mainContent/importSessionView";
         driver.click(screen + "/trackListAdd");
         driver.waitFor(files + "/[fileName=Snare.wav]");
         driver.click(files + "/[fileName=Snare.wav]");
-        driver.click("[text=Open]");
+        driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
         importWait(driver, "mainContent/contentView", "viewModel.trackCount", 2, 90000);
         step("2-import-editor");

@@ -107,7 +107,8 @@ struct PickerRun {
         , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
         , configuration(pickerConfiguration(backend, proTools.port()))
         , home(quenda::smoke::firstStart(scratch.path().toStdString(), configuration))
-        // The dialogs open in the folder the program starts in: the simulated Pro Tools' sessions.
+        // The desktop's dialogs open in the folder the program starts in: the simulated Pro
+        // Tools' sessions.
         , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, sessions)
     {
     }
@@ -184,16 +185,20 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroug
         driver.call({{"op", "wait"}, {"object", "mainContent/processingView"}, {"absent", true}});
         pickerWait(driver, "windowSizing", "resizing", false);
 
-        // "or choose files…": the dialog for audio, into the session's audio, one file, Open: the
-        // drop zone takes it as chosen.
+        // "or choose files…": the program's own panel for audio and folders, opening in the
+        // Music folder (nothing picked there yet), where the session's folder is linked; into the
+        // session's audio, one file, Open: the drop zone takes it as chosen.
+        fs::create_directories(run.home.home / "Music");
+        fs::create_directory_symlink(run.sessions / "Demo", run.home.home / "Music" / "Demo");
         driver.click("mainContent/workflowDropZone");
-        driver.waitFor(files + "/[fileName=Demo]");
-        pickerEnter(driver, files, "Demo", "Audio Files");
-        pickerEnter(driver, files, "Audio Files", "Bass.wav");
-        driver.click(files + "/[fileName=Bass.wav]");
+        const std::string panel = "filePickerList";
+        driver.waitFor(panel + "/[fileName=Demo]");
+        pickerEnter(driver, panel, "Demo", "Audio Files");
+        pickerEnter(driver, panel, "Audio Files", "Bass.wav");
+        driver.click(panel + "/[fileName=Bass.wav]");
         run.step("4-audio-dialog");
-        driver.click("[text=Open]");
-        driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
+        driver.click("filePickerOpenButton");
+        driver.call({{"op", "wait"}, {"object", panel}, {"absent", true}});
         pickerWait(driver, "mainContent/workflowDropZone", "model.isFinderPresent", false);
         run.step("5-audio-chosen");
 
