@@ -529,4 +529,9 @@ void SettingsWindowModel::contentDisappeared()
     }
 }
 
+void SettingsWindowModel::closeWindow()
+{
+    emit closeRequested();
+}
+
 } // namespace quenda::settingswindow

@@ -207,6 +207,9 @@ public:
     Q_INVOKABLE void rebuildFromTemplate();
     // When the window's content goes: every edit is written at once.
     Q_INVOKABLE void contentDisappeared();
+    // Escape that nothing inside the window took: the window closes (writing every edit as any
+    // closing does).
+    Q_INVOKABLE void closeWindow();
     // Only an http(s) address goes to the browser.
     Q_INVOKABLE void openManual();
     Q_INVOKABLE void openWebsite();

@@ -33,6 +33,12 @@ T.Control {
     palette.dark: Theme.separator
     palette.placeholderText: Theme.textTertiary
 
+    // Escape closes the window once nothing inside took it: a shown confirmation or pop-up list
+    // closes itself first, a recording shortcut ends, and a field that handles the key keeps it.
+    // The content holds the window's focus, so the key comes here from wherever it went unused.
+    focus: true
+    Keys.onEscapePressed: content.model.closeWindow()
+
     Component.onCompleted: content.model.prepareOnAppear()
     Component.onDestruction: content.model.contentDisappeared()
 

@@ -34,6 +34,27 @@ public:
     int opened = 0;
 };
 
+// The focus rings drawn below `item`, in tree order.
+void collectShownFocusRings(QQuickItem* item, std::vector<QQuickItem*>& rings)
+{
+    if (!item->isVisible()) {
+        return;
+    }
+    if (item->objectName() == QStringLiteral("focusRing")) {
+        rings.push_back(item);
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectShownFocusRings(child, rings);
+    }
+}
+
+std::vector<QQuickItem*> shownFocusRings(QQuickItem* root)
+{
+    std::vector<QQuickItem*> rings;
+    collectShownFocusRings(root, rings);
+    return rings;
+}
+
 } // namespace
 
 TEST(HomeViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
@@ -282,7 +303,8 @@ TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt
         root->setSize({1280, 800});
         qml.focus(root);
 
-        // Tab goes through the cards as they read, left to right, each ringed while it has the focus.
+        // Tab goes through the cards as they read, left to right, each ringed while it has the
+        // focus: one ring on the screen, the focused card's, the one it left unringed.
         std::vector<std::string> order;
         for (int press = 0; press < 8; ++press) {
             qml.keyClick(Qt::Key_Tab);
@@ -291,6 +313,7 @@ TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt
             order.push_back(focused->objectName().toStdString());
             auto* ring = QmlFixture::findIn(focused, QStringLiteral("focusRing"));
             EXPECT_TRUE(ring != nullptr && ring->isVisible()) << order.back();
+            EXPECT_EQ(shownFocusRings(root), std::vector<QQuickItem*>{ring}) << order.back();
         }
         const auto at = [&](const std::string& name) {
             return std::find(order.begin(), order.end(), name) - order.begin();

@@ -10,11 +10,18 @@
 #include <vEditorEngine/document/KeyBindings.h>
 
 #include <QCoreApplication>
+#include <QColor>
+#include <QSignalSpy>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace quenda::test {
 namespace {
@@ -430,6 +437,114 @@ TEST(SettingsWindowQml, thePresetBarStandsAtTheBottomWhenTheWindowIsSizedAfterIt
     w.qml.grab();
     EXPECT_GT(bar->height(), 0);
     EXPECT_DOUBLE_EQ(bar->mapToItem(root, QPointF(0, 0)).y() + bar->height(), 620);
+}
+
+TEST(SettingsWindowQml, escapeClosesTheWindowUnlessSomethingInsideTakesItFirst)
+{
+    struct Case {
+        const char* name;
+        // What the user did before pressing Escape.
+        std::function<void(WindowQml&)> before;
+        bool closes;
+    };
+    const std::vector<Case> cases{
+        {"nothing chosen yet", [](WindowQml&) {}, true},
+        {"a sidebar row clicked", [](WindowQml& w) { w.qml.click(w.sidebarRow("general")); }, true},
+        {"a pop-up list open",
+         [](WindowQml& w) {
+             w.qml.click(w.sidebarRow("visualizer"));
+             w.clickShown("previewOutputPicker");
+             ASSERT_TRUE(QmlFixture::waitUntil([&] {
+                 auto* list = QmlFixture::findIn(w.qml.window()->contentItem(), "settingsChoice0");
+                 return list != nullptr && list->isVisible();
+             }));
+         },
+         false},
+        {"an editor shortcut being recorded",
+         [](WindowQml& w) {
+             w.qml.click(w.sidebarRow("shortcuts"));
+             w.clickShown("editorKeyCap_goToEnd");
+             ASSERT_TRUE(w.model.shortcutsPane()->recordingEditor().has_value());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowQml w;
+        ASSERT_NE(w.load(), nullptr);
+        c.before(w);
+        QSignalSpy closes(&w.model, &SettingsWindowModel::closeRequested);
+        w.qml.keyClick(Qt::Key_Escape);
+        EXPECT_EQ(closes.count(), c.closes ? 1 : 0);
+        if (!c.closes) {
+            // What took the first Escape is gone now: the next one closes the window.
+            EXPECT_FALSE(w.model.shortcutsPane()->recordingEditor().has_value());
+            w.qml.keyClick(Qt::Key_Escape);
+            EXPECT_EQ(closes.count(), 1);
+        }
+    }
+}
+
+// WCAG's relative luminance and contrast ratio, for telling a readable entry from an unreadable one.
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// `top` drawn over the opaque `below`.
+QColor over(const QColor& top, const QColor& below)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                            top.blueF() * a + below.blueF() * (1 - a));
+}
+
+TEST(SettingsWindowQml, thePreviewOutputListReadsInEveryStateOfItsEntries)
+{
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("visualizer"));
+    w.clickShown("previewOutputPicker");
+    QQuickItem* overlay = w.qml.window()->contentItem();
+    ASSERT_TRUE(QmlFixture::waitUntil([&] {
+        auto* entry = QmlFixture::findIn(overlay, "settingsChoice0");
+        return entry != nullptr && entry->isVisible();
+    }));
+    auto* ground = QmlFixture::findIn(overlay, "settingsChoiceGround");
+    ASSERT_NE(ground, nullptr);
+    const QColor listColor = ground->property("color").value<QColor>();
+    const auto readable = [&](int index) {
+        auto* entry = QmlFixture::findIn(overlay, "settingsChoice" + QString::number(index));
+        if (entry == nullptr) {
+            return ::testing::AssertionFailure() << "no entry " << index;
+        }
+        auto* text = entry->property("contentItem").value<QQuickItem*>();
+        auto* bar = QmlFixture::findIn(entry, "settingsChoiceBar");
+        const QColor ground = over(bar->property("color").value<QColor>(), listColor);
+        const double ratio = contrast(text->property("color").value<QColor>(), ground);
+        if (ratio < 4.5) {
+            return ::testing::AssertionFailure() << "entry " << index << " contrast " << ratio;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    // Every entry as the arrow keys move the highlight over the list: highlighted, the current
+    // one among them, and the others beside it.
+    const int count = w.model.visualizerPane()->outputs().size();
+    ASSERT_GE(count, 2);
+    for (int step = 0; step < count; ++step) {
+        SCOPED_TRACE(step);
+        for (int index = 0; index < count; ++index) {
+            EXPECT_TRUE(readable(index));
+        }
+        w.qml.keyClick(Qt::Key_Down);
+    }
+    EXPECT_TRUE(QmlFixture::findIn(overlay, "settingsChoice" + QString::number(count - 1))->property("highlighted").toBool());
 }
 
 } // namespace
