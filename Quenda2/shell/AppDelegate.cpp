@@ -1,5 +1,6 @@
 #include <Quenda2/shell/AppDelegate.h>
 #include <Quenda2/shell/ClickAwayEndsEditing.h>
+#include <Quenda2/ui/ToolTipDismissal.h>
 
 #include <QQmlEngine>
 
@@ -26,6 +27,7 @@ void AppDelegate::applicationWillFinishLaunching()
 void AppDelegate::applicationDidFinishLaunching()
 {
     ClickAwayEndsEditing::install();
+    ui::ToolTipDismissal::install();
 }
 
 } // namespace quenda::shell

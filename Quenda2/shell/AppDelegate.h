@@ -4,7 +4,8 @@
 // quitting from keeping windows, shortens the tooltip delay, deletes the saved window state and
 // forces the dark appearance. Here Qt keeps no window state between runs (nothing to forbid or
 // delete) and the theme is always dark, so only the tooltip delay is a real value: 100 ms, read
-// by the tooltips. After launch the click-away filter is installed. Main thread only.
+// by the tooltips. After launch the click-away filter is installed, and the one that hides a
+// tooltip when its window is pressed. Main thread only.
 
 #include <Quenda2/ui/Theme.h>
 
@@ -31,7 +32,7 @@ public:
 
     // Before the first window: nothing to do here beyond recording that it ran (see above).
     Q_INVOKABLE void applicationWillFinishLaunching();
-    // After launch: installs the click-away filter (once, however often it is called).
+    // After launch: installs the click-away and tooltip filters (once, however often it is called).
     Q_INVOKABLE void applicationDidFinishLaunching();
 
     bool didPrepareLaunch() const { return preparedLaunch_; }

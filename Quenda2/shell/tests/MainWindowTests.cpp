@@ -1,5 +1,6 @@
 #include <Quenda2/shell/AppDelegate.h>
 #include <Quenda2/shell/ClickAwayEndsEditing.h>
+#include <Quenda2/ui/ToolTipDismissal.h>
 #include <Quenda2/shell/MainWindow.h>
 #include <Quenda2/shell/MainWindowProbe.h>
 
@@ -187,4 +188,6 @@ TEST(ClickAwayEndsEditingTests, installingTwiceLeavesOneFilter)
     ClickAwayEndsEditing::install();
     ClickAwayEndsEditing::install();
     EXPECT_TRUE(ClickAwayEndsEditing::isInstalled());
+    // The launch also installs the filter that hides a pressed window's tooltip.
+    EXPECT_TRUE(ui::ToolTipDismissal::isInstalled());
 }
