@@ -189,5 +189,5 @@ TEST(ClickAwayEndsEditingTests, installingTwiceLeavesOneFilter)
     ClickAwayEndsEditing::install();
     EXPECT_TRUE(ClickAwayEndsEditing::isInstalled());
     // The launch also installs the filter that hides a pressed window's tooltip.
-    EXPECT_TRUE(ui::ToolTipDismissal::isInstalled());
+    EXPECT_TRUE(quenda::ui::ToolTipDismissal::isInstalled());
 }
