@@ -27,15 +27,19 @@ protected:
         ASSERT_DOUBLE_EQ(view->scrollX(), view->contentWidth() - view->viewportWidth());
     }
 
-    // One wheel event over the item at `at` (its coordinates), as a mouse wheel sends it.
+    // One wheel event over the item at `at` (its coordinates), as a mouse wheel sends it: a second
+    // after the one before, as the body reads its speed from the events' times.
     void wheelOver(QQuickItem* over, QPointF at, QPoint angleDelta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QPointF scene = over->mapToScene(at);
         QWheelEvent event(scene, qml.window()->mapToGlobal(scene), QPoint(), angleDelta, Qt::NoButton, modifiers,
                           Qt::NoScrollPhase, false);
+        wheelTimestamp += 1000;
+        event.setTimestamp(wheelTimestamp);
         QCoreApplication::sendEvent(qml.window(), &event);
         settle();
     }
+    quint64 wheelTimestamp = 0;
     // The body at rest again after a wheel's scroll.
     void waitForTheBodyToRest()
     {
@@ -89,6 +93,100 @@ TEST_F(ScrollQml, AScrollByHandWhilePlayingStillEndsFollowing)
     EXPECT_LT(view->scrollX(), view->contentWidth() - view->viewportWidth());
     EXPECT_FALSE(view->isFollowing());
     EXPECT_FALSE(engine().isFollowingPlayhead());
+}
+
+// A wheel over the ruler or the headers moves the body exactly as the same wheel over the body
+// does, on both axes; the ruler then follows the body's horizontal offset and the headers its
+// vertical one.
+TEST_F(ScrollQml, TheWheelOverTheRulerOrTheHeadersScrollsTheBodyAsOverTheBody)
+{
+    struct Case {
+        const char* pane;
+        QPoint angleDelta;
+    };
+    const std::vector<Case> cases = {
+        {"canvasRuler", QPoint(0, -120)},   // a vertical notch: the body scrolls down, not sideways
+        {"canvasRuler", QPoint(-120, 0)},   // a horizontal one
+        {"canvasGutter", QPoint(-120, -120)}, // a diagonal one keeps both parts
+        {"canvasGutter", QPoint(0, 120)},
+    };
+    ASSERT_NE(load(20), nullptr);
+    view->setPointsPerSecond(4 * 80);
+    const QPointF start(1600, 600);
+    const auto scrollFrom = [&](QQuickItem* over, QPoint angleDelta) {
+        body()->setProperty("contentX", start.x());
+        body()->setProperty("contentY", start.y());
+        settle();
+        wheelOver(over, QPointF(over->width() / 2, over->height() / 2), angleDelta);
+        waitForTheBodyToRest();
+        return QPointF(bodyX(), bodyY()) - start;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pane) + " " + std::to_string(c.angleDelta.x()) + "," +
+                     std::to_string(c.angleDelta.y()));
+        const QPointF overBody = scrollFrom(body(), c.angleDelta);
+        ASSERT_EQ(overBody.x() != 0, c.angleDelta.x() != 0);
+        ASSERT_EQ(overBody.y() != 0, c.angleDelta.y() != 0);
+
+        QQuickItem* pane = item(c.pane);
+        ASSERT_NE(pane, nullptr);
+        const QPointF overPane = scrollFrom(pane, c.angleDelta);
+
+        EXPECT_DOUBLE_EQ(overPane.x(), overBody.x());
+        EXPECT_DOUBLE_EQ(overPane.y(), overBody.y());
+        EXPECT_DOUBLE_EQ(view->scrollX(), bodyX());
+        EXPECT_DOUBLE_EQ(view->scrollY(), bodyY());
+        EXPECT_DOUBLE_EQ(item("canvasGutter")->property("contentY").toDouble(), bodyY());
+    }
+}
+
+// Ctrl with the wheel zooms wherever the pointer is: over the ruler about the time under it, as
+// over the lanes; over the headers about the body's leading edge, the nearest point of the lanes.
+TEST_F(ScrollQml, ACtrlWheelOverTheRulerOrTheHeadersZoomsAsOverTheBody)
+{
+    struct Case {
+        const char* pane;
+        QPointF at;         // in the pane
+        double viewportX;   // the point of the lanes it zooms about
+    };
+    const std::vector<Case> cases = {
+        {"canvasBody", QPointF(300, 100), 300},
+        {"canvasRuler", QPointF(300, 10), 300},
+        {"canvasGutter", QPointF(100, 100), 0},
+    };
+    ASSERT_NE(load(20), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        view->setPointsPerSecond(80);
+        body()->setProperty("contentX", 400.0);
+        body()->setProperty("contentY", 300.0);
+        settle();
+        const double focalTime = (400 + c.viewportX) / 80;
+
+        wheelOver(item(c.pane), c.at, QPoint(0, 120), Qt::ControlModifier);
+
+        EXPECT_DOUBLE_EQ(view->pointsPerSecond(), 100);
+        EXPECT_NEAR((view->scrollX() + c.viewportX) / view->pointsPerSecond(), focalTime, 1e-9);
+        EXPECT_DOUBLE_EQ(bodyY(), 300);
+    }
+}
+
+// A pane whose body is gone keeps its wheel: nothing scrolls and nothing under it receives it.
+TEST(SyncedPaneQml, WithoutABodyTheWheelEndsAtThePane)
+{
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline(R"(import QtQuick
+import VEditor
+Item {
+    width: 200; height: 100
+    property int wheelsBelow: 0
+    MouseArea { anchors.fill: parent; onWheel: parent.wheelsBelow += 1 }
+    SyncedPaneScrollView { objectName: "pane"; anchors.fill: parent; wheelTarget: null }
+})");
+    ASSERT_NE(root, nullptr);
+    qml.wheel(qml.find("pane"), -15);
+    qml.wheel(qml.find("pane"), 15);
+    EXPECT_EQ(root->property("wheelsBelow").toInt(), 0);
 }
 
 } // namespace
