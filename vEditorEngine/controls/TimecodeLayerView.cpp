@@ -73,11 +73,14 @@ bool ReadoutCells::set(int row, int digit, bool animated)
     }
     cell.previousDigit = std::max(cell.digit, 0);
     cell.digit = digit;
+    // The cell rolls on a change of its serial alone: a digit set in place leaves it unannounced.
+    QList<int> roles{DigitRole, PreviousDigitRole, TextRole};
     if (animated) {
         ++cell.rollSerial;
+        roles.append(RollSerialRole);
     }
     const QModelIndex at = index(row);
-    emit dataChanged(at, at, {DigitRole, PreviousDigitRole, RollSerialRole, TextRole});
+    emit dataChanged(at, at, roles);
     return animated;
 }
 

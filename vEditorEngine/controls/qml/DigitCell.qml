@@ -9,7 +9,8 @@ Item {
 
     required property int digit
     required property int previousDigit
-    required property var rollSerial
+    // Grows by one for each roll; a digit changed in place leaves it as it is.
+    required property real rollSerial
     required property bool isSeparator
     required property string cellText
     property font font

@@ -1,6 +1,8 @@
 // The rolling readout on virtual time with a hand-driven ticker: which cells roll, the refresh
 // cap, rebuilds when a digit count changes, recolouring, idle refreshes and dismantling.
 
+#include "ManualTicker.h"
+
 #include <vEditorEngine/controls/TimecodeLayerView.h>
 
 #include <gtest/gtest.h>
@@ -13,44 +15,6 @@
 
 namespace ve {
 namespace {
-
-// Ticks the running drivers it made when the test says so.
-class ManualTicker {
-public:
-    class Driver final : public PlayheadDriving {
-    public:
-        explicit Driver(ManualTicker* ticker) : ticker_(ticker) { ticker_->drivers_.insert(this); }
-        ~Driver() override { ticker_->drivers_.erase(this); }
-        void start() override { running_ = true; }
-        void stop() override { running_ = false; }
-        bool isRunning() const override { return running_; }
-
-    private:
-        ManualTicker* ticker_;
-        bool running_ = false;
-    };
-
-    TimecodeLayerView::DriverFactory factory()
-    {
-        return [this](QQuickItem*, float fps) {
-            preferredFPS = fps;
-            return std::make_unique<Driver>(this);
-        };
-    }
-    void tick()
-    {
-        for (Driver* driver : std::vector<Driver*>(drivers_.begin(), drivers_.end())) {
-            if (driver->isRunning() && driver->onTick) {
-                driver->onTick();
-            }
-        }
-    }
-    std::size_t driverCount() const { return drivers_.size(); }
-    float preferredFPS = 0;
-
-private:
-    std::set<Driver*> drivers_;
-};
 
 class TimecodeLayerViewTests : public ::testing::Test {
 protected:

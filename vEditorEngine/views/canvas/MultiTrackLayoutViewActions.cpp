@@ -352,6 +352,9 @@ void MultiTrackLayoutView::tickPlayhead() { motion_->tick(); }
 void MultiTrackLayoutView::applyZoom(const ZoomRequest& zoom)
 {
     const double pps = TimelineNavigation::clampZoom(zoom.pointsPerSecond, zoomRange_);
+    // A narrower document makes the body hold its offset to the new width as the scale is set,
+    // before the zoom's own scroll below: that scroll is the zoom's too, not one by hand.
+    isAutoScrolling_ = true;
     setPointsPerSecond(pps);
     ZoomRequest applied = zoom;
     applied.pointsPerSecond = pps;

@@ -1,10 +1,12 @@
-// The readouts loaded offscreen: the LCD's cells drawn mid-roll, the declarative rolling digits,
-// and the selection readout's capsules.
+// The readouts loaded offscreen: which of the LCD's and the position readout's cells roll, the cells
+// drawn mid-roll, the declarative rolling digits, and the selection readout's capsules.
 
+#include "../ManualTicker.h"
 #include "support/QmlFixture.h"
 
 #include <vEditorEngine/controls/EditorControlsPreview.h>
 #include <vEditorEngine/controls/SelectionLength.h>
+#include <vEditorEngine/controls/TimecodeLayerView.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,98 @@ QString readoutsTextsOf(QQuickItem* root, const char* name)
     walk(root);
     return out;
 }
+
+// The two places of the cell readout: the control bar's LCD and the position readout beside the
+// selection's length.
+struct ReadoutHost {
+    const char* qml;
+    const char* readout;
+};
+void PrintTo(const ReadoutHost& host, std::ostream* out) { *out << host.readout; }
+const ReadoutHost readoutHosts[] = {
+    {"import VEditor\nMultiTrackControlBar { width: 1000 }", "lcdReadout"},
+    {"import VEditor\nTimecodeReadout { reduceMotion: true }", "positionReadout"},
+};
+
+class ReadoutCellsQml : public ::testing::TestWithParam<ReadoutHost> {
+protected:
+    TimecodeLayerView* load()
+    {
+        preview.setTrackCount(1);
+        qml.setInitialProperties({{"engine", QVariant::fromValue(preview.engineObject())}});
+        QQuickItem* root = qml.loadInline(GetParam().qml);
+        if (root == nullptr) {
+            return nullptr;
+        }
+        auto* readout = qobject_cast<TimecodeLayerView*>(QmlFixture::findIn(root, GetParam().readout));
+        if (readout != nullptr) {
+            readout->setDriverFactory(ticker.factory());
+            readout->setMediaClock([this] { return mediaTime; });
+        }
+        return readout;
+    }
+    // Each digit cell's roll, left to right: how far its new digit still is from its place.
+    static std::vector<double> offsets(QQuickItem* readout)
+    {
+        std::vector<double> result;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == "readoutDigit") {
+                result.push_back(item->property("offset").toDouble());
+            }
+            for (QQuickItem* child : item->childItems()) {
+                walk(child);
+            }
+        };
+        walk(readout);
+        return result;
+    }
+    void tick()
+    {
+        mediaTime += 0.1;
+        ticker.tick();
+    }
+
+    EditorControlsPreview preview;
+    ManualTicker ticker;
+    double mediaTime = 100;
+    QmlFixture qml;
+};
+
+TEST_P(ReadoutCellsQml, APausedSeekChangesTheDigitsInPlace)
+{
+    TimecodeLayerView* readout = load();
+    ASSERT_NE(readout, nullptr);
+    preview.setPosition(2.04);
+    EXPECT_TRUE(readout->text().endsWith("0:02.04")) << readout->text().toStdString();
+    for (const double offset : offsets(readout)) {
+        EXPECT_EQ(offset, 0);
+    }
+}
+
+TEST_P(ReadoutCellsQml, WhilePlayingOnlyTheChangedSecondsRollAndTheFractionChangesInPlace)
+{
+    TimecodeLayerView* readout = load();
+    ASSERT_NE(readout, nullptr);
+    preview.setPosition(9.5);
+    preview.setPlaying(true);
+    ASSERT_TRUE(readout->isPlaying());
+    ASSERT_EQ(ticker.driverCount(), 1U);
+
+    preview.setPosition(10.01); // 09 → 10, .50 → .01
+    tick();
+
+    EXPECT_TRUE(readout->text().endsWith("0:10.01")) << readout->text().toStdString();
+    const std::vector<double> cells = offsets(readout);
+    ASSERT_GE(cells.size(), 5U);
+    const std::size_t seconds = cells.size() - 4;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const bool rolls = i == seconds || i == seconds + 1;
+        EXPECT_EQ(cells[i] > 0, rolls) << "cell " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ReadoutCellsQml, ::testing::ValuesIn(readoutHosts),
+                         [](const auto& info) { return std::string(info.param.readout); });
 
 TEST(ReadoutsQmlTests, TheDeclarativeReadoutShowsMinutesSecondsAndFraction)
 {

@@ -2,11 +2,10 @@ import QtQuick
 import VEditor
 
 // The ruler: ticks and labels of the visible stretch, the range selection, and the presses the
-// view turns into seeks, ranges and resizes. Its wheel goes to the body.
+// view turns into seeks, ranges and resizes. Its pane hands the wheel to the body.
 Item {
     id: ruler
     required property MultiTrackLayoutView view
-    signal wheeled(real delta)
     // The system's yellow in the dark appearance.
     readonly property color markerYellow: "#FFD60A"
     clip: true
@@ -131,6 +130,5 @@ Item {
         onDoubleClicked: mouse => ruler.view.rulerPressed(mouse.x + ruler.view.scrollX, 2, mouse.y)
         onPositionChanged: mouse => ruler.view.rulerDragged(mouse.x + ruler.view.scrollX)
         onReleased: mouse => ruler.view.rulerReleased(mouse.x + ruler.view.scrollX)
-        onWheel: wheel => ruler.wheeled(wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y)
     }
 }

@@ -110,35 +110,56 @@ MultiTrackLayoutView {
         }
     }
 
-    Flickable {
-        id: gutter
-        objectName: "canvasGutter"
+    // The headers' and the ruler's panes hand their wheel to the body, which alone scrolls; the
+    // headers follow its vertical offset and the ruler its horizontal one. Ctrl with the wheel
+    // zooms over them as over the lanes: about the time under the pointer, or the lanes' leading
+    // edge beside the headers.
+    SyncedPaneScrollView {
+        objectName: "gutterPane"
         y: canvas.rulerHeight
         width: canvas.gutterWidth
         height: canvas.viewportHeight
-        contentHeight: body.contentHeight
-        contentY: body.contentY
-        interactive: false
-        clip: true
-
-        CanvasHeaders {
-            view: canvas
-            reduceMotion: canvas.reduceMotion
-            width: gutter.width
-        }
+        wheelTarget: body
 
         WheelHandler {
-            onWheel: event => body.flick(0, event.angleDelta.y * 8)
+            acceptedModifiers: Qt.ControlModifier
+            onWheel: event => canvas.wheelZoom(event.angleDelta.y, 0)
+        }
+
+        Flickable {
+            id: gutter
+            objectName: "canvasGutter"
+            anchors.fill: parent
+            contentHeight: body.contentHeight
+            contentY: body.contentY
+            interactive: false
+            clip: true
+
+            CanvasHeaders {
+                view: canvas
+                reduceMotion: canvas.reduceMotion
+                width: gutter.width
+            }
         }
     }
 
-    CanvasRuler {
-        objectName: "canvasRuler"
-        view: canvas
+    SyncedPaneScrollView {
+        objectName: "rulerPane"
         x: canvas.gutterWidth
         width: canvas.viewportWidth
         height: canvas.rulerHeight
-        onWheeled: delta => body.flick(delta * 8, 0)
+        wheelTarget: body
+
+        WheelHandler {
+            acceptedModifiers: Qt.ControlModifier
+            onWheel: event => canvas.wheelZoom(event.angleDelta.y, event.x)
+        }
+
+        CanvasRuler {
+            objectName: "canvasRuler"
+            view: canvas
+            anchors.fill: parent
+        }
     }
 
     TrackListCorner {
