@@ -33,6 +33,14 @@ void MainContentWindow::setChromeHeight(double height)
     emit chromeHeightChanged();
 }
 
+void MainContentWindow::setFramesHeld(bool held)
+{
+    if (held != framesHeld_) {
+        framesHeld_ = held;
+        emit framesHeldChanged();
+    }
+}
+
 QRectF MainContentWindow::frame() const
 {
     return window_ != nullptr ? window_->frame() : QRectF();
@@ -49,7 +57,7 @@ QRectF MainContentWindow::contentLayoutRect() const
 
 void MainContentWindow::setFrame(const QRectF& frame, bool)
 {
-    if (window_ != nullptr && window_->exists()) {
+    if (window_ != nullptr && window_->exists() && !framesHeld_) {
         window_->setFrame(frame);
     }
 }

@@ -24,6 +24,11 @@ class MainContentWindow : public QObject, public content::ContentWindow {
     QML_ELEMENT
     QML_UNCREATABLE("The application makes the main content's window")
     Q_PROPERTY(double chromeHeight READ chromeHeight WRITE setChromeHeight NOTIFY chromeHeightChanged)
+    // True while the root scene's sizing moves the window (the main content frozen at the size
+    // the window is flying to): the content's own frames are left out then. They would measure
+    // the small window that is about to grow and stretch it from its top-left corner, and the
+    // flight, centred on that stretched frame, would land lower on the screen at every sign-in.
+    Q_PROPERTY(bool framesHeld READ framesHeld WRITE setFramesHeld NOTIFY framesHeldChanged)
 
 public:
     explicit MainContentWindow(QObject* parent = nullptr);
@@ -38,6 +43,9 @@ public:
     double chromeHeight() const { return chromeHeight_; }
     void setChromeHeight(double height);
 
+    bool framesHeld() const { return framesHeld_; }
+    void setFramesHeld(bool held);
+
     void requestSettings() { emit settingsRequested(); }
 
     QRectF frame() const override;
@@ -49,11 +57,13 @@ public:
 
 signals:
     void chromeHeightChanged();
+    void framesHeldChanged();
     void settingsRequested();
 
 private:
     std::shared_ptr<ResizableWindow> window_;
     double chromeHeight_ = 0;
+    bool framesHeld_ = false;
 };
 
 } // namespace quenda::shell

@@ -6,7 +6,8 @@
 // back from anywhere, opening a new one when it is gone. Main thread only.
 //
 // Qt keeps no window state between runs and saves no frames, so the adopted window needs no
-// opt-out of either.
+// opt-out of either, and the program keeps none of its own for it: each start opens the main
+// window in the middle of its screen (WindowSizingModel). Only the Settings window's frame is kept.
 
 #include <QObject>
 #include <QPointer>

@@ -2,6 +2,9 @@
 
 #include <NotificationWebEngine.h>
 
+#include <Quenda2/shell/WindowPlacement.h>
+
+#include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -59,6 +62,21 @@ void SettingsWindowController::open()
         }
         window->setObjectName(identifier);
         window->setTitle(title);
+        // Where the last run left it, on the screen; centred on the screen the first time. Kept
+        // as it closes, or as the program quits with it open.
+        windowPlacement::placeWindow(*window, windowPlacement::settingsWindowFrameKey);
+        connect(window, &QWindow::visibleChanged, this, [window](bool visible) {
+            if (!visible) {
+                windowPlacement::keepWindow(*window, windowPlacement::settingsWindowFrameKey);
+            }
+        });
+        if (QCoreApplication::instance() != nullptr) {
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, window, [window] {
+                if (window->isVisible()) {
+                    windowPlacement::keepWindow(*window, windowPlacement::settingsWindowFrameKey);
+                }
+            });
+        }
         window_ = window;
         emit windowChanged();
     }

@@ -1,5 +1,7 @@
 #include <Quenda2/shell/WindowResizeAnimator.h>
 
+#include <Quenda2/shell/WindowPlacement.h>
+
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -44,9 +46,13 @@ public:
         if (window_ == nullptr) {
             return;
         }
+        // The window manager lets a window grow past the screen: every frame is fitted onto the
+        // screen it lands on, as the Mac's windows are.
+        const std::optional<QRectF> area = windowPlacement::availableAreaFor(*window_, frame);
+        const QRectF fitted = area ? windowPlacement::fittedOnScreen(frame, *area) : frame;
         const QMargins margins = window_->frameMargins();
-        const QRect outer(static_cast<int>(std::round(frame.x())), static_cast<int>(std::round(frame.y())),
-                          windowResizeWholePoints(frame.width()), windowResizeWholePoints(frame.height()));
+        const QRect outer(static_cast<int>(std::round(fitted.x())), static_cast<int>(std::round(fitted.y())),
+                          windowResizeWholePoints(fitted.width()), windowResizeWholePoints(fitted.height()));
         window_->setGeometry(outer.marginsRemoved(margins));
     }
     QSizeF frameSizeForContentSize(const QSizeF& contentSize) const override
@@ -68,9 +74,17 @@ public:
     }
     void setContentMinimumSize(const QSizeF& size) override
     {
-        if (window_ != nullptr) {
-            window_->setMinimumSize(windowResizeQtSize(withChrome(size)));
+        if (window_ == nullptr) {
+            return;
         }
+        // No minimum beyond the screen: the window must still fit it.
+        QSizeF minimum = withChrome(size);
+        if (const std::optional<QRectF> area = availableScreenArea()) {
+            const QMargins margins = window_->frameMargins();
+            minimum = minimum.boundedTo({std::max(0.0, area->width() - margins.left() - margins.right()),
+                                         std::max(0.0, area->height() - margins.top() - margins.bottom())});
+        }
+        window_->setMinimumSize(windowResizeQtSize(minimum));
     }
     void setContentMaximumSize(const QSizeF& size) override
     {

@@ -1,5 +1,7 @@
 #include <Quenda2/shell/WindowSizingModel.h>
 
+#include <Quenda2/shell/WindowPlacement.h>
+
 #include <QPointer>
 #include <QWindow>
 
@@ -89,11 +91,21 @@ void WindowSizingModel::adoptWindow(QWindow* window)
 void WindowSizingModel::adoptResizableWindow(std::shared_ptr<ResizableWindow> window)
 {
     ResizableWindow* current = animator_.window();
-    if (current == nullptr || window == nullptr || current->qwindow() != window->qwindow()) {
+    const bool another = current == nullptr || window == nullptr || current->qwindow() != window->qwindow();
+    if (another) {
         animator_.cancelAnimation();
     }
     animator_.setWindow(std::move(window));
     emit windowChanged();
+    // A new main window opens in the middle of its screen, as a desktop program's new window does.
+    // Its frame is never kept, so every start opens it at the same place; the window manager's
+    // own placement (a cascade, the pointer) would move it from run to run. The same window
+    // adopted again stays where the user put it.
+    if (ResizableWindow* adopted = animator_.window(); adopted != nullptr && another) {
+        if (const std::optional<QRectF> area = adopted->availableScreenArea()) {
+            adopted->setFrame(windowPlacement::centredOnScreen(adopted->frame().size(), *area));
+        }
+    }
     if (sizeClass_ == dashboard) {
         animator_.applyContentSize(dashboardContentSize, dashboardMinimumContentSize, true);
         applyDashboardMinimum();

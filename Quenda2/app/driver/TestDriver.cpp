@@ -468,6 +468,21 @@ private:
             }
             window->close();
             reply(id, {});
+        } else if (op == "move") {
+            // A window of the program's own moved as a drag of its title bar moves it: its own
+            // rectangle's top-left corner to "x", "y" on the desktop.
+            auto* window = qobject_cast<QWindow*>(object);
+            if (auto* item = qobject_cast<QQuickItem*>(object); window == nullptr && item != nullptr) {
+                window = item->window();
+            }
+            const json x = request.value("x", json());
+            const json y = request.value("y", json());
+            if (window == nullptr || !x.is_number() || !y.is_number()) {
+                fail(id, "a move needs a window and the numbers \"x\" and \"y\"");
+                return;
+            }
+            window->setPosition(static_cast<int>(x.get<double>()), static_cast<int>(y.get<double>()));
+            reply(id, {});
         } else if (op == "trigger") {
             if (!QMetaObject::invokeMethod(object, "trigger")) {
                 fail(id, path.join(u'/').toStdString() + " cannot be triggered");

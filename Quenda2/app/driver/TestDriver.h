@@ -26,10 +26,12 @@
 // on its centre; "accepted" tells whether a drop area took them), "type" (focus it and type
 // "text" key by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its
 // "property", default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would,
-// until it is in the window), "trigger" (an Action's trigger()), "grab" (the window into the PNG
-// at "path"), "loadedModules" (the files of Qt's QML modules loaded so far, as "value"). A
-// request with a value of the wrong type is answered "ok": false. The process tells the test,
-// unasked:
+// until it is in the window), "close" (its window, as the title bar closes it), "move" (its
+// window's top-left corner to "x", "y", as a drag of the title bar moves it; the window's "x"
+// and "y" follow once the desktop has moved it), "trigger" (an Action's trigger()), "grab" (the
+// window into the PNG at "path"), "loadedModules" (the files of Qt's QML modules loaded so far,
+// as "value"). A request with a value of the wrong type is answered "ok": false. The process
+// tells the test, unasked:
 // {"event": "firstFrame"} when its first window has shown its first frame.
 
 #include <QString>

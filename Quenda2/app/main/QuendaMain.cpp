@@ -21,6 +21,7 @@
 #include <Quenda2/preview/PrintPreviewController.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/shell/MainWindow.h>
+#include <Quenda2/shell/WindowPlacement.h>
 
 #include <SystemKit/accessibility/DesktopFollower.h>
 #include <SystemKit/platform/AppIdentity.h>
@@ -149,6 +150,8 @@ int main(int argc, char** argv)
     desktop.start();
 
     quenda::AppContainer& container = quenda::AppContainer::shared();
+    // The Settings window opens where the last run left it (the main window keeps no frame).
+    quenda::shell::windowPlacement::setStore(&container.userDefaults());
     quenda::app::RootScene rootScene = quenda::app::makeRootScene(container, inbox);
     quenda::settingswindow::SettingsWindowModel::setDefaultServices(
         [&container] { return quenda::settingswindow::servicesOf(container); });

@@ -107,6 +107,12 @@ Window {
         property: "chromeHeight"
         value: menus.height
     }
+    Binding {
+        when: mainWindow.contentWindow !== null
+        target: mainWindow.contentWindow
+        property: "framesHeld"
+        value: sizing.hasFrozenSize
+    }
 
     // The signed-in content asks for the settings window, and sets the window's minimum.
     Connections {

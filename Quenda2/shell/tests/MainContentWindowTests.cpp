@@ -55,6 +55,26 @@ TEST(MainContentWindow, LaysTheContentOutBelowTheMenuBarAndSetsFramesAsGiven)
     EXPECT_FALSE(window.isInLiveResize());
 }
 
+TEST(MainContentWindow, LeavesTheWindowAloneWhileTheRootScenesSizingMovesIt)
+{
+    // GIVEN the main window at the login size, flying to the main content
+    auto fake = std::make_shared<FakeResizableWindow>();
+    const QRectF login = fake->currentFrame;
+    MainContentWindow window(fake);
+    QSignalSpy held(&window, &MainContentWindow::framesHeldChanged);
+    window.setFramesHeld(true);
+    window.setFramesHeld(true);
+    EXPECT_EQ(held.count(), 1);
+    // WHEN the content asks for the room its first screen needs THEN the window stays as it is
+    window.setFrame(QRectF(login.x(), login.y(), 342, 741), false);
+    EXPECT_TRUE(fake->frames.empty());
+    EXPECT_EQ(window.frame(), login);
+    // AND once the window has landed the content's frames are set again
+    window.setFramesHeld(false);
+    window.setFrame(QRectF(40, 60, 1250, 800), false);
+    EXPECT_EQ(window.frame(), QRectF(40, 60, 1250, 800));
+}
+
 TEST(MainContentWindow, PassesTheContentsWishForTheSettingsWindowOn)
 {
     MainContentWindow window;

@@ -92,6 +92,69 @@ TEST(WindowSizingModelTests, anAdoptedWindowIsSizedAtOnceForTheCurrentClass)
     EXPECT_FALSE(rig.model.animator().isAnimating());
 }
 
+TEST(WindowSizingModelTests, everyStartOpensTheMainWindowInTheMiddleOfItsScreenWhereverTheWindowManagerPutIt)
+{
+    const double titleBar = FakeResizableWindow::titleBarHeight;
+    // A 1600 x 1000 screen below a 32-pixel panel, and a smaller one.
+    const QRectF screen(0, 32, 1600, 968);
+    const QRectF small(0, 0, 1024, 700);
+    struct Case {
+        const char* name;
+        QRectF givenFrame; // where the window manager opened the new window
+        QRectF area;
+        bool signedIn; // a restored sign-in enters the main content before the window is adopted
+        QRectF opened;
+        QRectF onTheDashboard;
+    };
+    const Case cases[] = {
+        {"at the top left", {0, 32, 340, 495 + titleBar}, screen, false,
+         {630, 254.5, 340, 495 + titleBar}, {175, 139, 1250, 726 + titleBar}},
+        {"a step further down, as a cascade places it", {100, 400, 340, 495 + titleBar}, screen, false,
+         {630, 254.5, 340, 495 + titleBar}, {175, 139, 1250, 726 + titleBar}},
+        {"partly below the screen", {1400, 900, 340, 495 + titleBar}, screen, false,
+         {630, 254.5, 340, 495 + titleBar}, {175, 139, 1250, 726 + titleBar}},
+        {"signed in already", {100, 400, 340, 495 + titleBar}, screen, true,
+         {175, 139, 1250, 726 + titleBar}, {175, 139, 1250, 726 + titleBar}},
+        {"on a smaller screen", {300, 300, 340, 495 + titleBar}, small, false,
+         {342, 88.5, 340, 495 + titleBar}, {0, 0, 1250, 726 + titleBar}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a new main window where the window manager opened it
+        SizingRig rig;
+        rig.window->currentFrame = c.givenFrame;
+        rig.window->screenArea = c.area;
+        if (c.signedIn) {
+            rig.model.setWindowSizeClass(WindowSizingModel::dashboard);
+        }
+        // WHEN it is adopted THEN it stands in the middle of its screen at its first size
+        rig.model.adoptResizableWindow(rig.window);
+        EXPECT_EQ(rig.window->currentFrame, c.opened);
+        // AND the flight to the main content grows it about that middle, kept on the screen (the
+        // fake window takes any frame; the desktop's shrinks one larger than its screen)
+        rig.model.setWindowSizeClass(WindowSizingModel::dashboard);
+        rig.yieldOnce();
+        rig.runToEnd();
+        EXPECT_EQ(rig.window->currentFrame, c.onTheDashboard);
+    }
+}
+
+TEST(WindowSizingModelTests, theSameWindowAdoptedAgainStaysWhereTheUserMovedIt)
+{
+    // GIVEN the main window on the main content, moved by the user
+    SizingRig rig;
+    rig.model.adoptResizableWindow(rig.window);
+    rig.model.setWindowSizeClass(WindowSizingModel::dashboard);
+    rig.yieldOnce();
+    rig.runToEnd();
+    const QRectF moved(40, 60, 1250, 726 + FakeResizableWindow::titleBarHeight);
+    rig.window->setFrame(moved);
+    // WHEN the root scene adopts the same window again
+    rig.model.adoptResizableWindow(rig.window);
+    // THEN it is sized for the main content where it is, not put back in the middle
+    EXPECT_EQ(rig.window->currentFrame, moved);
+}
+
 TEST(WindowSizingModelTests, enteringTheDashboardWithReduceMotionReachesItOnTheFirstTickThenBecomesResizable)
 {
     SizingRig rig;

@@ -2,7 +2,9 @@
 // again, and the export screen's load and a print's start, both reading Pro Tools' windows, take
 // about as long as in a quenda started beside a running Pro Tools, never the time-outs of reads
 // sent to the process that has gone. The fresh figures come from a first quenda; a second one,
-// signed in by then, sees Pro Tools quit and start again under it.
+// signed in by then, sees Pro Tools quit and start again under it. And three starts in a row find
+// the main window at the same place on the screen each time, and the Settings window where the
+// run before left it.
 
 #include "QuendaProcess.h"
 #include "SmokeFirstStart.h"
@@ -11,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QRectF>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -230,6 +234,74 @@ TEST_F(RelaunchSmoke, ProToolsStartedAgainUnderTheRunningProgramIsReadAndPrintsA
     ASSERT_EQ(strips.size(), 2u) << log;
     EXPECT_GT(strips[0], 0) << log;
     EXPECT_EQ(strips[1], strips[0]) << log;
+}
+
+TEST_F(RelaunchSmoke, EveryStartOpensTheMainWindowAtTheSamePlaceOnTheScreenAndTheSettingsWindowWhereItWasLeft)
+{
+    // A window's own rectangle, as the desktop has it.
+    const auto frameOf = [&](const std::string& window) {
+        return QRectF(std::stod(driver().read(window, "x")), std::stod(driver().read(window, "y")),
+                      std::stod(driver().read(window, "width")), std::stod(driver().read(window, "height")));
+    };
+    // Moves a window as a drag of its title bar would, and waits until the desktop has moved it.
+    const auto move = [&](const std::string& window, int x, int y) {
+        driver().call({{"op", "move"}, {"object", window}, {"x", x}, {"y", y}});
+        waitUntil(window, "x", x);
+        waitUntil(window, "y", y);
+    };
+    const auto openSettings = [&] {
+        driver().trigger("settingsAction");
+        driver().waitFor("preferences");
+        return frameOf("preferences");
+    };
+    const QRectF screen(0, 0, 1600, 1000);
+    const auto centredOnTheScreen = [&](const QRectF& frame) {
+        return std::abs(frame.center().x() - screen.center().x()) <= 1
+               && std::abs(frame.center().y() - screen.center().y()) <= 1;
+    };
+
+    try {
+        // GIVEN a first start signed up to the dashboard on the desktop's 1600 x 1000 screen: the
+        // main window opens in its middle, wholly on it
+        startQuenda();
+        quenda::smoke::signUpToDashboard(driver(), backend, [](const std::string&) {});
+        waitUntil("windowSizing", "resizing", false);
+        const QRectF first = frameOf("main");
+        EXPECT_TRUE(screen.contains(first)) << first.y() << " + " << first.height();
+        EXPECT_TRUE(centredOnTheScreen(first)) << first.x() << ", " << first.y();
+        // AND the Settings window, in the middle of the screen the first time, moved and closed
+        EXPECT_TRUE(centredOnTheScreen(openSettings()));
+        move("preferences", 120, 90);
+        const QRectF closedAt = frameOf("preferences");
+        driver().call({{"op", "close"}, {"object", "preferences"}});
+        // AND the main window moved near the bottom of the screen before the program quits
+        move("main", 40, 230);
+        quitQuenda();
+
+        // WHEN the program starts again, twice THEN the main window opens where it first opened,
+        // never a step further down, and the Settings window where it was left: closed the first
+        // time, open as the program quit the second
+        QRectF leftAt = closedAt;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            startQuenda();
+            driver().awaitEvent("firstFrame");
+            waitUntil(sessionCard, "text", "Demo", 60s);
+            waitUntil("windowSizing", "resizing", false);
+            // (the same place to the pixel that rounding the sizing's halves may leave)
+            const QRectF opened = frameOf("main");
+            EXPECT_EQ(opened.size(), first.size());
+            EXPECT_LE(std::abs(opened.x() - first.x()), 1) << opened.x() << " after " << first.x();
+            EXPECT_LE(std::abs(opened.y() - first.y()), 1) << opened.y() << " after " << first.y();
+            EXPECT_EQ(openSettings(), leftAt);
+            step("window-place-" + std::to_string(run));
+            move("preferences", 300 + 100 * run, 200);
+            leftAt = frameOf("preferences");
+            quitQuenda();
+        }
+    } catch (const std::exception& failure) {
+        FAIL() << failure.what() << "\n--- quenda's output:\n" << log << (app ? app->standardError() : "");
+    }
 }
 
 } // namespace

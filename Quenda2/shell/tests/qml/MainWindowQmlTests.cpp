@@ -4,8 +4,11 @@
 #include <Quenda2/shell/EditCommandsModel.h>
 #include <Quenda2/shell/MainWindow.h>
 #include <Quenda2/shell/SettingsWindowController.h>
+#include <Quenda2/shell/WindowPlacement.h>
 #include <Quenda2/shell/WindowSizingModel.h>
 #include <Quenda2/ui/UiEnvironment.h>
+
+#include <SystemKit/defaults/UserDefaults.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using quenda::shell::AppNotificationCenter;
@@ -108,6 +113,14 @@ QtObject {
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
     QSizeF contentSize() const { return {double(window->width()), window->height() - menuBarHeight()}; }
+    // The content size a window of this content size gets on its screen: no more than fits.
+    QSizeF roomFor(const QSizeF& size) const
+    {
+        const QRect area = window->screen()->availableGeometry();
+        const QMargins margins = window->frameMargins();
+        return size.boundedTo(QSizeF(area.width() - margins.left() - margins.right(),
+                                     area.height() - margins.top() - margins.bottom() - menuBarHeight()));
+    }
 };
 
 int mainWindowQmlSettingsWindows()
@@ -146,7 +159,8 @@ TEST(MainWindowQmlTests, theRootScenesSizeClassFliesTheWindowToTheDashboardAndBa
     rig.rootScene->setProperty("windowSizeClass", 1);
     EXPECT_EQ(rig.sizing()->windowSizeClass(), WindowSizingModel::dashboard);
     ASSERT_TRUE(QmlFixture::waitFor(&animator, &WindowResizeAnimator::animationFinished));
-    EXPECT_EQ(rig.contentSize(), QSizeF(1250, 726));
+    // The dashboard's size, on a screen with room for it; the whole screen on a smaller one.
+    EXPECT_EQ(rig.contentSize(), rig.roomFor({1250, 726}));
     EXPECT_FALSE(rig.sizing()->hasFrozenSize());
     EXPECT_GT(rig.window->maximumWidth(), 100000) << "resizable";
 
@@ -173,6 +187,39 @@ TEST(MainWindowQmlTests, settingsTwiceLeavesOneSettingsWindow)
     ASSERT_NE(settings, nullptr);
     ASSERT_NE(settings->window(), nullptr);
     EXPECT_EQ(settings->window()->title(), "Settings");
+}
+
+TEST(MainWindowQmlTests, theMainWindowOpensInTheMiddleOfItsScreenAndGrowsOntoItNeverPastIt)
+{
+    namespace placement = quenda::shell::windowPlacement;
+    const auto defaults = sk::UserDefaults::inMemory();
+    placement::setStore(defaults.get());
+    const QRectF screen(QGuiApplication::primaryScreen()->availableGeometry());
+    {
+        // GIVEN a new main window
+        MainWindowRig rig;
+        ASSERT_TRUE(rig.waitForAdoption());
+        // THEN it opens at the login size in the middle of its screen
+        EXPECT_EQ(rig.contentSize(), QSizeF(340, 495));
+        const QRectF opened(rig.window->frameGeometry());
+        EXPECT_LE(std::abs(opened.center().x() - screen.center().x()), 1) << opened.x();
+        EXPECT_LE(std::abs(opened.center().y() - screen.center().y()), 1) << opened.y();
+
+        // WHEN the program signs in and reaches the main content, larger than the test's screen
+        rig.rootScene->setProperty("windowSizeClass", 1);
+        ASSERT_TRUE(QmlFixture::waitFor(&rig.sizing()->animator(), &WindowResizeAnimator::animationFinished));
+        // THEN the whole window lies on the screen, no larger than it
+        const QRectF grown(rig.window->frameGeometry());
+        EXPECT_TRUE(screen.contains(grown)) << grown.x() << " " << grown.y() << " " << grown.width() << " x "
+                                            << grown.height();
+        EXPECT_EQ(rig.contentSize(), rig.roomFor({1250, 726}));
+        // AND its minimum leaves it room on the screen
+        EXPECT_LE(rig.window->minimumWidth(), screen.width());
+        EXPECT_LE(rig.window->minimumHeight(), screen.height());
+    }
+    // AND nothing of the main window's frame is kept for the next start
+    EXPECT_TRUE(defaults->snapshot().empty());
+    placement::setStore(nullptr);
 }
 
 TEST(MainWindowQmlTests, theSettingsWindowLaysTheToursSettingsStepsOverItsContent)
