@@ -233,8 +233,12 @@ void ContentViewModel::setImportSubScreen(int page)
     if (page == importSubScreen_) {
         return;
     }
+    const bool editorShown = showsEditorPage();
     importSubScreen_ = page;
     emit importSubScreenChanged();
+    if (showsEditorPage() != editorShown) {
+        emit editorPageShownChanged();
+    }
     if (isSessionScreen(currentState_)) {
         tour_->noteImportPane(static_cast<ImportScreens::Value>(page));
     }
@@ -337,10 +341,14 @@ void ContentViewModel::setCurrentState(AppState screen, bool animated)
     if (screen == currentState_) {
         return;
     }
+    const bool editorShown = showsEditorPage();
     currentState_ = screen;
     screenChangeAnimated_ = animated;
     refreshHomeExit();
     emit currentScreenChanged();
+    if (showsEditorPage() != editorShown) {
+        emit editorPageShownChanged();
+    }
     emit minimumContentSizeChanged();
     screenDidChange(screen);
 }

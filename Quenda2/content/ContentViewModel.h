@@ -72,6 +72,9 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool screenTransitionFades READ screenTransitionFades NOTIFY transitionChanged)
     Q_PROPERTY(bool hasQueueReturn READ hasQueueReturn NOTIFY queueReturnChanged)
     Q_PROPERTY(int importSubScreen READ importSubScreen WRITE setImportSubScreen NOTIFY importSubScreenChanged)
+    // The organise or the import screen on its editor page: while it shows, the editor's undo
+    // state is the window's Edit menu's.
+    Q_PROPERTY(bool showsEditorPage READ showsEditorPage NOTIFY editorPageShownChanged)
     Q_PROPERTY(int exportSubScreen READ exportSubScreen WRITE setExportSubScreen NOTIFY exportSubScreenChanged)
     Q_PROPERTY(int layoutWidth READ layoutWidthValue NOTIFY layoutWidthChanged)
     Q_PROPERTY(bool layoutWidthAnimated READ layoutWidthAnimated NOTIFY layoutWidthChanged)
@@ -207,6 +210,7 @@ public:
     bool hasQueueReturn() const { return queueReturn_.has_value(); }
     int importSubScreen() const { return importSubScreen_; }
     void setImportSubScreen(int page);
+    bool showsEditorPage() const { return isSessionScreen(currentState_) && importSubScreen_ == ImportScreens::Editor; }
     int exportSubScreen() const { return exportSubScreen_; }
     void setExportSubScreen(int page);
     LayoutWidth layoutWidth() const { return sizer_.layoutWidth(); }
@@ -317,6 +321,7 @@ signals:
     void transitionChanged();
     void queueReturnChanged();
     void importSubScreenChanged();
+    void editorPageShownChanged();
     void exportSubScreenChanged();
     void layoutWidthChanged();
     void minimumContentSizeChanged();

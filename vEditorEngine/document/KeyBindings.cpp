@@ -310,6 +310,22 @@ std::unordered_map<KeyShortcut, TimelineShortcut> TimelineKeyBindings::actionsBy
     return index;
 }
 
+std::optional<TimelineShortcut>
+TimelineKeyBindings::actionForKey(const std::unordered_map<KeyShortcut, TimelineShortcut>& index,
+                                  const KeyShortcut& pressed)
+{
+    if (const auto bound = index.find(pressed); bound != index.end()) {
+        return bound->second;
+    }
+    if (pressed.character == keyEquivalents::forwardDelete) {
+        if (const auto backspace = index.find(KeyShortcut(keyEquivalents::deleteKey, pressed.modifiers));
+            backspace != index.end()) {
+            return backspace->second;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<TimelineKeyBindings::DocumentedShortcut> TimelineKeyBindings::documented() const
 {
     std::vector<DocumentedShortcut> rows;

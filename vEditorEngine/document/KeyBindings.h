@@ -184,6 +184,11 @@ struct TimelineKeyBindings {
     TimelineKeyBindings unbinding(const std::set<TimelineShortcut>& actions) const;
     // A key shared by two actions reaches the first in declaration order.
     std::unordered_map<KeyShortcut, TimelineShortcut> actionsByShortcut() const;
+    // The action a pressed key reaches through such an index. A PC keyboard has a Delete key
+    // beside the Backspace key that the platform's delete key is: bound to nothing itself, it
+    // reaches what Backspace with the same modifiers does, so that either key deletes.
+    static std::optional<TimelineShortcut>
+    actionForKey(const std::unordered_map<KeyShortcut, TimelineShortcut>& index, const KeyShortcut& pressed);
     std::vector<DocumentedShortcut> documented() const; // bound actions, in declaration order
 
     bool operator==(const TimelineKeyBindings&) const = default;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
+#include <functional>
+
 using namespace quenda;
 using namespace quenda::content;
 using quenda::content::test::ContentHarness;
@@ -255,6 +259,39 @@ TEST(ContentNavigationTests, ThePagesAreNotedOnlyOnTheirOwnScreens)
     h.content->setImportSubScreen(ImportScreens::SessionSettings);
     h.content->setExportSubScreen(ExportScreens::PrintSettings); // not on export: not noted
     EXPECT_EQ(h.tour.notes, (std::vector<std::string>{"importPane 1"}));
+}
+
+TEST(ContentNavigationTests, TheEditorPageShowsOnTheOrganiseAndImportScreensEditorPageOnly)
+{
+    struct Step {
+        const char* what;
+        std::function<void(ContentHarness&)> act;
+        bool shows;
+        bool told; // the change was announced
+    };
+    const Step steps[] = {
+        {"organise", [](ContentHarness& h) { h.content->navigate(AppState::organize); }, true, true},
+        {"its settings page", [](ContentHarness& h) { h.content->setImportSubScreen(ImportScreens::SessionSettings); },
+         false, true},
+        {"back to its editor", [](ContentHarness& h) { h.content->setImportSubScreen(ImportScreens::Editor); }, true,
+         true},
+        {"the queue", [](ContentHarness& h) { h.content->openQueue(); }, false, true},
+        {"import", [](ContentHarness& h) { h.content->navigate(AppState::import_); }, true, true},
+        {"its editor again", [](ContentHarness& h) { h.content->setImportSubScreen(ImportScreens::Editor); }, true,
+         false},
+        {"export", [](ContentHarness& h) { h.content->navigate(AppState::export_); }, false, true},
+        {"the settings page away from the editor",
+         [](ContentHarness& h) { h.content->setImportSubScreen(ImportScreens::SessionSettings); }, false, false},
+    };
+    ContentHarness h;
+    EXPECT_FALSE(h.content->showsEditorPage());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        QSignalSpy told(h.content.get(), &ContentViewModel::editorPageShownChanged);
+        step.act(h);
+        EXPECT_EQ(h.content->showsEditorPage(), step.shows);
+        EXPECT_EQ(told.count(), step.told ? 1 : 0);
+    }
 }
 
 TEST(ContentNavigationTests, WhileTheTourIsOnScreenItAsksBeforeTheWindowLeavesIt)

@@ -1,10 +1,9 @@
 import QtQuick
 import Quenda.Shell
-import Quenda.Content
 
-// The organise editor's undo state as the window's Edit menu reads it, published while the
-// editor page shows ("Undo Batch Rename") and withdrawn when it goes; the menu's choice goes back
-// to the editor.
+// The editor's undo state as the window's Edit menu reads it, published while the organise or the
+// import screen shows its editor page ("Undo Batch Rename") and withdrawn when it goes; the menu's
+// choice goes back to the editor.
 Item {
     id: publisher
 
@@ -14,8 +13,7 @@ Item {
     TimelineUndoActions {
         id: editorUndo
         readonly property QtObject edit: publisher.contentModel !== null ? publisher.contentModel.organizePass.editSession : null
-        readonly property bool shown: edit !== null && publisher.contentModel.currentScreen === ContentScreen.Organize
-                                      && publisher.contentModel.importSubScreen === ImportScreens.Editor
+        readonly property bool shown: edit !== null && publisher.contentModel.showsEditorPage
         canUndo: edit !== null && edit.canUndo
         canRedo: edit !== null && edit.canRedo
         undoActionName: edit !== null ? edit.undoActionName : undefined

@@ -520,6 +520,35 @@ TEST(TimelineKeyBindings, UnbindingLeavesTheActionsOutOfTheListAndTheIndex)
     EXPECT_TRUE(none.actionsByShortcut().empty());
 }
 
+TEST(TimelineKeyBindings, ThePCsDeleteKeyReachesWhatBackspaceDoesUnlessItIsBoundItself)
+{
+    const KeyShortcut forwardDelete(keys::forwardDelete, 0);
+    struct Case {
+        const char* name;
+        TimelineKeyBindings bindings;
+        KeyShortcut pressed;
+        std::optional<TimelineShortcut> expected;
+    };
+    const Case cases[] = {
+        {"Backspace", defaults(), KeyShortcut(keys::deleteKey, 0), TimelineShortcut::deleteClip},
+        {"Delete", defaults(), forwardDelete, TimelineShortcut::deleteClip},
+        {"Alt+Delete", defaults(), KeyShortcut(keys::forwardDelete, mods::option),
+         TimelineShortcut::deleteNearestMarker},
+        {"Ctrl+Delete, Ctrl+Backspace being unbound", defaults(), KeyShortcut(keys::forwardDelete, mods::command),
+         std::nullopt},
+        {"Delete bound to an action of its own",
+         defaults().merging({{TimelineShortcut::toggleSnap, forwardDelete}}), forwardDelete,
+         TimelineShortcut::toggleSnap},
+        {"Delete with the delete action unbound", defaults().unbinding({TimelineShortcut::deleteClip}), forwardDelete,
+         std::nullopt},
+        {"another unbound key", defaults(), KeyShortcut(U'q', 0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TimelineKeyBindings::actionForKey(c.bindings.actionsByShortcut(), c.pressed), c.expected);
+    }
+}
+
 TEST(TimelineKeyBindings, AKeySharedByTwoActionsReachesTheEarlierOneAndBothRowsShowIt)
 {
     const KeyShortcut commandPeriod(U'.', mods::command);

@@ -442,12 +442,13 @@ void MultiTrackLayoutView::keyPressEvent(QKeyEvent* event)
     }
     const std::optional<KeyDownEvent> key = keyDownEvent(*event);
     const std::optional<KeyShortcut> shortcut = key ? KeyShortcut::fromEvent(*key) : std::nullopt;
-    const auto bound = shortcut ? reverseBindings_.find(*shortcut) : reverseBindings_.end();
-    if (bound == reverseBindings_.end()) {
+    const std::optional<TimelineShortcut> action =
+        shortcut ? TimelineKeyBindings::actionForKey(reverseBindings_, *shortcut) : std::nullopt;
+    if (!action) {
         event->ignore();
         return;
     }
-    performShortcut(bound->second);
+    performShortcut(*action);
     event->accept();
 }
 

@@ -294,6 +294,41 @@ TEST_F(CanvasQml, TheTrackListMenuRemovesTheSelectedTracks)
     EXPECT_EQ(item("trackListCount")->property("text").toString(), "2");
 }
 
+struct DeleteKeyCase {
+    const char* name;
+    Qt::Key key;
+};
+
+class CanvasDeleteKey : public CanvasQml, public ::testing::WithParamInterface<DeleteKeyCase> {};
+
+// The platform's delete key is the PC's Backspace; the PC's own Delete key beside it does the same.
+TEST_P(CanvasDeleteKey, RemovesTheTrackWhoseHeaderWasClickedAsOneUndoStep)
+{
+    // GIVEN the second track selected by a click on its header
+    ASSERT_NE(load(), nullptr);
+    engine().clearUndoHistory();
+    const std::vector<Track> before = engine().tracks();
+    qml.click(item("trackHeaderPress1"), Qt::LeftButton, QPointF(6, 20));
+    ASSERT_EQ(engine().selectedTrackIDs(), TrackIDSet{before.at(1).id});
+
+    // WHEN the key is pressed
+    qml.keyClick(GetParam().key);
+
+    // THEN the track is gone with its selection, and one undo brings it back
+    ASSERT_EQ(engine().tracks().size(), before.size() - 1);
+    EXPECT_EQ(track(1).id, before.at(2).id);
+    EXPECT_TRUE(engine().selectedTrackIDs().empty());
+    engine().undo();
+    EXPECT_EQ(engine().tracks(), before);
+    EXPECT_FALSE(engine().canUndo());
+    EXPECT_EQ(engine().redoActionName(), OptionalText{"Edit Timeline"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CanvasDeleteKey,
+                         ::testing::Values(DeleteKeyCase{"Backspace", Qt::Key_Backspace},
+                                           DeleteKeyCase{"Delete", Qt::Key_Delete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CanvasQml, HeaderMenuTitlesAndEnabledStates)
 {
     ASSERT_NE(load(), nullptr);
