@@ -202,6 +202,11 @@ void ProcessingPreviewQueue::publishUnreadableFiles(std::optional<QueueUnreadabl
     emit pendingUnreadableFilesChanged();
 }
 
+void ProcessingPreviewQueue::tellRevealFailed(const RevealFailure& failure)
+{
+    emit revealFailed(failure);
+}
+
 std::vector<std::string> ProcessingPreviewQueue::operations() const
 {
     std::vector<std::string> names;

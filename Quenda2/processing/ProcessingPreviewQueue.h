@@ -53,6 +53,8 @@ public:
     void publishStatus(const QUuid& id, QueueJobStatus status);
     void publishSessionSwitch(std::optional<QueueSessionSwitch> request);
     void publishUnreadableFiles(std::optional<QueueUnreadableFiles> question);
+    // Told as the queue tells a folder nothing opened after the desktop took it.
+    void tellRevealFailed(const RevealFailure& failure);
 
     // The operations' names in the order they were asked for.
     std::vector<std::string> operations() const;

@@ -64,6 +64,7 @@ void ProcessingViewModel::setQueue(QueueManaging* queue)
                     &ProcessingViewModel::sessionSwitchChanged),
             connect(queue, &QueueManaging::pendingUnreadableFilesChanged, this,
                     &ProcessingViewModel::unreadableFilesChanged),
+            connect(queue, &QueueManaging::revealFailed, this, &ProcessingViewModel::onRevealFailed),
             connect(queue, &QObject::destroyed, this, [this] { setQueue(nullptr); }),
         };
     }
@@ -379,7 +380,19 @@ void ProcessingViewModel::reveal(const QUuid& id)
     if (!queue_ || !jobs_->job(id)) {
         return;
     }
-    revealFailure_ = queue_->revealOutput(id);
+    showRevealFailure(queue_->revealOutput(id));
+}
+
+void ProcessingViewModel::onRevealFailed(const RevealFailure& failure)
+{
+    // The desktop tells only afterwards that nothing opened a folder it took; the notice then
+    // comes up as it does for a reveal refused at once.
+    showRevealFailure(failure);
+}
+
+void ProcessingViewModel::showRevealFailure(std::optional<RevealFailure> failure)
+{
+    revealFailure_ = std::move(failure);
     revealPathCopied_ = false;
     emit revealNoticeChanged();
 }

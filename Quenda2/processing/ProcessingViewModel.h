@@ -203,6 +203,8 @@ private:
     void onJobsChanged();
     void onStatusesChanged();
     void onProcessingChanged();
+    void onRevealFailed(const RevealFailure& failure);
+    void showRevealFailure(std::optional<RevealFailure> failure);
     void setSelection(std::set<QUuid> selection);
     void refreshSelection();
     void refreshBottomBar();

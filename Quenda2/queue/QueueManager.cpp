@@ -18,6 +18,7 @@
 namespace quenda {
 
 using sk::log::priv;
+using sk::log::pub;
 
 namespace {
 
@@ -313,7 +314,17 @@ std::optional<RevealFailure> QueueManager::revealOutput(const QUuid& id)
                       priv(folder->string()));
         return RevealFailure{RevealFailure::Reason::notAFolder, *folder};
     }
-    if (!workspace_.openFolder(*folder)) {
+    // The desktop learns only afterwards whether a program opened the folder.
+    const auto outcome = [self = QPointer<QueueManager>(this), folder = *folder](std::optional<std::string> failure) {
+        if (!failure) {
+            return;
+        }
+        logger.notice("QueueManager: nothing opened the output folder: ", priv(folder.string()), ": ", pub(*failure));
+        if (self) {
+            Q_EMIT self->revealFailed(RevealFailure{RevealFailure::Reason::notOpened, folder});
+        }
+    };
+    if (!workspace_.openFolder(*folder, outcome)) {
         logger.notice("QueueManager: the desktop did not open the output folder: ", priv(folder->string()));
         return RevealFailure{RevealFailure::Reason::notOpened, *folder};
     }

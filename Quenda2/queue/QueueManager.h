@@ -105,7 +105,8 @@ public:
     void clearFinished() override;
     void retryRouting(const QUuid& id) override;
     // Opens only a folder that exists as a directory; anything else is logged, left alone and
-    // told back.
+    // told back. A folder the desktop took and then opened nothing for is logged and told by
+    // revealFailed.
     std::optional<RevealFailure> revealOutput(const QUuid& id) override;
     void dismissCompletionSummary() override;
     void declineSessionSwitch() override;

@@ -66,7 +66,8 @@ public:
     virtual void clearFinished() = 0;
     virtual void retryRouting(const QUuid& id) = 0;
     // Opens the job's output folder; what kept it from being shown, when something did (none
-    // when it opened, or when the job has no output folder).
+    // when it was handed to the desktop, or when the job has no output folder). When nothing then
+    // opened a folder that was handed over, revealFailed tells it later.
     virtual std::optional<RevealFailure> revealOutput(const QUuid& id) = 0;
     virtual void dismissCompletionSummary() = 0;
     virtual void approveSessionSwitch() = 0;
@@ -83,6 +84,8 @@ Q_SIGNALS:
     void completionSummaryChanged();
     void pendingSessionSwitchChanged();
     void pendingUnreadableFilesChanged();
+    // A reveal that was handed to the desktop, whose folder no program then opened.
+    void revealFailed(const quenda::RevealFailure& failure);
 };
 
 } // namespace quenda

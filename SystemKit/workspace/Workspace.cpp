@@ -149,7 +149,7 @@ Workspace::Workspace(fs::path registrationFolder, QObject* parent)
     , watcher_(new QFileSystemWatcher(this))
     , catalogue_(std::make_shared<ApplicationCatalogue>())
     , probe_(fileExistsOnDisk)
-    , folderOpener_(desktopFolderOpener())
+    , folderOpener_(desktopReportingFolderOpener())
 {
     std::error_code error;
     fs::create_directories(folder_, error);

@@ -68,12 +68,26 @@ private:
 // that tests decide what lies where.
 using FileProbe = std::function<bool(const std::filesystem::path&)>;
 
+// How a folder the desktop took was shown, told once, on the main thread, after the request has
+// returned: none when a program opened it, else why nothing did, in words for the user.
+using FolderOpenOutcome = std::function<void(std::optional<std::string> failure)>;
 // Hands a local folder to the desktop's file manager; true when the desktop took the request.
 // Tests install a recording one so that no real file manager opens.
 using FolderOpener = std::function<bool(const std::filesystem::path& folder)>;
-// The desktop's opener: the folder as a local file URL to the desktop services. Refuses (false)
-// in a process without a GUI application or off the main thread, where the desktop cannot be asked.
+// The same, for a desktop that learns only afterwards whether anything opened the folder: when it
+// took the request (true), it tells `outcome` how it went; when it refused (false), never.
+using ReportingFolderOpener = std::function<bool(const std::filesystem::path& folder, FolderOpenOutcome outcome)>;
+// The desktop's opener: `xdg-open` on the folder (see openWithXdgOpen). Refuses (false) in a
+// process without a GUI application or off the main thread, where there is no desktop to ask.
+ReportingFolderOpener desktopReportingFolderOpener();
+// The desktop's opener for callers that do not wait for the outcome: a failure is only logged.
 FolderOpener desktopFolderOpener();
+// Runs the desktop's `xdg-open`, looked up on the PATH now, on the folder, and tells `outcome`
+// when it has ended: a failure when there is none, when it cannot start, or when it exits with
+// anything but 0. Never blocks, and never tells before returning. Main thread.
+void openWithXdgOpen(const std::filesystem::path& folder, FolderOpenOutcome outcome);
+// Why a folder was not shown when xdg-open exited with this status (not 0).
+std::string xdgOpenFailure(int exitStatus);
 
 // The stand-in for the platform's workspace. The registry of running applications: apps of this
 // process registered in memory, and other processes through their registration files; launch and
@@ -144,10 +158,16 @@ public:
 
     // Shows a folder in the desktop's file manager. Only an existing directory is handed over (with
     // its links resolved, so that what was checked is what opens): opening a file through the
-    // desktop would run or open it. False when the path is not a directory or the desktop refused.
+    // desktop would run or open it. False when the path is not a directory or the desktop refused;
+    // a failure the desktop finds only afterwards is logged.
     bool openFolder(const std::filesystem::path& folder);
-    // The opener (the desktop's, through a local file URL, until one is set; null puts it back).
+    // The same, telling `outcome` later how the showing went when the desktop took the request
+    // (true); when this returns false it is never told.
+    bool openFolder(const std::filesystem::path& folder, FolderOpenOutcome outcome);
+    // The opener (the desktop's until one is set; null puts it back). One that answers at once
+    // has taken the folder when it says so: its outcome is then "opened".
     void setFolderOpener(FolderOpener opener);
+    void setReportingFolderOpener(ReportingFolderOpener opener);
 
     // Where the application with this bundle identifier is installed; none when it is not.
     std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) const;
@@ -170,7 +190,7 @@ private:
     std::uint64_t nextToken_ = 0;
     std::shared_ptr<ApplicationCatalogue> catalogue_;
     FileProbe probe_;
-    FolderOpener folderOpener_;
+    ReportingFolderOpener folderOpener_;
 };
 
 } // namespace sk

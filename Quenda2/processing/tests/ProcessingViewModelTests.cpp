@@ -330,6 +330,42 @@ TEST(ProcessingViewModelTests, AFolderTheRevealCouldNotShowIsNoticedWithItsPathT
     }
 }
 
+TEST(ProcessingViewModelTests, AFolderNothingOpenedAfterTheRevealIsNoticedWhenTheQueueTellsIt)
+{
+    const RevealFailure late{RevealFailure::Reason::notOpened, "/Mixes/Song/Bounced Files"};
+    struct Case {
+        const char* label;
+        bool earlierNoticeCopied; // a notice of an earlier reveal is up, its path copied
+    };
+    const Case cases[] = {{"no notice up", false}, {"an earlier notice up", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // GIVEN a reveal the queue handed to the desktop (nothing to notice yet)
+        ScreenWorld world;
+        world.publish({{exportJob(), completedExport()}, {exportJob(), completedExport()}});
+        if (c.earlierNoticeCopied) {
+            world.queue.revealAnswer = RevealFailure{RevealFailure::Reason::notAFolder, "/Mixes/Old/Bounced Files"};
+            world.screen.reveal(world.job(1).id);
+            world.screen.copyRevealPath();
+            world.queue.revealAnswer.reset();
+        }
+        world.screen.reveal(world.job(0).id);
+        EXPECT_FALSE(world.screen.showsRevealNotice());
+        QSignalSpy changed(&world.screen, &ProcessingViewModel::revealNoticeChanged);
+
+        // WHEN the queue tells later that nothing opened its folder
+        world.queue.tellRevealFailed(late);
+
+        // THEN the notice for a folder nothing opened comes up, with that folder's path to copy
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_TRUE(world.screen.showsRevealNotice());
+        EXPECT_EQ(world.screen.revealNoticeMessage(),
+                  QStringLiteral("No file manager opened the folder. Copy its path to open it yourself:"));
+        EXPECT_EQ(world.screen.revealNoticePath(), QStringLiteral("/Mixes/Song/Bounced Files"));
+        EXPECT_EQ(world.screen.revealNoticeCopyLabel(), QStringLiteral("Copy Path"));
+    }
+}
+
 TEST(ProcessingViewModelTests, ARunningExportStopsAtOnceAndAnImportOrOrganiseJobAsksByItsKind)
 {
     struct Case {

@@ -246,6 +246,59 @@ TEST_F(QueueManagerTest, RevealOutputOfAnUnknownJobDoesNothing)
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(QueueManagerTest, AFolderNothingOpenedAfterTheDesktopTookItIsToldLaterAndLogged)
+{
+    const fs::path folder = root_.path() / "Bounces";
+    fs::create_directories(folder);
+    const std::string line = "QueueManager: nothing opened the output folder: " + folder.string() +
+                             ": No program on this desktop opens folders.";
+    struct Case {
+        const char* name;
+        std::optional<std::string> failure; // what the desktop finds afterwards
+        bool managerGone;                   // the manager ended before the desktop told
+        std::vector<RevealFailure> told;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"a program opened it", std::nullopt, false, {}, {}},
+        {"no program opened it",
+         "No program on this desktop opens folders.",
+         false,
+         {RevealFailure{RevealFailure::Reason::notOpened, folder}},
+         {line}},
+        {"no program opened it, told after the manager ended", "No program on this desktop opens folders.", true, {},
+         {line}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a desktop that takes the folder and tells later whether anything opened it
+        auto manager = managerWith({{exportJob("dir", folder), QueueJobStatus::completed(exportDone)}});
+        sk::FolderOpenOutcome outcome;
+        workspace_.setReportingFolderOpener([&outcome](const fs::path&, sk::FolderOpenOutcome told) {
+            outcome = std::move(told);
+            return true;
+        });
+        std::vector<RevealFailure> told;
+        QObject::connect(manager.get(), &QueueManaging::revealFailed,
+                         [&told](const RevealFailure& failure) { told.push_back(failure); });
+        sk::log::ScopedCapture log;
+
+        // WHEN its output is revealed, nothing is told back yet
+        EXPECT_EQ(manager->revealOutput(manager->jobs().front().id), std::nullopt);
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_TRUE(outcome);
+
+        // THEN when the desktop tells, a folder nothing opened leaves one line and reaches the
+        // screen, if one is still there to show it
+        if (c.managerGone) {
+            manager.reset();
+        }
+        outcome(c.failure);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(log.lines(), c.lines);
+    }
+}
+
 TEST_F(QueueManagerTest, DismissingTheSummaryAndDecliningASwitchClearOnlyTheirField)
 {
     auto manager = managerWith({{exportJob("A"), std::nullopt}});

@@ -377,6 +377,38 @@ TEST(ProcessingViewQmlTests, ARevealThatCouldNotShowTheFolderShowsItsPathToCopyA
     EXPECT_FALSE(world.dialogShown("revealNotice"));
 }
 
+TEST(ProcessingViewQmlTests, AFolderNothingOpenedAfterTheRevealBringsUpTheNoticeAndOKClosesIt)
+{
+    // GIVEN a finished export whose Show in Files was handed to the desktop
+    ProcessingQmlWorld world("finished");
+    ASSERT_NE(world.root, nullptr);
+    world.qml.click(world.inRow(0, "jobRevealButton"));
+    world.nextFrame();
+    EXPECT_FALSE(world.dialogShown("revealNotice"));
+
+    // WHEN the queue tells later that no program opened the folder
+    world.queue.tellRevealFailed(
+        RevealFailure{RevealFailure::Reason::notOpened, "/home/sam/Music/Midnight Drive/Bounced Files"});
+    world.nextFrame();
+
+    // THEN the open screen says so, with the path
+    ASSERT_TRUE(world.dialogShown("revealNotice"));
+    QObject* notice = world.qml.findObject(QStringLiteral("revealNotice"));
+    const auto text = [notice](const char* name) {
+        QObject* item = notice->findChild<QObject*>(QString::fromLatin1(name));
+        return item ? item->property("text").toString() : QString();
+    };
+    EXPECT_EQ(text("revealNoticeMessage"),
+              QStringLiteral("No file manager opened the folder. Copy its path to open it yourself:"));
+    EXPECT_EQ(text("revealNoticePath"), QStringLiteral("/home/sam/Music/Midnight Drive/Bounced Files"));
+
+    // WHEN OK is clicked THEN the notice closes
+    world.qml.click(world.qml.find(QStringLiteral("revealNoticeOK")));
+    world.nextFrame();
+    EXPECT_FALSE(world.screen->showsRevealNotice());
+    EXPECT_FALSE(world.dialogShown("revealNotice"));
+}
+
 TEST(ProcessingViewQmlTests, TheSummaryBannersCloseButtonDismissesIt)
 {
     ProcessingQmlWorld world("summary");
