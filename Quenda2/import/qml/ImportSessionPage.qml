@@ -109,18 +109,22 @@ Item {
         ColumnLayout {
             spacing: 4
             Text {
+                objectName: "settingsHeaderTitle"
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleFontSize
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
-                text: "Import Session Data"
+                text: page.screenPage.headerTitle
+                textFormat: Text.PlainText
             }
             Text {
+                objectName: "settingsHeaderSubtitle"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
-                text: "Where it lands in time and in the track layout, plus processing."
+                text: page.screenPage.headerSubtitle
+                textFormat: Text.PlainText
             }
         }
         Card {
