@@ -91,7 +91,7 @@ AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, bool i
         case BackendAuthError::Case::invalidCode:
             return AuthError(AuthError::Kind::invalidCode);
         case BackendAuthError::Case::rateLimited:
-            return AuthError(AuthError::Kind::rateLimited);
+            return isSignIn ? AuthError::rateLimitedSignIn() : AuthError(AuthError::Kind::rateLimited);
         case BackendAuthError::Case::serverFailure:
             // Not the user's credentials: the unknown case's sentence, at sign-in too.
             return AuthError(AuthError::Kind::unknown);

@@ -20,6 +20,19 @@ AuthError AuthError::weakPassword(std::string text)
     return AuthError(Kind::weakPassword, std::move(text));
 }
 
+AuthError::AuthError(Kind kind, std::string text, std::string message)
+    : sk::UserFacingError(std::move(message))
+    , kind_(kind)
+    , text_(std::move(text))
+{
+}
+
+AuthError AuthError::rateLimitedSignIn()
+{
+    return AuthError(Kind::rateLimited, std::string(),
+                     "Too many sign-in attempts. Please wait a moment, then try again.");
+}
+
 std::string AuthError::messageFor(Kind kind, const std::string& text)
 {
     switch (kind) {

@@ -24,6 +24,9 @@ public:
 
     explicit AuthError(Kind kind);
     static AuthError weakPassword(std::string text);
+    // The backend refused a sign-in with e-mail and password as one of too many: no code was
+    // asked for, so the sentence names the sign-in attempts instead.
+    static AuthError rateLimitedSignIn();
 
     Kind kind() const { return kind_; }
     // The backend's explanation of a weak password; empty for every other case.
@@ -34,6 +37,7 @@ public:
 
 private:
     AuthError(Kind kind, std::string text);
+    AuthError(Kind kind, std::string text, std::string message);
     static std::string messageFor(Kind kind, const std::string& text);
 
     Kind kind_;

@@ -41,7 +41,7 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
         {"invalid code", [] { return std::make_exception_ptr(Backend::invalidCode()); },
          AuthError(AuthError::Kind::invalidCode), AuthError(AuthError::Kind::invalidCode)},
         {"rate limited", [] { return std::make_exception_ptr(Backend::rateLimited()); },
-         AuthError(AuthError::Kind::rateLimited), AuthError(AuthError::Kind::rateLimited)},
+         AuthError::rateLimitedSignIn(), AuthError(AuthError::Kind::rateLimited)},
         {"server failure", [] { return std::make_exception_ptr(Backend::serverFailure()); },
          AuthError(AuthError::Kind::unknown), AuthError(AuthError::Kind::unknown)},
         {"unknown", [] { return std::make_exception_ptr(Backend::unknown()); },
@@ -60,6 +60,7 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
             ADD_FAILURE() << "signIn succeeded";
         } catch (const AuthError& error) {
             EXPECT_EQ(error, c.inSignIn);
+            EXPECT_EQ(error.message(), c.inSignIn.message());
         }
         for (const auto& operation : std::vector<std::function<QCoro::Task<void>()>>{
                  [&]() -> QCoro::Task<void> { co_await world.manager->verifyCode("ana@example.com", "123456"); },
@@ -69,6 +70,7 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
                 ADD_FAILURE() << "the operation succeeded";
             } catch (const AuthError& error) {
                 EXPECT_EQ(error, c.elsewhere);
+                EXPECT_EQ(error.message(), c.elsewhere.message());
             }
         }
         EXPECT_FALSE(world.manager->isSignedIn());

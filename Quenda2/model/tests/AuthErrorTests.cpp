@@ -25,6 +25,7 @@ TEST(AuthError, EachCaseShowsItsMessage)
         {AuthError::weakPassword("Use at least 8 characters."), "Use at least 8 characters."},
         {AuthError(Kind::invalidCode), "That code isn't right or has expired. Check the email and try again."},
         {AuthError(Kind::rateLimited), "Please wait a moment before requesting another code."},
+        {AuthError::rateLimitedSignIn(), "Too many sign-in attempts. Please wait a moment, then try again."},
         {AuthError(Kind::unknown), "Something went wrong. Check your connection and try again."},
     };
     for (const auto& c : cases) {
@@ -36,6 +37,7 @@ TEST(AuthError, EqualityAndHashingUseTheCaseAndTheWeakPasswordText)
 {
     EXPECT_EQ(AuthError(Kind::network), AuthError(Kind::network));
     EXPECT_NE(AuthError(Kind::network), AuthError(Kind::unknown));
+    EXPECT_EQ(AuthError::rateLimitedSignIn(), AuthError(Kind::rateLimited));
     EXPECT_EQ(AuthError::weakPassword("Caf\u00e9"), AuthError::weakPassword("Cafe\u0301"));
     EXPECT_NE(AuthError::weakPassword("a"), AuthError::weakPassword("b"));
     EXPECT_NE(AuthError::weakPassword(""), AuthError(Kind::wrongPassword));
