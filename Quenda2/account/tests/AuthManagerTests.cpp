@@ -262,6 +262,23 @@ TEST(AuthManagerTests, recoveryLinkOfAnotherKindOrRefusedChangesNothing)
     EXPECT_EQ(world.manager->profile(), std::nullopt);
 }
 
+TEST(AuthManagerTests, everyUnusableRecoveryLinkIsAnnouncedAlsoWhenTheNoticeAlreadyStands)
+{
+    AuthManagerWorld world;
+    int announced = 0;
+    QObject::connect(world.manager.get(), &AuthManaging::recoveryLinkNoticeChanged, [&] {
+        if (!world.manager->recoveryLinkNotice().isEmpty()) {
+            ++announced;
+        }
+    });
+    for (int link = 1; link <= 2; ++link) {
+        world.backend.linkScript.fail(Backend::unknown());
+        EXPECT_FALSE(runTask(world.manager->handleRecoveryLink(QStringLiteral("quenda2://reset-password?code=x"))));
+        EXPECT_EQ(announced, link);
+        EXPECT_EQ(world.manager->recoveryLinkNotice(), AuthManager::unusableRecoveryLinkNotice);
+    }
+}
+
 TEST(AuthManagerTests, updatePasswordWithoutProfileLeavesTheUserSignedOut)
 {
     AuthManagerWorld world;
