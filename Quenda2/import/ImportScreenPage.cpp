@@ -94,16 +94,6 @@ void ImportScreenPage::setImportsTemplateTracks(bool imports)
     emit changed();
 }
 
-QString ImportScreenPage::headerTitle() const
-{
-    return pageText(ImportScreenTexts::settingsHeader(isImport_ ? AppState::import_ : AppState::organize).title);
-}
-
-QString ImportScreenPage::headerSubtitle() const
-{
-    return pageText(ImportScreenTexts::settingsHeader(isImport_ ? AppState::import_ : AppState::organize).subtitle);
-}
-
 QString ImportScreenPage::templateTracksHelp() const
 {
     return pageText(ImportScreenTexts::templateTracksHelp(templateIsSet()));

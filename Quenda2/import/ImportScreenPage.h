@@ -35,8 +35,6 @@ class ImportScreenPage : public QObject {
     // The "Open a Pro Tools session" alert; null without a way to launch Pro Tools.
     Q_PROPERTY(QObject* noSourceAlert READ noSourceAlert CONSTANT)
     Q_PROPERTY(bool isImport READ isImport WRITE setIsImport NOTIFY changed)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY changed)
-    Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY changed)
     Q_PROPERTY(bool showsTemplateTracks READ showsTemplateTracks NOTIFY changed)
     Q_PROPERTY(bool templateIsSet READ templateIsSet NOTIFY changed)
     Q_PROPERTY(bool importsTemplateTracks READ importsTemplateTracks WRITE setImportsTemplateTracks NOTIFY changed)
@@ -87,8 +85,6 @@ public:
     bool importsTemplateTracks() const;
     void setImportsTemplateTracks(bool imports);
     QString templateTracksHelp() const;
-    QString headerTitle() const;
-    QString headerSubtitle() const;
     QString sampleRateKind() const;
     QString sampleRateText() const;
     bool isGatheringFiles() const { return services_.isGatheringFiles && services_.isGatheringFiles(); }

@@ -111,14 +111,6 @@ std::string trackSourceNote(const ProToolsImportSessionViewModel& model, const s
     return plural(count, "audio track") + " in the template";
 }
 
-Header settingsHeader(AppState screen)
-{
-    if (screen == AppState::organize) {
-        return {"Organize Session", "Rename, reorder and recolor tracks"};
-    }
-    return {"Import Session Data", "Where it lands in time and in the track layout, plus processing."};
-}
-
 std::string templateTracksHelp(bool templateIsSet)
 {
     return templateIsSet ? "Bring the template\u2019s tracks into the session first. Only the ones it lacks are "

@@ -39,15 +39,6 @@ std::string anchorLabel(const PlacementAnchor& anchor);
 // "2 Track Presets in Avid", "No audio tracks in the template to duplicate from", ...
 std::string trackSourceNote(const ProToolsImportSessionViewModel& model, const std::filesystem::path& presetsFolder);
 
-// The settings column's header: the import's words for an import, the organise pass's own for an
-// organise pass, which imports nothing of its own but works on the session already open.
-struct Header {
-    std::string title;
-    std::string subtitle;
-    bool operator==(const Header&) const = default;
-};
-Header settingsHeader(AppState screen);
-
 // The Template Tracks card's help text.
 std::string templateTracksHelp(bool templateIsSet);
 

@@ -109,22 +109,18 @@ Item {
         ColumnLayout {
             spacing: 4
             Text {
-                objectName: "settingsHeaderTitle"
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.titleFontSize
                 font.weight: Font.DemiBold
                 color: Theme.textPrimary
-                text: page.screenPage.headerTitle
-                textFormat: Text.PlainText
+                text: "Import Session Data"
             }
             Text {
-                objectName: "settingsHeaderSubtitle"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 font: Theme.subheadlineFont
                 color: Theme.textSecondary
-                text: page.screenPage.headerSubtitle
-                textFormat: Text.PlainText
+                text: "Where it lands in time and in the track layout, plus processing."
             }
         }
         Card {

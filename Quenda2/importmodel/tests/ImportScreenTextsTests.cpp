@@ -56,18 +56,6 @@ TEST(ImportScreenTexts, PlacementNotesSayWhatIsMissing)
     EXPECT_EQ(Texts::anchorLabel({"Kick", ptk::TrackType::audio, 1}), "Kick");
 }
 
-TEST(ImportScreenTexts, TheHeaderSpeaksOfThePassTheScreenServes)
-{
-    const std::vector<std::pair<AppState, Texts::Header>> cases{
-        {AppState::import_,
-         {"Import Session Data", "Where it lands in time and in the track layout, plus processing."}},
-        {AppState::organize, {"Organize Session", "Rename, reorder and recolor tracks"}},
-    };
-    for (const auto& [screen, header] : cases) {
-        EXPECT_EQ(Texts::settingsHeader(screen), header) << static_cast<int>(screen);
-    }
-}
-
 TEST(ImportScreenTexts, TheTrackSourceNoteCountsPresetsOrTemplateTracks)
 {
     ImportModelWorld world;

@@ -174,20 +174,6 @@ TEST(ImportSessionPageQml, OrganiseHasNoDestinationAndTheGatheringLineShowsWhile
     EXPECT_TRUE(world.shown("gatheringFiles"));
 }
 
-TEST(ImportSessionPageQml, TheHeaderNamesThePassTheScreenServes)
-{
-    const std::vector<std::pair<const char*, QString>> cases{
-        {"import", QStringLiteral("Import Session Data")},
-        {"organize", QStringLiteral("Organize Session")},
-    };
-    for (const auto& [sample, title] : cases) {
-        PageFixture world(sample);
-        QQuickItem* header = world.item("settingsHeaderTitle");
-        ASSERT_NE(header, nullptr) << sample;
-        EXPECT_EQ(header->property("text").toString(), title) << sample;
-    }
-}
-
 TEST(ImportSessionPageQml, TheSampleRateCardCountsTheConversionsOrWarns)
 {
     {
