@@ -27,10 +27,25 @@ AuthError::AuthError(Kind kind, std::string text, std::string message)
 {
 }
 
-AuthError AuthError::rateLimitedSignIn()
+AuthError AuthError::rateLimited(LimitedRequest request)
 {
-    return AuthError(Kind::rateLimited, std::string(),
-                     "Too many sign-in attempts. Please wait a moment, then try again.");
+    switch (request) {
+    case LimitedRequest::codeRequest:
+        break;
+    case LimitedRequest::signIn:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many sign-in attempts. Please wait a moment, then try again.");
+    case LimitedRequest::signUp:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many sign-up attempts. Please wait a moment, then try again.");
+    case LimitedRequest::codeCheck:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many attempts to check the code. Please wait a moment, then try again.");
+    case LimitedRequest::passwordUpdate:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many attempts to set a new password. Please wait a moment, then try again.");
+    }
+    return AuthError(Kind::rateLimited);
 }
 
 std::string AuthError::messageFor(Kind kind, const std::string& text)

@@ -22,11 +22,21 @@ public:
         unknown,
     };
 
+    // What the backend turned away as one of too many. A code request (a new code, a reset
+    // e-mail) reads as the plain rateLimited case; every other request is named in its sentence,
+    // as no code was asked for.
+    enum class LimitedRequest {
+        codeRequest,
+        signIn,
+        signUp,
+        codeCheck,
+        passwordUpdate,
+    };
+
     explicit AuthError(Kind kind);
     static AuthError weakPassword(std::string text);
-    // The backend refused a sign-in with e-mail and password as one of too many: no code was
-    // asked for, so the sentence names the sign-in attempts instead.
-    static AuthError rateLimitedSignIn();
+    // The rateLimited case, with the sentence of the request that was limited.
+    static AuthError rateLimited(LimitedRequest request);
 
     Kind kind() const { return kind_; }
     // The backend's explanation of a weak password; empty for every other case.
