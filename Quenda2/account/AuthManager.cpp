@@ -128,7 +128,7 @@ QCoro::Task<void> AuthManager::verifyCode(std::string email, std::string code)
     try {
         session = co_await services_.supabase.verifyOTP(std::move(email), std::move(code));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::codeCheck);
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::codeRequest);
     }
     adopt(session);
     reportSignup(analytics::AnalyticsEvent::SignupMethod::email);

@@ -38,9 +38,6 @@ AuthError AuthError::rateLimited(LimitedRequest request)
     case LimitedRequest::signUp:
         return AuthError(Kind::rateLimited, std::string(),
                          "Too many sign-up attempts. Please wait a moment, then try again.");
-    case LimitedRequest::codeCheck:
-        return AuthError(Kind::rateLimited, std::string(),
-                         "Too many attempts to check the code. Please wait a moment, then try again.");
     case LimitedRequest::passwordUpdate:
         return AuthError(Kind::rateLimited, std::string(),
                          "Too many attempts to set a new password. Please wait a moment, then try again.");

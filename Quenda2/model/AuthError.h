@@ -22,14 +22,13 @@ public:
         unknown,
     };
 
-    // What the backend turned away as one of too many. A code request (a new code, a reset
-    // e-mail) reads as the plain rateLimited case; every other request is named in its sentence,
-    // as no code was asked for.
+    // What the backend turned away as one of too many. A request about a code (a new code, a
+    // reset e-mail, the code checked on the verification screen) reads as the plain rateLimited
+    // case; every other request is named in its sentence, as no code was asked for.
     enum class LimitedRequest {
         codeRequest,
         signIn,
         signUp,
-        codeCheck,
         passwordUpdate,
     };
 

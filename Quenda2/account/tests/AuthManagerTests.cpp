@@ -93,7 +93,7 @@ TEST(AuthManagerTests, aRefusalAsOneOfTooManySaysWhatWasLimited)
          "Too many sign-up attempts. Please wait a moment, then try again."},
         {"code check", [](Script& backend) { backend.verifyScript.fail(Backend::rateLimited()); },
          [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.verifyCode("ana@example.com", "123456"); },
-         "Too many attempts to check the code. Please wait a moment, then try again."},
+         "Please wait a moment before requesting another code."},
         {"new code", [](Script& backend) { backend.resendScript.fail(Backend::rateLimited()); },
          [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.resendVerificationCode("ana@example.com"); },
          "Please wait a moment before requesting another code."},

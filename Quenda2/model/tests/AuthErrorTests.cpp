@@ -29,8 +29,6 @@ TEST(AuthError, EachCaseShowsItsMessage)
         {AuthError::rateLimited(Limited::codeRequest), "Please wait a moment before requesting another code."},
         {AuthError::rateLimited(Limited::signIn), "Too many sign-in attempts. Please wait a moment, then try again."},
         {AuthError::rateLimited(Limited::signUp), "Too many sign-up attempts. Please wait a moment, then try again."},
-        {AuthError::rateLimited(Limited::codeCheck),
-         "Too many attempts to check the code. Please wait a moment, then try again."},
         {AuthError::rateLimited(Limited::passwordUpdate),
          "Too many attempts to set a new password. Please wait a moment, then try again."},
         {AuthError(Kind::unknown), "Something went wrong. Check your connection and try again."},
@@ -44,8 +42,7 @@ TEST(AuthError, EqualityAndHashingUseTheCaseAndTheWeakPasswordText)
 {
     EXPECT_EQ(AuthError(Kind::network), AuthError(Kind::network));
     EXPECT_NE(AuthError(Kind::network), AuthError(Kind::unknown));
-    for (const Limited request :
-         {Limited::codeRequest, Limited::signIn, Limited::signUp, Limited::codeCheck, Limited::passwordUpdate}) {
+    for (const Limited request : {Limited::codeRequest, Limited::signIn, Limited::signUp, Limited::passwordUpdate}) {
         EXPECT_EQ(AuthError::rateLimited(request), AuthError(Kind::rateLimited));
         EXPECT_EQ(std::hash<AuthError>{}(AuthError::rateLimited(request)),
                   std::hash<AuthError>{}(AuthError(Kind::rateLimited)));
