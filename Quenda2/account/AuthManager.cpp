@@ -71,8 +71,9 @@ void AuthManager::adopt(const BackendUserSession& session)
     updateAnalyticsIdentity();
 }
 
-AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, bool isSignIn)
+AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, AuthError::LimitedRequest request)
 {
+    const bool isSignIn = request == AuthError::LimitedRequest::signIn;
     try {
         std::rethrow_exception(failure);
     } catch (const MissingSecretError&) {
@@ -91,7 +92,7 @@ AuthError AuthManager::mapBackendError(const std::exception_ptr& failure, bool i
         case BackendAuthError::Case::invalidCode:
             return AuthError(AuthError::Kind::invalidCode);
         case BackendAuthError::Case::rateLimited:
-            return AuthError(AuthError::Kind::rateLimited);
+            return AuthError::rateLimited(request);
         case BackendAuthError::Case::serverFailure:
             // Not the user's credentials: the unknown case's sentence, at sign-in too.
             return AuthError(AuthError::Kind::unknown);
@@ -111,7 +112,7 @@ QCoro::Task<bool> AuthManager::signUp(std::string firstName, std::string lastNam
         session = co_await services_.supabase.signUp(std::move(email), std::move(password), std::move(firstName),
                                                      std::move(lastName));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), false);
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::signUp);
     }
     if (!session) {
         co_return false;
@@ -127,7 +128,7 @@ QCoro::Task<void> AuthManager::verifyCode(std::string email, std::string code)
     try {
         session = co_await services_.supabase.verifyOTP(std::move(email), std::move(code));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), false);
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::codeRequest);
     }
     adopt(session);
     reportSignup(analytics::AnalyticsEvent::SignupMethod::email);
@@ -138,7 +139,7 @@ QCoro::Task<void> AuthManager::resendVerificationCode(std::string email)
     try {
         co_await services_.supabase.resendOTP(std::move(email));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), false);
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::codeRequest);
     }
 }
 
@@ -148,7 +149,7 @@ QCoro::Task<void> AuthManager::signIn(std::string email, std::string password)
     try {
         session = co_await services_.supabase.signIn(std::move(email), std::move(password));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), true);
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::signIn);
     }
     adopt(session);
 }
@@ -208,7 +209,9 @@ QCoro::Task<void> AuthManager::requestPasswordReset(std::string email)
     try {
         co_await services_.supabase.resetPassword(std::move(email), QUrl(QString::fromLatin1(passwordResetRedirect)));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), false);
+        // A reset e-mail turned away as one too many is a code asked for too soon, as the
+        // forgot-password screen tells it.
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::codeRequest);
     }
     setRecoveryLinkNotice({});
 }
@@ -218,7 +221,7 @@ QCoro::Task<void> AuthManager::updatePassword(std::string newPassword)
     try {
         co_await services_.supabase.updatePassword(std::move(newPassword));
     } catch (...) {
-        throw mapBackendError(std::current_exception(), false);
+        throw mapBackendError(std::current_exception(), AuthError::LimitedRequest::passwordUpdate);
     }
     setSignedIn(profile_.has_value());
     updateAnalyticsIdentity();

@@ -127,7 +127,9 @@ private:
     void clearLocalSession();
     void startRevalidation();
     void stopRevalidation();
-    static AuthError mapBackendError(const std::exception_ptr& failure, bool isSignIn);
+    // `request` is what the operation asked of the backend: a refusal as one of too many names it,
+    // and a sign-in maps the failures of no known case as wrong credentials.
+    static AuthError mapBackendError(const std::exception_ptr& failure, AuthError::LimitedRequest request);
 
     // AccountAnalytics.cpp
     void updateAnalyticsIdentity();

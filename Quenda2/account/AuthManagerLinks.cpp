@@ -87,6 +87,9 @@ QCoro::Task<bool> AuthManager::handleRecoveryLink(QString link)
         session = co_await services_.supabase.sessionFromLink(QUrl(link));
     } catch (...) {
         managerLog().error("reset-link: the link could not be used");
+        // Every unusable link is told, also a second one while the first one's notice stands: the
+        // screens show the notice when it is announced, and the user may have moved on since.
+        setRecoveryLinkNotice({});
         setRecoveryLinkNotice(unusableRecoveryLinkNotice);
         co_return false;
     }

@@ -4,6 +4,7 @@
 #include <Quenda2/content/ExportWorkflowModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
 
+#include <Quenda2/account/AuthManager.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/import/ImportScreenPageProduction.h>
@@ -65,6 +66,7 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
                 container.stereoContentService().reset();
             },
         .notifications = &container.inAppNotifications(),
+        .account = &container.authManager(),
         .defaults = container.userDefaults(),
         .audioNormalize = [&container] { return container.settingsManager().importDefaults().audioNormalize; },
         .makeExportModel =
@@ -186,6 +188,10 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
         connect(services_.sessionManager, SIGNAL(currentSessionChanged()), this, SLOT(onSessionPresenceChanged()));
     }
     connect(&services_.defaults, &sk::UserDefaults::changed, this, &ContentViewModel::onDefaultsChanged);
+    if (services_.account) {
+        connect(services_.account, &AuthManaging::recoveryLinkNoticeChanged, this,
+                &ContentViewModel::onRecoveryLinkNoticeChanged);
+    }
     homeExit_->setLeave([this] { requestGoHome(); });
     refreshHomeExit();
 }
@@ -657,6 +663,20 @@ void ContentViewModel::dismissCommitMessage()
 {
     commitMessage_.reset();
     emit commitMessageChanged();
+}
+
+QString ContentViewModel::unusableRecoveryLinkMessage()
+{
+    return QStringLiteral("That password reset link can't be used. It may have expired or already been used.");
+}
+
+void ContentViewModel::onRecoveryLinkNoticeChanged()
+{
+    // The sign-in screens tell an unusable reset link where a new one is asked for; while the
+    // content is on screen they are not shown, so the link's failure is told here, each time.
+    if (appeared_ && !services_.account->recoveryLinkNotice().isEmpty()) {
+        showCommitMessage(unusableRecoveryLinkMessage());
+    }
 }
 
 void ContentViewModel::dismissPresetAlert()

@@ -51,6 +51,7 @@ class MultiTrackEngine;
 
 namespace quenda {
 class AppContainer;
+class AuthManaging;
 class InAppNotificationsManaging;
 } // namespace quenda
 
@@ -141,6 +142,9 @@ public:
         // The recognition results and the stereo-content analysis dropped.
         std::function<void()> resetAnalysis{};
         InAppNotificationsManaging* notifications = nullptr;
+        // The account, whose unusable password-reset links the toast tells while the content is
+        // on screen; null: none are told here.
+        AuthManaging* account = nullptr;
         sk::UserDefaults& defaults;
         // The import defaults' normalisation settings, read at each use.
         std::function<AudioNormalize()> audioNormalize{};
@@ -226,6 +230,8 @@ public:
     QString commitMessage() const { return commitMessage_.value_or(QString()); }
     bool showsPresetAlert() const { return exportModel_->presetError().has_value(); }
     static QString presetAlertTitle() { return QStringLiteral("Couldn't use that preset"); }
+    // What the toast says of a password-reset link that could not be used.
+    static QString unusableRecoveryLinkMessage();
     QString presetAlertMessage() const { return exportModel_->presetError().value_or(QString()); }
     bool reduceMotion() const { return reduceMotion_; }
     void setReduceMotion(bool reduceMotion);
@@ -338,6 +344,7 @@ private:
     Q_SLOT void onSessionPresenceChanged();
     void onDefaultsChanged(const QString& key);
     void onCompletionSummaryChanged();
+    void onRecoveryLinkNoticeChanged();
     void refreshHomeExit();
     void makeExportScreenHost();
     void startResume(const QueueJob& job, const QueueJobResumption& resumption);

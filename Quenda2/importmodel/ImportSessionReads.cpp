@@ -57,7 +57,9 @@ void ImportSessionReads::importTypeChanged()
 void ImportSessionReads::sessionChanged(const std::optional<ptk::SessionInfo>& session)
 {
     const std::optional<std::string> key = sessionKey(session);
-    if (key == sessionKey_ && (key || !model_.placementAnchorSessionKey)) {
+    // The model forgets the anchors when it is reset for a new pass: the same session open again
+    // is then read again, or "Below a Track" would say that no session is open.
+    if (key == sessionKey_ && model_.placementAnchorSessionKey == key) {
         return;
     }
     sessionKey_ = key;

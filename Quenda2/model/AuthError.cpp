@@ -20,6 +20,31 @@ AuthError AuthError::weakPassword(std::string text)
     return AuthError(Kind::weakPassword, std::move(text));
 }
 
+AuthError::AuthError(Kind kind, std::string text, std::string message)
+    : sk::UserFacingError(std::move(message))
+    , kind_(kind)
+    , text_(std::move(text))
+{
+}
+
+AuthError AuthError::rateLimited(LimitedRequest request)
+{
+    switch (request) {
+    case LimitedRequest::codeRequest:
+        break;
+    case LimitedRequest::signIn:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many sign-in attempts. Please wait a moment, then try again.");
+    case LimitedRequest::signUp:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many sign-up attempts. Please wait a moment, then try again.");
+    case LimitedRequest::passwordUpdate:
+        return AuthError(Kind::rateLimited, std::string(),
+                         "Too many attempts to set a new password. Please wait a moment, then try again.");
+    }
+    return AuthError(Kind::rateLimited);
+}
+
 std::string AuthError::messageFor(Kind kind, const std::string& text)
 {
     switch (kind) {

@@ -22,8 +22,20 @@ public:
         unknown,
     };
 
+    // What the backend turned away as one of too many. A request about a code (a new code, a
+    // reset e-mail, the code checked on the verification screen) reads as the plain rateLimited
+    // case; every other request is named in its sentence, as no code was asked for.
+    enum class LimitedRequest {
+        codeRequest,
+        signIn,
+        signUp,
+        passwordUpdate,
+    };
+
     explicit AuthError(Kind kind);
     static AuthError weakPassword(std::string text);
+    // The rateLimited case, with the sentence of the request that was limited.
+    static AuthError rateLimited(LimitedRequest request);
 
     Kind kind() const { return kind_; }
     // The backend's explanation of a weak password; empty for every other case.
@@ -34,6 +46,7 @@ public:
 
 private:
     AuthError(Kind kind, std::string text);
+    AuthError(Kind kind, std::string text, std::string message);
     static std::string messageFor(Kind kind, const std::string& text);
 
     Kind kind_;

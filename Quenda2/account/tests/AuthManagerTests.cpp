@@ -40,8 +40,6 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
          AuthError(AuthError::Kind::userExist), AuthError(AuthError::Kind::userExist)},
         {"invalid code", [] { return std::make_exception_ptr(Backend::invalidCode()); },
          AuthError(AuthError::Kind::invalidCode), AuthError(AuthError::Kind::invalidCode)},
-        {"rate limited", [] { return std::make_exception_ptr(Backend::rateLimited()); },
-         AuthError(AuthError::Kind::rateLimited), AuthError(AuthError::Kind::rateLimited)},
         {"server failure", [] { return std::make_exception_ptr(Backend::serverFailure()); },
          AuthError(AuthError::Kind::unknown), AuthError(AuthError::Kind::unknown)},
         {"unknown", [] { return std::make_exception_ptr(Backend::unknown()); },
@@ -60,6 +58,7 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
             ADD_FAILURE() << "signIn succeeded";
         } catch (const AuthError& error) {
             EXPECT_EQ(error, c.inSignIn);
+            EXPECT_EQ(error.message(), c.inSignIn.message());
         }
         for (const auto& operation : std::vector<std::function<QCoro::Task<void>()>>{
                  [&]() -> QCoro::Task<void> { co_await world.manager->verifyCode("ana@example.com", "123456"); },
@@ -69,7 +68,52 @@ TEST(AuthManagerTests, backendFailuresMapToTheScreensErrorsAndChangeNothing)
                 ADD_FAILURE() << "the operation succeeded";
             } catch (const AuthError& error) {
                 EXPECT_EQ(error, c.elsewhere);
+                EXPECT_EQ(error.message(), c.elsewhere.message());
             }
+        }
+        EXPECT_FALSE(world.manager->isSignedIn());
+        EXPECT_EQ(world.manager->profile(), std::nullopt);
+    }
+}
+
+TEST(AuthManagerTests, aRefusalAsOneOfTooManySaysWhatWasLimited)
+{
+    using Script = ScriptedSupabaseRepository;
+    const struct {
+        const char* operation;
+        std::function<void(Script&)> refuse;
+        std::function<QCoro::Task<void>(AuthManager&)> run;
+        const char* message;
+    } cases[] = {
+        {"sign-in", [](Script& backend) { backend.signInScript.fail(Backend::rateLimited()); },
+         [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.signIn("ana@example.com", "secret"); },
+         "Too many sign-in attempts. Please wait a moment, then try again."},
+        {"sign-up", [](Script& backend) { backend.signUpScript.fail(Backend::rateLimited()); },
+         [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.signUp("Ana", "Lima", "a@b.c", "pw"); },
+         "Too many sign-up attempts. Please wait a moment, then try again."},
+        {"code check", [](Script& backend) { backend.verifyScript.fail(Backend::rateLimited()); },
+         [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.verifyCode("ana@example.com", "123456"); },
+         "Please wait a moment before requesting another code."},
+        {"new code", [](Script& backend) { backend.resendScript.fail(Backend::rateLimited()); },
+         [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.resendVerificationCode("ana@example.com"); },
+         "Please wait a moment before requesting another code."},
+        {"reset e-mail", [](Script& backend) { backend.resetScript.fail(Backend::rateLimited()); },
+         [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.requestPasswordReset("ana@example.com"); },
+         "Please wait a moment before requesting another code."},
+        {"new password", [](Script& backend) { backend.updatePasswordScript.fail(Backend::rateLimited()); },
+         [](AuthManager& manager) -> QCoro::Task<void> { co_await manager.updatePassword("new-secret"); },
+         "Too many attempts to set a new password. Please wait a moment, then try again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        AuthManagerWorld world;
+        c.refuse(world.backend);
+        try {
+            runTask(c.run(*world.manager));
+            ADD_FAILURE() << "the operation succeeded";
+        } catch (const AuthError& error) {
+            EXPECT_EQ(error, AuthError(AuthError::Kind::rateLimited));
+            EXPECT_EQ(error.message(), c.message);
         }
         EXPECT_FALSE(world.manager->isSignedIn());
         EXPECT_EQ(world.manager->profile(), std::nullopt);
@@ -258,6 +302,23 @@ TEST(AuthManagerTests, recoveryLinkOfAnotherKindOrRefusedChangesNothing)
     EXPECT_EQ(world.backend.calls["sessionFromLink"], 0);
     EXPECT_FALSE(runTask(world.manager->handleRecoveryLink(QStringLiteral("quenda2://reset-password?code=x"))));
     EXPECT_EQ(world.manager->profile(), std::nullopt);
+}
+
+TEST(AuthManagerTests, everyUnusableRecoveryLinkIsAnnouncedAlsoWhenTheNoticeAlreadyStands)
+{
+    AuthManagerWorld world;
+    int announced = 0;
+    QObject::connect(world.manager.get(), &AuthManaging::recoveryLinkNoticeChanged, [&] {
+        if (!world.manager->recoveryLinkNotice().isEmpty()) {
+            ++announced;
+        }
+    });
+    for (int link = 1; link <= 2; ++link) {
+        world.backend.linkScript.fail(Backend::unknown());
+        EXPECT_FALSE(runTask(world.manager->handleRecoveryLink(QStringLiteral("quenda2://reset-password?code=x"))));
+        EXPECT_EQ(announced, link);
+        EXPECT_EQ(world.manager->recoveryLinkNotice(), AuthManager::unusableRecoveryLinkNotice);
+    }
 }
 
 TEST(AuthManagerTests, updatePasswordWithoutProfileLeavesTheUserSignedOut)

@@ -4,6 +4,7 @@
 // sets, a tour the test puts on screen, a resumer that waits until the test lets it finish, a
 // window that records its frames, and later steps that run only when the test drains them.
 
+#include <Quenda2/account/AuthManaging.h>
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ContentViewPreview.h>
 
@@ -51,6 +52,35 @@ public:
     void noteRoutingInteraction() override { notes.push_back("routingInteraction"); }
 
     void publish() { emit changed(); }
+};
+
+// The account as the content sees it: a password-reset link the test refuses is announced as the
+// real manager announces it (cleared, then the notice, so that a second one is heard too).
+class RefusingAuthManager final : public AuthManaging {
+public:
+    static constexpr const char* notice = "That password reset link can't be used.";
+
+    void refuseRecoveryLink()
+    {
+        setRecoveryLinkNotice({});
+        setRecoveryLinkNotice(QString::fromUtf8(notice));
+    }
+    void acceptRecoveryLink() { setRecoveryLinkNotice({}); }
+
+    const std::optional<UserProfile>& profile() const override { return profile_; }
+    bool isSignedIn() const override { return true; }
+    QCoro::Task<bool> signUp(std::string, std::string, std::string, std::string) override { co_return false; }
+    QCoro::Task<void> verifyCode(std::string, std::string) override { co_return; }
+    QCoro::Task<void> resendVerificationCode(std::string) override { co_return; }
+    QCoro::Task<void> signIn(std::string, std::string) override { co_return; }
+    QCoro::Task<std::optional<QUrl>> webLoginButton() override { co_return std::nullopt; }
+    void beginWebSignIn() override {}
+    QCoro::Task<void> signOut() override { co_return; }
+    QCoro::Task<void> requestPasswordReset(std::string) override { co_return; }
+    QCoro::Task<void> updatePassword(std::string) override { co_return; }
+
+private:
+    std::optional<UserProfile> profile_;
 };
 
 // Each resume waits on the gate; the answer is what the test sets.
@@ -124,6 +154,7 @@ struct ContentHarness {
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     PreviewContentQueue queue;
     PreviewContentSession session;
+    RefusingAuthManager account;
     FakeContentTour tour;
     FakeContentWindow windowState;
     bool hasWindow = false;
@@ -165,6 +196,7 @@ struct ContentHarness {
             .sessionManager = &session,
             .sessionIsOpen = [this] { return session.open; },
             .resetAnalysis = [this] { ++analysisResets; },
+            .account = &account,
             .defaults = *defaults,
             .audioNormalize = [this] { return normalize; },
             .makeEngine = [this] { return std::make_unique<ve::MultiTrackEngine>(nullptr, player, 256, 1); },

@@ -2,6 +2,7 @@
 // empty answer, and a read that its choice or session has left behind stores nothing.
 #include "ImportModelWorld.h"
 
+#include <Quenda2/importmodel/ImportScreenTexts.h>
 #include <Quenda2/importmodel/ImportSessionReads.h>
 #include <TestSupport/Async.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
@@ -165,6 +166,24 @@ TEST_F(ImportSessionReadsTest, AFailedTrackListSaysSoAndALeftReadIsReadAgainOnRe
     again.sessionChanged(session("A", "/S/A/A.ptx"));
     drainEvents();
     EXPECT_EQ(model.sessionPlacementAnchors.size(), 2U);
+}
+
+TEST_F(ImportSessionReadsTest, TheSameSessionIsReadAgainAfterTheModelIsResetForANewPass)
+{
+    // GIVEN session A's tracks read for one pass
+    client.trackListResult = {ptTrack("Kick")};
+    reads.sessionChanged(session("A", "/S/A/A.ptx"));
+    drainEvents();
+    ASSERT_EQ(model.placementAnchorSessionKey, "/S/A/A.ptx");
+    // WHEN the next pass resets the model and its page appears with A still open
+    model.resetForNewSession();
+    client.trackListResult = {ptTrack("Kick"), ptTrack("Snare")};
+    reads.sessionChanged(session("A", "/S/A/A.ptx"));
+    drainEvents();
+    // THEN A is known again, so "Below a Track" is offered and its note is gone
+    EXPECT_EQ(model.placementAnchorSessionKey, "/S/A/A.ptx");
+    EXPECT_EQ(model.sessionPlacementAnchors.size(), 2U);
+    EXPECT_EQ(ImportScreenTexts::belowATrackNote(model).kind, ImportScreenTexts::Note::Kind::none);
 }
 
 } // namespace

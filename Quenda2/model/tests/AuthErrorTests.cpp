@@ -8,6 +8,7 @@ namespace {
 
 using quenda::AuthError;
 using Kind = AuthError::Kind;
+using Limited = AuthError::LimitedRequest;
 
 TEST(AuthError, EachCaseShowsItsMessage)
 {
@@ -25,6 +26,11 @@ TEST(AuthError, EachCaseShowsItsMessage)
         {AuthError::weakPassword("Use at least 8 characters."), "Use at least 8 characters."},
         {AuthError(Kind::invalidCode), "That code isn't right or has expired. Check the email and try again."},
         {AuthError(Kind::rateLimited), "Please wait a moment before requesting another code."},
+        {AuthError::rateLimited(Limited::codeRequest), "Please wait a moment before requesting another code."},
+        {AuthError::rateLimited(Limited::signIn), "Too many sign-in attempts. Please wait a moment, then try again."},
+        {AuthError::rateLimited(Limited::signUp), "Too many sign-up attempts. Please wait a moment, then try again."},
+        {AuthError::rateLimited(Limited::passwordUpdate),
+         "Too many attempts to set a new password. Please wait a moment, then try again."},
         {AuthError(Kind::unknown), "Something went wrong. Check your connection and try again."},
     };
     for (const auto& c : cases) {
@@ -36,6 +42,11 @@ TEST(AuthError, EqualityAndHashingUseTheCaseAndTheWeakPasswordText)
 {
     EXPECT_EQ(AuthError(Kind::network), AuthError(Kind::network));
     EXPECT_NE(AuthError(Kind::network), AuthError(Kind::unknown));
+    for (const Limited request : {Limited::codeRequest, Limited::signIn, Limited::signUp, Limited::passwordUpdate}) {
+        EXPECT_EQ(AuthError::rateLimited(request), AuthError(Kind::rateLimited));
+        EXPECT_EQ(std::hash<AuthError>{}(AuthError::rateLimited(request)),
+                  std::hash<AuthError>{}(AuthError(Kind::rateLimited)));
+    }
     EXPECT_EQ(AuthError::weakPassword("Caf\u00e9"), AuthError::weakPassword("Cafe\u0301"));
     EXPECT_NE(AuthError::weakPassword("a"), AuthError::weakPassword("b"));
     EXPECT_NE(AuthError::weakPassword(""), AuthError(Kind::wrongPassword));

@@ -1,10 +1,14 @@
 // The main window's content loaded offscreen over stand-in services: each screen shows without a
-// warning, the toolbar's queue button and the screens' actions move between them.
+// warning, the toolbar's queue button and the screens' actions move between them, and the toast
+// tells what happened.
 #include "../ContentTestSupport.h"
 #include "support/QmlFixture.h"
 
 #include <Quenda2/content/ContentViewPreview.h>
+#include <Quenda2/ui/CommitToast.h>
 #include <Quenda2/ui/UiEnvironment.h>
+
+#include <SystemKit/time/VirtualTime.h>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +319,33 @@ TEST(ContentViewQmlTests, TheCommitToastShowsTheTextAndItsCloseButtonDismissesIt
     EXPECT_EQ(qml.find("commitToastText")->property("text").toString(), "Import queued");
     qml.click(qml.find("commitToastDismiss"));
     EXPECT_FALSE(preview.viewModel()->hasCommitMessage());
+}
+
+TEST(ContentViewQmlTests, AnUnusableResetLinkWhileSignedInIsToldByTheToastUntilClicked)
+{
+    sk::VirtualTime time;
+    sk::Sleeper* previous = quenda::ui::CommitToastModel::setSleeperForNewToasts(&time);
+    {
+        test::ContentHarness harness;
+        QmlFixture qml;
+        qml.environment()->setReduceMotion(true);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(harness.content.get())}});
+        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml"))), nullptr);
+
+        // GIVEN the dashboard on screen, WHEN a reset link cannot be used
+        harness.account.refuseRecoveryLink();
+
+        // THEN the window says so, until the user clicks the toast away
+        QQuickItem* text = qml.find("commitToastText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isVisible());
+        EXPECT_EQ(text->property("text").toString(), ContentViewModel::unusableRecoveryLinkMessage());
+        qml.click(qml.find("commitToastDismiss"));
+        EXPECT_FALSE(harness.content->hasCommitMessage());
+    }
+    // The toast's cancelled wait ends before the clock it slept on goes.
+    time.runUntilIdle();
+    quenda::ui::CommitToastModel::setSleeperForNewToasts(previous);
 }
 
 TEST(ContentViewQmlTests, ThePresetAlertShowsTheMessageUntilOK)
