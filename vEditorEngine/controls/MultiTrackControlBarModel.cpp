@@ -4,6 +4,7 @@
 #include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
+#include <SystemKit/text/Text.h>
 
 #include <QLocale>
 
@@ -453,13 +454,13 @@ void MultiTrackControlBarModel::chooseGridRow(int row)
 
 bool MultiTrackControlBarModel::commitTempo(const QString& text)
 {
-    bool ok = false;
-    const double bpm = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!engine_ || !ok || !std::isfinite(bpm) || bpm < 1 || bpm > 999) {
+    // The field's formatter reads whole numbers only: "90.5" is no tempo, not 91.
+    const std::optional<std::int64_t> bpm = sk::text::parseInt(text.trimmed().toStdString());
+    if (!engine_ || !bpm || *bpm < 1 || *bpm > 999) {
         emit changed(); // the field shows the tempo again
         return false;
     }
-    engine_->setUserTempo(bpm);
+    engine_->setUserTempo(static_cast<double>(*bpm));
     return true;
 }
 

@@ -199,7 +199,7 @@ TEST_F(ControlBar, TheTempoFieldTakesOnlyTemposFromOneTo999)
     bar.setMusical(true);
     EXPECT_EQ(bar.tempoText(), "120");
     EXPECT_EQ(bar.tempoAccessibilityValue(), "120 BPM");
-    for (const char* refused : {"0", "1000", "fast", "", "nan"}) {
+    for (const char* refused : {"0", "1000", "fast", "", "nan", "90.5", "1e2", "90 bpm"}) {
         EXPECT_FALSE(bar.commitTempo(refused)) << refused;
         EXPECT_EQ(engine->tempo().bpm, 120) << refused;
     }

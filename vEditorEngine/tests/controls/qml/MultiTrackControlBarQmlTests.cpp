@@ -108,6 +108,13 @@ TEST_F(ControlBarQml, TheBadgeSwitchesToBarsAndBeatsWithTempoAndSignature)
     qml.typeText("90");
     qml.keyClick(Qt::Key_Return);
     EXPECT_EQ(preview.engine().tempo().bpm, 90);
+    // A fraction is no tempo: the field shows the tempo it had.
+    qml.focus(item("tempoField"));
+    item("tempoField")->setProperty("text", QString());
+    qml.typeText("90.5");
+    qml.keyClick(Qt::Key_Return);
+    EXPECT_EQ(preview.engine().tempo().bpm, 90);
+    EXPECT_EQ(item("tempoField")->property("text").toString(), "90");
 
     model()->chooseSignature(3);
     EXPECT_EQ(item("signatureMenu")->property("text").toString(), "6/8");
