@@ -40,6 +40,11 @@ fromEnvironment(WaveformRenderingBackend requested, bool gpuRendererAvailable,
     return gpuRendererAvailable && wantsGPU ? Resolved::metal : Resolved::shapeLayers;
 }
 
+bool debugOverlayFromEnvironment(const std::function<std::optional<std::string>(const std::string&)>& environment)
+{
+    return environment("VEDITOR_WAVEFORM_DEBUG_OVERLAY") == std::optional<std::string>("1");
+}
+
 std::optional<std::string> processEnvironment(const std::string& name)
 {
     if (const char* value = std::getenv(name.c_str())) {

@@ -38,6 +38,9 @@ namespace WaveformRenderingBackends {
 WaveformRenderingBackendResolved
 fromEnvironment(WaveformRenderingBackend requested, bool gpuRendererAvailable,
                 const std::function<std::optional<std::string>(const std::string&)>& environment);
+// Whether the cards draw their own waveforms over the GPU renderer's, to compare the two: only
+// "VEDITOR_WAVEFORM_DEBUG_OVERLAY" = "1" exactly.
+bool debugOverlayFromEnvironment(const std::function<std::optional<std::string>(const std::string&)>& environment);
 // The process environment.
 std::optional<std::string> processEnvironment(const std::string& name);
 } // namespace WaveformRenderingBackends

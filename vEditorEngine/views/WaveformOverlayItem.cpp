@@ -204,6 +204,22 @@ void WaveformOverlayItem::setColdFallback(bool enabled)
     update();
 }
 
+void WaveformOverlayItem::setSynchronousPresentation(bool synchronous)
+{
+    if (synchronous == synchronous_) {
+        return;
+    }
+    synchronous_ = synchronous;
+    if (synchronous) {
+        scheduleWarmup();
+    } else {
+        ++warmupGeneration_;
+        cache_->cancelWarmupBuilds();
+    }
+    emit synchronousPresentationChanged();
+    update();
+}
+
 void WaveformOverlayItem::setTimeline(WaveformTimelineModel* timeline)
 {
     if (timeline == timeline_) {
@@ -252,7 +268,8 @@ QCoro::Task<void> WaveformOverlayItem::runWarmup(std::stop_token stop)
     }
     QPointer<WaveformOverlayItem> self(this);
     std::int64_t generation = -1;
-    while (generation != warmupGeneration_) {
+    // While presentation is asynchronous (an interactive zoom) the pass is put off.
+    while (generation != warmupGeneration_ || !synchronous_) {
         generation = warmupGeneration_;
         auto waiting = sk::systemSleeper().sleep(std::chrono::milliseconds(400), stop);
         if (co_await waiting == sk::SleepResult::cancelled || !self) {
@@ -400,7 +417,8 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
                                                 static_cast<float>(displayScale_), cardFill,
                                                 static_cast<float>(cardTintOpacity_));
     const auto built = Clock::now();
-    const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, previews, viewport, *cache_, 8);
+    const Builder::ResolvedLanes lanes = Builder::resolveLanes(frame, snapshots, previews, viewport, *cache_,
+                                                                  synchronous_ ? 8 : 4);
     const auto resolved = Clock::now();
 
     const float scale = static_cast<float>(window()->effectiveDevicePixelRatio());
@@ -473,7 +491,7 @@ void WaveformOverlayItem::recordFrame(std::chrono::nanoseconds buildTime, std::c
     perfLog().info("overlay: ", pub(perf_.frames), " frames/", pub(fixed2(window)), "s avg ", pub(ms(perf_.total)),
                    "ms max ", pub(fixed2(perf_.max * 1000)), "ms | build ", pub(ms(perf_.build)), " tiles ",
                    pub(ms(perf_.tiles)), " semWait 0.00 drawable 0.00 encode 0.00 schedWait 0.00 | dropped 0 waves ",
-                   pub(waves), " sync true | ", pub(cache_->coldFallbackEnabled() ? "coldfb=1" : "coldfb=0"),
+                   pub(waves), " sync ", pub(synchronous_), " | ", pub(cache_->coldFallbackEnabled() ? "coldfb=1" : "coldfb=0"),
                    " exact ", pub(perf_.exact), " stale ", pub(perf_.stale), " coarse ", pub(perf_.coarse),
                    " coldMiss ", pub(perf_.counters.coldMisses), " toExact ", pub(perf_.counters.exactReplacements),
                    " fbFail ", pub(perf_.counters.fallbackFailures), " wuBehind ",

@@ -39,6 +39,10 @@ class WaveformOverlayItem : public QQuickItem {
     Q_PROPERTY(bool gpuAvailable READ gpuAvailable NOTIFY gpuAvailableChanged)
     // From "VEDITOR_WAVEFORM_COLD_FALLBACK" when the item is made; set, it starts a new cache.
     Q_PROPERTY(bool coldFallback READ coldFallback WRITE setColdFallback NOTIFY viewportChanged)
+    // In step with the rest of the window (on) or, during interactive zoom, without waiting for it:
+    // then a frame queues fewer tile builds and no warm-up runs.
+    Q_PROPERTY(bool synchronousPresentation READ synchronousPresentation WRITE setSynchronousPresentation NOTIFY
+                   synchronousPresentationChanged)
     Q_PROPERTY(int laneCount READ laneCount NOTIFY frameDrawn)
     Q_PROPERTY(int cardCount READ cardCount NOTIFY frameDrawn)
 
@@ -65,6 +69,8 @@ public:
     bool gpuAvailable() const { return gpuAvailable_; }
     bool coldFallback() const { return cache_->coldFallbackEnabled(); }
     void setColdFallback(bool enabled);
+    bool synchronousPresentation() const { return synchronous_; }
+    void setSynchronousPresentation(bool synchronous);
     int laneCount() const { return laneCount_; }
     int cardCount() const { return cardCount_; }
 
@@ -72,6 +78,7 @@ signals:
     void timelineChanged();
     void viewportChanged();
     void gpuAvailableChanged();
+    void synchronousPresentationChanged();
     void frameDrawn();
 
 protected:
@@ -99,6 +106,7 @@ private:
     double displayScale_ = 1;
     double cardTintOpacity_ = 0;
     WaveformRenderMode renderMode_ = WaveformRenderMode::full;
+    bool synchronous_ = true;
     bool probed_ = false;
     bool gpuAvailable_ = false;
     int laneCount_ = 0;

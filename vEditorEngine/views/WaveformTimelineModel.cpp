@@ -107,6 +107,25 @@ void WaveformTimelineModel::resolveBackend(bool gpuRendererAvailable)
     emit backendChanged();
 }
 
+bool WaveformTimelineModel::debugOverlay() const
+{
+    if (resolved_ != WaveformRenderingBackendResolved::metal) {
+        return false;
+    }
+    if (debugOverlayFlag_) {
+        return *debugOverlayFlag_;
+    }
+    static const bool flag = WaveformRenderingBackends::debugOverlayFromEnvironment(
+        WaveformRenderingBackends::processEnvironment);
+    return flag;
+}
+
+void WaveformTimelineModel::setDebugOverlayFlag(bool on)
+{
+    debugOverlayFlag_ = on;
+    emit backendChanged();
+}
+
 QString WaveformTimelineModel::backend() const
 {
     if (!resolved_) {

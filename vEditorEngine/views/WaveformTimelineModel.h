@@ -27,6 +27,11 @@ class WaveformTimelineModel : public QObject {
     Q_PROPERTY(QObject* engine READ engineObject WRITE setEngineObject NOTIFY engineChanged)
     // "metal" (the scene graph's GPU renderer) or "shape"; empty until resolved.
     Q_PROPERTY(QString backend READ backend NOTIFY backendChanged)
+    // Over the GPU overlay, whether the cards draw their own fill and waveform as well (from
+    // "VEDITOR_WAVEFORM_DEBUG_OVERLAY" = "1", read once per process), and the opacity they draw
+    // them at: 1 on the shape canvas, 0.5 over the overlay.
+    Q_PROPERTY(bool debugOverlay READ debugOverlay NOTIFY backendChanged)
+    Q_PROPERTY(double cardContentOpacity READ cardContentOpacity NOTIFY backendChanged)
     // {index, row, startTime, duration, color (0xRRGGBB), channels, sampleRate}
     Q_PROPERTY(QVariantList clips READ clips NOTIFY snapshotsChanged)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY snapshotsChanged)
@@ -44,6 +49,10 @@ public:
     Q_INVOKABLE void resolveBackend(bool gpuRendererAvailable);
     QString backend() const;
     std::optional<WaveformRenderingBackendResolved> resolvedBackend() const { return resolved_; }
+    bool debugOverlay() const;
+    double cardContentOpacity() const { return debugOverlay() ? 0.5 : 1.0; }
+    // Tests: the flag in place of the process's.
+    void setDebugOverlayFlag(bool on);
 
     const std::vector<ClipRenderSnapshot>& snapshots() const { return snapshots_; }
     ClipRenderOverrideStore& overrides() { return overrides_; }
@@ -87,6 +96,7 @@ private:
     std::vector<double> rowShifts_;
     std::vector<double> rowOpacities_;
     std::optional<WaveformRenderingBackendResolved> resolved_;
+    std::optional<bool> debugOverlayFlag_;
 };
 
 } // namespace ve

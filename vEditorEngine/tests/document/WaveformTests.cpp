@@ -88,6 +88,28 @@ TEST(WaveformRenderingBackend, ResolvedFromTheVariableTheRequestAndTheMachine)
     }
 }
 
+TEST(WaveformRenderingBackend, TheDebugOverlayIsOnOnlyForOneExactly)
+{
+    struct Row {
+        std::optional<std::string> value;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"1", true}, {std::nullopt, false}, {"0", false}, {"", false}, {" 1", false}, {"1 ", false}, {"true", false},
+        {"01", false},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> asked;
+        const auto environment = [&](const std::string& name) {
+            asked.push_back(name);
+            return row.value;
+        };
+        EXPECT_EQ(Backends::debugOverlayFromEnvironment(environment), row.expected)
+            << "\"" << row.value.value_or("(unset)") << "\"";
+        EXPECT_EQ(asked, std::vector<std::string>{"VEDITOR_WAVEFORM_DEBUG_OVERLAY"});
+    }
+}
+
 TEST(WaveformRenderingBackend, ProcessEnvironmentReadsTheVariable)
 {
     // GIVEN the variable's value before the test, to put back

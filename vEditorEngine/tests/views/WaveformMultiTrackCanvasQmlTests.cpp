@@ -21,7 +21,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
+#include <SystemKit/logging/Logger.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
@@ -67,6 +71,7 @@ public:
     }
     CanvasOnVirtualTime(const CanvasOnVirtualTime&) = delete;
     CanvasOnVirtualTime& operator=(const CanvasOnVirtualTime&) = delete;
+    sk::VirtualTime& time() { return time_; }
 
 private:
     sk::VirtualTime time_;
@@ -102,6 +107,78 @@ struct OverlayCanvas {
         return timeline != nullptr;
     }
 };
+
+// An interactive zoom step, by the wheel or the keys, has the overlay present without waiting
+// for the window until 0.15 s after the last step; a frame drawn meanwhile says so in its summary.
+TEST(WaveformMultiTrackCanvasQmlTests, DrawingDuringZoomStepsTheOverlayPresentsAsynchronouslyUntilAQuietTenthAndAHalf)
+{
+    const sk::log::ScopedCapture log;
+    OverlayCanvas canvas;
+    ASSERT_TRUE(canvas.load(false));
+    MultiTrackLayoutView* view = canvas.view;
+    auto* overlay = qobject_cast<WaveformOverlayItem*>(QmlFixture::findIn(view, "waveformOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    sk::VirtualTime& time = canvas.settled->time();
+    QQuickItem* body = QmlFixture::findIn(view, "canvasBody");
+    ASSERT_NE(body, nullptr);
+    const auto ctrlWheel = [&] {
+        const QPointF at = body->mapToScene(QPointF(300, 60));
+        QWheelEvent event(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(view->window(), &event);
+    };
+    const auto verticalZoomKey = [&] {
+        canvas.qml.focus(view);
+        canvas.qml.keyClick(Qt::Key_Equal, Qt::ControlModifier | Qt::AltModifier);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+    };
+    for (const Case& c : {Case{"wheel", ctrlWheel}, Case{"vertical zoom key", verticalZoomKey}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(overlay->synchronousPresentation());
+        const double pointsPerSecond = view->pointsPerSecond();
+        const double verticalZoom = view->verticalZoom();
+        c.step();
+        ASSERT_TRUE(view->pointsPerSecond() != pointsPerSecond || view->verticalZoom() != verticalZoom);
+        EXPECT_FALSE(overlay->synchronousPresentation());
+        // A second step 0.1 s later puts the restore off again.
+        time.advance(std::chrono::milliseconds(100));
+        c.step();
+        time.advance(std::chrono::milliseconds(100));
+        EXPECT_FALSE(overlay->synchronousPresentation());
+        time.advance(std::chrono::milliseconds(50));
+        EXPECT_TRUE(overlay->synchronousPresentation());
+    }
+    // A summary of frames drawn while a zoom goes on tells of it (on a window that draws through
+    // the GPU renderer; the software scene graph draws no overlay).
+    if (!overlay->gpuAvailable()) {
+        return;
+    }
+    const auto summaries = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines("vEditorEngine", "waveform-perf")) {
+            if (line.rfind("overlay: ", 0) == 0) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    };
+    const std::size_t before = summaries().size();
+    ctrlWheel();
+    ASSERT_FALSE(overlay->synchronousPresentation());
+    const auto told = [&] {
+        const std::vector<std::string> lines = summaries();
+        return lines.size() > before ? lines[before] : std::string();
+    };
+    EXPECT_TRUE(QmlFixture::waitUntil([&] {
+        overlay->update();
+        canvas.qml.grab();
+        return !told().empty();
+    }));
+    EXPECT_NE(told().find(" sync false | "), std::string::npos) << told();
+}
 
 // Waits until `item`'s lane count is at least `lanes`, drawing frames meanwhile.
 bool waitForLanes(QmlFixture& qml, QQuickItem* item, int lanes)
@@ -461,6 +538,30 @@ TEST(WaveformMultiTrackCanvasQmlTests, AnEdgeDragIsPreviewedForTheOverlayAsTheTr
 
 // Pixels of the cards' waveform band (first lane, x 200 … 600 of the body) that differ from the
 // same place on the bare canvas.
+// Whether every card and header under `item` shows in full (none still fading in as it came).
+bool fadesDone(QQuickItem* item)
+{
+    if (item == nullptr) {
+        return true;
+    }
+    const QString name = item->objectName();
+    if ((name == QLatin1String("clipCardFade") || name == QLatin1String("trackHeaderFade"))
+        && !item->childItems().isEmpty() && item->childItems().front()->opacity() != 1) {
+        return false;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::all_of(children.begin(), children.end(), [](QQuickItem* child) { return fadesDone(child); });
+}
+
+// Draws frames until the cards and headers built at load have faded in.
+bool waitForFades(QmlFixture& qml, QQuickItem* canvas)
+{
+    return QmlFixture::waitUntil([&] {
+        qml.grab();
+        return fadesDone(canvas);
+    });
+}
+
 int changedBandPixels(const QImage& drawn, const QImage& bare)
 {
     const double r = drawn.devicePixelRatio();
@@ -489,7 +590,7 @@ TEST(WaveformMultiTrackCanvasQmlTests, DrawingTheCardsWaveformsWithEitherBackend
         QmlFixture qml;
         ASSERT_NE(qml.loadInline(canvasOfFourTracks("MultiTrackCanvas")), nullptr);
         const CanvasOnVirtualTime settled(qml.find("canvas"));
-        qml.grab();
+        ASSERT_TRUE(waitForFades(qml, qml.find("canvas")));
         bare = qml.grab();
     }
     for (const char* backend : {"", "shape"}) {
@@ -510,6 +611,7 @@ TEST(WaveformMultiTrackCanvasQmlTests, DrawingTheCardsWaveformsWithEitherBackend
         QQuickItem* drawer = QmlFixture::findIn(canvas, resolved == "metal" ? "waveformOverlay" : "clipWaveform");
         ASSERT_NE(drawer, nullptr) << resolved.toStdString();
         ASSERT_TRUE(waitForLanes(qml, drawer, resolved == "metal" ? 2 : 1));
+        ASSERT_TRUE(waitForFades(qml, canvas));
         const QImage drawn = qml.grab();
         // The flat envelope at a quarter of full scale covers about half of the band's height,
         // and the header gutter stays as the bare canvas draws it.

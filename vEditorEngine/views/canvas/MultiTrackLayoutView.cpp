@@ -105,7 +105,8 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
       windows_(std::make_unique<WindowComputation>(*sleeper_, this)),
       motion_(std::make_unique<PlayheadMotion>(*host_, *sleeper_, this)),
       autoScrollFinish_(std::make_unique<DelayedPerform>(*sleeper_)),
-      zoomFrame_(std::make_unique<DelayedPerform>(*sleeper_))
+      zoomFrame_(std::make_unique<DelayedPerform>(*sleeper_)),
+      presentationRestore_(std::make_unique<DelayedPerform>(*sleeper_))
 {
     windows_->rerunRows = [this] { updateWindows(); };
     motion_->pointsPerSecond = pointsPerSecond_;
@@ -163,6 +164,7 @@ void MultiTrackLayoutView::setSleeper(sk::Sleeper& sleeper)
     motion_->setSleeper(sleeper);
     autoScrollFinish_->setSleeper(sleeper);
     zoomFrame_->setSleeper(sleeper);
+    presentationRestore_->setSleeper(sleeper);
 }
 
 double MultiTrackLayoutView::now() const
@@ -284,6 +286,18 @@ void MultiTrackLayoutView::setGpuWaveforms(bool gpu)
     gpuWaveforms_ = gpu;
     emit gpuWaveformsChanged();
     updateWindows();
+}
+
+void MultiTrackLayoutView::presentWaveformsAsynchronously()
+{
+    if (waveformSynchronous_) {
+        waveformSynchronous_ = false;
+        emit waveformPresentationChanged();
+    }
+    presentationRestore_->schedule(this, secondsDuration(0.15), [this] {
+        waveformSynchronous_ = true;
+        emit waveformPresentationChanged();
+    });
 }
 
 void MultiTrackLayoutView::setGutterWidth(double width)

@@ -104,6 +104,10 @@ class MultiTrackLayoutView : public QQuickItem {
     // built further out and follow a fast scroll at once. A card of the shape canvas builds its
     // outlines as it comes, so its rows wait until a fast scroll slows.
     Q_PROPERTY(bool gpuWaveforms READ gpuWaveforms WRITE setGpuWaveforms NOTIFY gpuWaveformsChanged)
+    // Whether the GPU overlay presents in step with the rest of the window: off from each
+    // interactive zoom step, horizontal or vertical, until 0.15 s after the last.
+    Q_PROPERTY(bool waveformSynchronousPresentation READ waveformSynchronousPresentation NOTIFY
+                   waveformPresentationChanged)
     // The lanes' height factor, 1 … 4 by the keys; a host's zoom control may set 0.5 … 4.
     Q_PROPERTY(double verticalZoom READ verticalZoom WRITE setVerticalZoom NOTIFY geometryChanged)
 
@@ -181,6 +185,7 @@ public:
     QVariantMap laneDimRanges() const { return laneDimRangesValue_; }
     void setLaneDimRanges(const QVariantMap& ranges);
     bool gpuWaveforms() const { return gpuWaveforms_; }
+    bool waveformSynchronousPresentation() const { return waveformSynchronous_; }
     void setGpuWaveforms(bool gpu);
 
     // Lanes.
@@ -254,6 +259,7 @@ public:
 signals:
     void engineChanged();
     void gpuWaveformsChanged();
+    void waveformPresentationChanged();
     void geometryChanged();
     void scrollChanged();
     void playheadChanged();
@@ -299,6 +305,8 @@ private:
     void pushRows();
     void updateWindows();
     void applyZoom(const ZoomRequest& zoom);
+    // A zoom step: the overlay presents asynchronously until 0.15 s after the last one.
+    void presentWaveformsAsynchronously();
     void animateZoom(const ZoomRequest& zoom);
     void performShortcut(TimelineShortcut action);
     void autoScrollTo(double x, double duration);
@@ -335,6 +343,7 @@ private:
     TrackHeaderEditing renaming_;
     QUuid renamingTrack_;
     std::unique_ptr<DelayedPerform> zoomFrame_;
+    std::unique_ptr<DelayedPerform> presentationRestore_;
     std::shared_ptr<std::function<void()>> zoomFrameAction_;
 
     double pointsPerSecond_ = 80;
@@ -366,6 +375,7 @@ private:
     bool allowsClipHorizontalMove_ = false;
     bool allowsClipLaneMove_ = false;
     bool gpuWaveforms_ = false;
+    bool waveformSynchronous_ = true;
     QVariantMap laneDimRangesValue_;
     std::map<QUuid, std::vector<DimRange>> laneDimRanges_;
 };

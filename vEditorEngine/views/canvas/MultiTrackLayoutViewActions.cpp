@@ -8,6 +8,8 @@
 #include <vEditorEngine/timeline/TimelineScale.h>
 #include <vEditorEngine/timeline/TrackMenus.h>
 
+#include <SystemKit/logging/Logger.h>
+
 #include <QKeyEvent>
 #include <QQuickWindow>
 #include <QVariantMap>
@@ -23,6 +25,13 @@ bool commandHeld(int modifiers) { return (modifiers & Qt::ControlModifier) != 0;
 bool shiftHeld(int modifiers) { return (modifiers & Qt::ShiftModifier) != 0; }
 bool optionHeld(int modifiers) { return (modifiers & Qt::AltModifier) != 0; }
 bool controlHeld(int modifiers) { return (modifiers & Qt::MetaModifier) != 0; }
+
+// The engine's selection log: a header's clicks and releases are told beside the selections they make.
+const sk::log::Logger& selectionLog()
+{
+    static const sk::log::Logger logger("vEditorEngine", "selection");
+    return logger;
+}
 } // namespace
 
 void MultiTrackLayoutView::laneClicked(int row, double x, double dx, double dy, int modifiers)
@@ -65,6 +74,9 @@ void MultiTrackLayoutView::headerClicked(int row, int modifiers)
         return;
     }
     const QUuid id = track->id;
+    using sk::log::pub;
+    selectionLog().notice("header click '", pub(track->name), "' ⌘=", pub(commandHeld(modifiers)), " ⇧=",
+                          pub(shiftHeld(modifiers)));
     switch (headerClick(commandHeld(modifiers), shiftHeld(modifiers))) {
     case HeaderClick::toggle:
         engine_->toggleTrackSelection(id);
@@ -99,6 +111,13 @@ void MultiTrackLayoutView::headerReleased(int row, double dy, int modifiers)
 {
     edgeScroller_.end();
     holdDragRow(std::nullopt);
+    if (const Track* released = headers_.track(row)) {
+        using sk::log::pub;
+        selectionLog().notice("header release '", pub(released->name), "' armed=", pub(headerDrag_.isArmed()),
+                              " dy=", pub(static_cast<std::int64_t>(dy)), " rowH=",
+                              pub(static_cast<std::int64_t>(rowHeight())), " selected=",
+                              pub(engine_ ? engine_->selectedTrackIDs().size() : std::size_t{0}));
+    }
     const TrackHeaderDrag::Release release = headerDrag_.ended(dy, rowHeight());
     if (release.isClick) {
         headerClicked(row, modifiers);
@@ -361,6 +380,7 @@ void MultiTrackLayoutView::applyZoom(const ZoomRequest& zoom)
     const double x = TimelineNavigation::focalScrollX(applied, contentWidth(), viewportWidth());
     autoScrollTo(x, 0);
     motion_->syncPlayhead();
+    presentWaveformsAsynchronously();
 }
 
 void MultiTrackLayoutView::animateZoom(const ZoomRequest& zoom)
@@ -479,6 +499,7 @@ void MultiTrackLayoutView::performShortcut(TimelineShortcut action)
             emit geometryChanged();
             emit scrollRequested(scrollX_, step->scrollY, 0);
             updateWindows();
+            presentWaveformsAsynchronously();
         }
         return;
     }

@@ -26,13 +26,16 @@ MultiTrackCanvas {
             pointsPerSecond: canvas.pointsPerSecond
             rowHeight: canvas.rowHeight
             cardTintOpacity: EditorInk.cardTintOpacity
+            synchronousPresentation: canvas.waveformSynchronousPresentation
         }
     }
 
-    clipWaveform: clipWaveforms.backend === "shape" ? shapeWaveform : null
+    // Over the overlay, the debug overlay has the cards draw theirs too, at half opacity, to compare.
+    clipWaveform: clipWaveforms.backend === "shape" || clipWaveforms.debugOverlay ? shapeWaveform : null
     gpuWaveforms: clipWaveforms.backend === "metal"
     // The overlay draws each card's tinted fill under its waveform.
-    clipCardsFill: clipWaveforms.backend !== "metal"
+    clipCardsFill: clipWaveforms.backend !== "metal" || clipWaveforms.debugOverlay
+    clipContentOpacity: clipWaveforms.cardContentOpacity
 
     // The overlay draws a moved clip where the drag puts it, and holds it there while the edit lands.
     onClipDragChanged: {

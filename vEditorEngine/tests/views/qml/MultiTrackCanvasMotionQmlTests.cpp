@@ -208,7 +208,7 @@ TEST_F(MotionQml, ADraggedHeaderFollowsThePointerAndSpringsBackWhenPutDown)
     EXPECT_DOUBLE_EQ(followed, offset);
     EXPECT_TRUE(runsTo(animation(header, "trackHeaderReturn"), 0));
     EXPECT_GT(shift->property("y").toDouble(), 0) << "on its way back";
-    EXPECT_DOUBLE_EQ(header->parentItem()->parentItem()->z(), 1) << "above its neighbours until it is back";
+    EXPECT_DOUBLE_EQ(item("headerRow0")->z(), 1) << "above its neighbours until it is back";
     EXPECT_DOUBLE_EQ(header->property("dragOffset").toDouble(), 0);
 }
 
@@ -235,7 +235,7 @@ TEST_F(MotionQml, ReorderedRowsGlideToTheirNewPlacesUnlessMotionIsReduced)
         EXPECT_NEAR(header->mapToItem(item("canvasGutter"), QPointF()).y(), 2 * view->rowHeight(), 1);
         QQuickItem* headerNeighbour = item("trackHeader0");
         ASSERT_NE(headerNeighbour, nullptr);
-        QObject* headerRow = headerNeighbour->parentItem()->parentItem();
+        QObject* headerRow = item("headerRow0");
         const double row = view->rowHeight();
         const std::vector<std::pair<QObject*, double>> rows = {
             {lane->findChild<QObject*>("laneReorderShift"), -2 * row},

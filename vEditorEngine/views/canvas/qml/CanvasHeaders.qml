@@ -45,8 +45,11 @@ Item {
             y: headerRow.index * headers.view.rowHeight
             width: headers.width
             height: headers.view.rowHeight
+            objectName: "headerRow" + index
             // A dragged header, and one springing back, draws above its neighbours.
-            z: header.item && (header.item.dragOffset !== 0 || header.item.isReturning) ? 1 : 0
+            z: builtHeader && (builtHeader.dragOffset !== 0 || builtHeader.isReturning) ? 1 : 0
+            // The header itself, once built, inside its fade.
+            readonly property Item builtHeader: header.item ? header.item.headerItem : null
 
             // A header that changes rows (the tracks reordered) glides from its old row to the new
             // one, with its lane.
@@ -60,7 +63,7 @@ Item {
             }
             transform: reorder.shift
             // The dragged header is drawn where the pointer put it.
-            function shownY() { return reorder.shownY() + (header.item ? header.item.dragShown() : 0) }
+            function shownY() { return reorder.shownY() + (builtHeader ? builtHeader.dragShown() : 0) }
             function arriveFrom(shown) { reorder.arriveFrom(shown) }
 
             Loader {
@@ -69,20 +72,28 @@ Item {
                 // By the row it was placed at: a header on its way out stays built until it is gone.
                 active: headers.view.gutterRowWindow.hasRows && reorder.placedIndex >= headers.view.gutterRowWindow.firstRow
                         && reorder.placedIndex <= headers.view.gutterRowWindow.lastRow
-                sourceComponent: TrackHeaderRow {
-                    view: headers.view
-                    row: headerRow.index
-                    trackId: headerRow.trackId
-                    name: headerRow.name
-                    categoryName: headerRow.categoryName
-                    categoryColor: headerRow.categoryColor
-                    categoryTextColor: headerRow.categoryTextColor
-                    isSelected: headerRow.isSelected
-                    isMuted: headerRow.isMuted
-                    isSoloed: headerRow.isSoloed
-                    faderText: headerRow.faderText
-                    faderPosition: headerRow.faderPosition
-                    channelBadge: headerRow.channelBadge
+                // It fades in as it is built, unless the GPU overlay draws the clips.
+                sourceComponent: MaterializeFade {
+                    objectName: "trackHeaderFade"
+                    readonly property alias headerItem: trackHeader
+                    isEnabled: !headers.view.gpuWaveforms
+                    TrackHeaderRow {
+                        id: trackHeader
+                        anchors.fill: parent
+                        view: headers.view
+                        row: headerRow.index
+                        trackId: headerRow.trackId
+                        name: headerRow.name
+                        categoryName: headerRow.categoryName
+                        categoryColor: headerRow.categoryColor
+                        categoryTextColor: headerRow.categoryTextColor
+                        isSelected: headerRow.isSelected
+                        isMuted: headerRow.isMuted
+                        isSoloed: headerRow.isSoloed
+                        faderText: headerRow.faderText
+                        faderPosition: headerRow.faderPosition
+                        channelBadge: headerRow.channelBadge
+                    }
                 }
             }
         }

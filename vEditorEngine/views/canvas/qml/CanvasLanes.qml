@@ -12,6 +12,8 @@ Item {
     property Component clipWaveform: null
     // Whether the cards draw their own fill (off over a renderer that draws it under the lanes).
     property bool clipCardsFill: true
+    // The opacity of the cards' fill and waveform (half over a renderer that draws them too).
+    property real clipContentOpacity: 1
     width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
     height: lanes.view.lanesHeight
     // A card put down moves to its place, drawn (dx, dy) points off the place of a clip starting at
@@ -368,6 +370,9 @@ Item {
                                 lifted: cardSlot.lifted && !lanes.reduceMotion
                                 reduceMotion: lanes.reduceMotion
                                 drawsFill: lanes.clipCardsFill
+                                contentOpacity: lanes.clipContentOpacity
+                                // Cards fade in as they come, unless the GPU overlay draws them.
+                                materializes: !lanes.view.gpuWaveforms
 
                                 // The body: past 6 points a drag moves the clip or selects a range,
                                 // below it the release is a click on the clip.

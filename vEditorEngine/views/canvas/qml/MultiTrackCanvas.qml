@@ -13,6 +13,8 @@ MultiTrackLayoutView {
     property Component clipWaveform: null
     // Whether the cards draw their own fill (see CanvasLanes).
     property bool clipCardsFill: true
+    // The opacity the cards draw their fill and waveform at (see CanvasLanes).
+    property real clipContentOpacity: 1
     // Drawn under the lanes across the body's viewport, below the cards (a renderer that draws
     // every card's waveform at once reads the canvas's offsets and scale itself).
     property Component laneUnderlay: null
@@ -61,6 +63,7 @@ MultiTrackLayoutView {
             reduceMotion: canvas.reduceMotion
             clipWaveform: canvas.clipWaveform
             clipCardsFill: canvas.clipCardsFill
+            clipContentOpacity: canvas.clipContentOpacity
             onClipReturnMoved: (clipId, startTime, dx, dy) => canvas.clipReturnMoved(clipId, startTime, dx, dy)
             onClipReturnEnded: clipId => canvas.clipReturnEnded(clipId)
             onRowShifted: (row, dy) => canvas.rowShifted(row, dy)
@@ -169,13 +172,18 @@ MultiTrackLayoutView {
     }
 
     // The panel's edge: dragging it resizes the track panel (the view holds it within its limits).
+    // Eight points wide, centred on the edge.
     MouseArea {
         objectName: "panelEdge"
-        x: canvas.gutterWidth - 3
+        x: canvas.gutterWidth - 4
         y: canvas.rulerHeight
-        width: 6
+        width: 8
         height: canvas.viewportHeight
+        // It takes no hover, which would hide the edges of a clip starting at 0 beneath it.
         cursorShape: Qt.SplitHCursor
+        Accessible.role: Accessible.Separator
+        Accessible.name: "Track panel width"
+        Accessible.description: "Drag to resize the track list"
         property real pressedAt
         property real startWidth
         onPressed: mouse => {
