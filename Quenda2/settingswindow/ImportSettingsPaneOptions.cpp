@@ -16,8 +16,8 @@ namespace {
 
 QString choiceText(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// One row of a pop-up choice: its key, title, labels and the index of the stored value (-1 with
-// the stored value's own label when the row does not offer it).
+// One row of a pop-up choice: its key, title, labels, the index of the stored value (-1 with the
+// stored value's own label when the row does not offer it) and its help (empty: no tooltip).
 template <class E, std::size_t N>
 QVariantMap choiceRow(const char* key, const char* title, E value, const std::array<std::pair<E, std::string_view>, N>& choices,
                       std::string_view storedLabel = {})
@@ -34,7 +34,14 @@ QVariantMap choiceRow(const char* key, const char* title, E value, const std::ar
             {QStringLiteral("title"), QString::fromLatin1(title)},
             {QStringLiteral("choices"), labels},
             {QStringLiteral("index"), index},
-            {QStringLiteral("valueText"), index >= 0 ? labels[index] : choiceText(storedLabel)}};
+            {QStringLiteral("valueText"), index >= 0 ? labels[index] : choiceText(storedLabel)},
+            {QStringLiteral("help"), QString()}};
+}
+
+QVariantMap withHelp(QVariantMap row, std::string_view help)
+{
+    row.insert(QStringLiteral("help"), choiceText(help));
+    return row;
 }
 
 template <class E, std::size_t N> void pick(E& field, const std::array<std::pair<E, std::string_view>, N>& choices, int index)
@@ -103,7 +110,8 @@ QVariantList ImportSettingsPaneModel::normalizationRows() const
 {
     const AudioNormalize& a = store_.importDefaults().audioNormalize;
     return {choiceRow("measure", "Measure", a.mode, measureChoices),
-            choiceRow("inputMode", "Input mode", a.inputMode, inputModeChoices)};
+            withHelp(choiceRow("inputMode", "Input mode", a.inputMode, inputModeChoices),
+                     "Multi-input keeps a stereo track's balance; Mono levels each channel on its own.")};
 }
 
 QVariantList ImportSettingsPaneModel::stereoRows() const
@@ -112,8 +120,11 @@ QVariantList ImportSettingsPaneModel::stereoRows() const
     return {choiceRow("monoContent", "Stereo file, mono content", s.monoContent, monoContentChoices, stereoTitle(s.monoContent)),
             choiceRow("hardLeft", "Stereo file, hard-panned L", s.hardLeft, hardLeftChoices, stereoTitle(s.hardLeft)),
             choiceRow("hardRight", "Stereo file, hard-panned R", s.hardRight, hardRightChoices, stereoTitle(s.hardRight)),
-            choiceRow("splitStereoContent", "Split Stereo, stereo content", s.splitStereoContent, splitStereoChoices,
-                      stereoTitle(s.splitStereoContent))};
+            withHelp(choiceRow("splitStereoContent", "Split Stereo, stereo content", s.splitStereoContent,
+                               splitStereoChoices, stereoTitle(s.splitStereoContent)),
+                     "A pair named “Name.L” / “Name.R” — two mono files on import, two mono session tracks on "
+                     "organize — folded into one stereo track. “Convert (Split Stereo)” above does the opposite: it "
+                     "turns ONE stereo file into such a pair.")};
 }
 
 void ImportSettingsPaneModel::setChoice(const QString& key, int index)

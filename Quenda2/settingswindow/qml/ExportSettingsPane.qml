@@ -94,15 +94,10 @@ ScrollView {
                 SettingsFootnote {
                     text: pane.model.tableFootnote
                 },
-                Text {
+                RouteSourceCaption {
                     objectName: "routeSourceCaption"
-                    visible: pane.model.captionText.length > 0
+                    symbol: pane.model.captionSymbol
                     text: pane.model.captionText
-                    textFormat: Text.PlainText
-                    font: Theme.captionFont
-                    color: Theme.textTertiary
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
                 }
             ]
         }

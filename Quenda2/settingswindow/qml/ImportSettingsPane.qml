@@ -27,11 +27,12 @@ ScrollView {
         return top + height >= contentItem.contentY && top <= contentItem.contentY + contentItem.height
     }
 
-    // A pop-up choice over one of the pane's choice rows ({key, title, choices, index, valueText}).
+    // A pop-up choice over one of the pane's choice rows ({key, title, choices, index, valueText, help}).
     component ChoiceRow: SettingsRow {
         id: choiceRow
         required property var modelData
         title: modelData.title
+        help: modelData.help
         SettingsComboBox {
             objectName: "choice_" + choiceRow.modelData.key
             Accessible.name: choiceRow.modelData.title
@@ -275,15 +276,10 @@ ScrollView {
             SettingsFootnote {
                 text: "Categories are matched from top to bottom."
             }
-            Text {
+            RouteSourceCaption {
                 objectName: "importRouteSourceCaption"
-                visible: pane.model.captionText.length > 0
+                symbol: pane.model.captionSymbol
                 text: pane.model.captionText
-                textFormat: Text.PlainText
-                font: Theme.captionFont
-                color: Theme.textTertiary
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
             }
         }
 

@@ -9,6 +9,7 @@ ScrollView {
     id: pane
     required property VisualizerSettingsPaneModel model
 
+    objectName: "visualizerSettingsPane"
     contentWidth: availableWidth
     clip: true
 
@@ -22,12 +23,10 @@ ScrollView {
             Layout.topMargin: 20
             header: "Timeline"
             SettingsRow {
+                objectName: "timelineDetailRow"
                 title: "Timeline detail"
-                ToolTip.visible: detailBox.hovered
-                ToolTip.delay: Theme.toolTipDelay
-                ToolTip.text: "Simplified draws a lighter envelope that stays smooth on big sessions."
+                help: "Simplified draws a lighter envelope that stays smooth on big sessions."
                 SettingsComboBox {
-                    id: detailBox
                     Accessible.name: "Timeline detail"
                     model: ["Detailed", "Simplified"]
                     currentIndex: pane.model.detailIndex
@@ -40,7 +39,9 @@ ScrollView {
             Layout.rightMargin: 20
             header: "Grid"
             SettingsRow {
+                objectName: "gridModeRow"
                 title: "Grid mode"
+                help: "Which ruler a session starts in. The control bar can still switch it at any time."
                 SettingsComboBox {
                     Accessible.name: "Grid mode"
                     model: ["BPM", "Sec"]
@@ -49,7 +50,9 @@ ScrollView {
                 }
             }
             SettingsRow {
+                objectName: "gridSpacingRow"
                 title: "Grid spacing"
+                help: "How far apart the grid lines sit while the ruler is in Sec. The control bar can change it at any time."
                 SettingsComboBox {
                     Accessible.name: "Grid spacing"
                     model: pane.model.spacingTitles
@@ -58,7 +61,9 @@ ScrollView {
                 }
             }
             SettingsRow {
+                objectName: "snapRow"
                 title: "Snap to grid"
+                help: "Whether edits are pulled onto the grid. Off still draws the lines — they just stop attracting."
                 SettingsSwitch {
                     Accessible.name: "Snap to grid"
                     checked: pane.model.snapEnabled
@@ -71,7 +76,9 @@ ScrollView {
             Layout.rightMargin: 20
             header: "Tempo"
             SettingsRow {
+                objectName: "detectBPMRow"
                 title: "Detect BPM"
+                help: "Works the tempo out from the loaded audio and fills in the BPM field. A tempo you type yourself is never overwritten."
                 SettingsSwitch {
                     Accessible.name: "Detect BPM"
                     checked: pane.model.autoDetectBPM
@@ -79,7 +86,9 @@ ScrollView {
                 }
             }
             SettingsRow {
+                objectName: "linkTempoRow"
                 title: "Link to session tempo"
+                help: "Writes the editor's tempo into the open Pro Tools session. Musical mode only."
                 SettingsSwitch {
                     Accessible.name: "Link to session tempo"
                     checked: pane.model.linkedBPM
