@@ -1,8 +1,7 @@
 #pragma once
 
 // The Account pane: who is signed in, and Log Out, which on success brings the main window back
-// (where the sign-in flow takes over, on its sign-up screen as at every entry) and closes the
-// settings window.
+// (where the sign-in screens take over) and closes the settings window.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -31,9 +30,8 @@ class AccountSettingsPaneModel : public QObject {
 public:
     static constexpr const char* failureText = "Couldn't log out. Check your connection and try again.";
 
-    // The sign-in flow starts on its sign-up screen whenever nobody is signed in, after a log-out
-    // too: the footnote names that screen.
-    static QString footnote() { return QStringLiteral("Logging out returns you to the sign-up screen."); }
+    // Once nobody is signed in the main window shows the sign-in screens: the footnote says so.
+    static QString footnote() { return QStringLiteral("Logging out returns you to the sign-in screen."); }
 
     explicit AccountSettingsPaneModel(AuthManaging& auth, QObject* parent = nullptr);
 

@@ -290,8 +290,7 @@ TEST(SettingsWindowModel, loggingOutBringsTheMainWindowBackAndClosesTheWindow)
     settingswindow::AccountSettingsPaneModel& pane = *w.model.accountPane();
     EXPECT_EQ(pane.email(), "me@example.com");
     EXPECT_TRUE(pane.canLogOut());
-    // The main window's sign-in flow opens on its sign-up screen: the footnote says so.
-    EXPECT_EQ(pane.footnote(), QStringLiteral("Logging out returns you to the sign-up screen."));
+    EXPECT_EQ(pane.footnote(), QStringLiteral("Logging out returns you to the sign-in screen."));
     QSignalSpy main(&w.model, &SettingsWindowModel::mainWindowRequested);
     QSignalSpy close(&w.model, &SettingsWindowModel::closeRequested);
     pane.logOut();
