@@ -8,53 +8,12 @@
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 
-#include <QRegularExpression>
+#include <SystemKit/text/FileNameOrder.h>
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace quenda::settingswindow {
-
-namespace {
-
-// As the file manager sorts names: letter case aside, runs of digits by their value.
-int naturalOrder(const QString& a, const QString& b)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ei = i;
-            qsizetype ej = j;
-            while (ei < a.size() && a[ei].isDigit()) {
-                ++ei;
-            }
-            while (ej < b.size() && b[ej].isDigit()) {
-                ++ej;
-            }
-            const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
-            const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
-            if (na.size() != nb.size()) {
-                return na.size() < nb.size() ? -1 : 1;
-            }
-            if (const int c = na.compare(nb); c != 0) {
-                return c;
-            }
-            i = ei;
-            j = ej;
-            continue;
-        }
-        const int c = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
-        if (c != 0) {
-            return c;
-        }
-        ++i;
-        ++j;
-    }
-    return (a.size() - i > 0) - (b.size() - j > 0);
-}
-
-} // namespace
 
 void ExportCategoryRows::setStore(SettingsStore* store)
 {
@@ -214,12 +173,12 @@ QVariantList ExportSettingsPaneModel::routeChoiceList() const
 QStringList ExportSettingsPaneModel::folderOptions() const
 {
     const ImportDefaults& defaults = store_.importDefaults();
+    const std::vector<std::string> deduped = ExportCategoryOps::dedupedByName(defaults.templateFolders, defaults.templateTracks);
+    // In the file browser's order, the user's locale's collation: folders are named as files are.
     QStringList names;
-    for (const std::string& name : ExportCategoryOps::dedupedByName(defaults.templateFolders, defaults.templateTracks)) {
-        names << settingsText(name);
+    for (const std::size_t index : sk::text::localizedStandardOrder(deduped)) {
+        names << settingsText(deduped[index]);
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return naturalOrder(a, b) < 0; });
     return names;
 }
 

@@ -257,6 +257,33 @@ TEST(SettingsWindowModel, templateFoldersAreOfferedAsTheFileManagerSortsThem)
     EXPECT_EQ(w.model.exportPane()->folderOptions(), (QStringList{"Bass", "drums 2", "Drums 10"}));
 }
 
+TEST(SettingsWindowModel, templateFoldersFollowTheLocalesCollationNotTheirCodePoints)
+{
+    // Accented letters sort beside their base letter, not after "Z"; punctuation comes before
+    // letters.
+    const struct {
+        std::vector<std::string> folders;
+        QStringList offered;
+    } cases[] = {
+        {{"Zither", "Éclat", "Alto"}, {"Alto", "Éclat", "Zither"}},
+        {{"Ärger", "Brass", "Arp"}, {"Ärger", "Arp", "Brass"}},
+        {{"Vox", "_Aux", "Bass"}, {"_Aux", "Bass", "Vox"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered.join(", ").toStdString());
+        WindowWorld w;
+        w.model.selectSection(QStringLiteral("export"));
+        w.model.store()->modifyImportDefaults([&c](ImportDefaults& d) {
+            using Folder = ProToolsTemplateContent::Folder;
+            d.templateFolders.clear();
+            for (const std::string& name : c.folders) {
+                d.templateFolders.push_back(Folder{name, Folder::Kind::routing, {}, 0});
+            }
+        });
+        EXPECT_EQ(w.model.exportPane()->folderOptions(), c.offered);
+    }
+}
+
 TEST(SettingsWindowModel, generalSwitchesStoreTheirValuesAndRestoreAllClearsThem)
 {
     WindowWorld w;
