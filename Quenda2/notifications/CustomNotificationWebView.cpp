@@ -62,7 +62,7 @@ constexpr std::string_view customPageHeightScript = R"js((function () {
 constexpr std::string_view customPageClickScript = R"js(  document.documentElement.style.cursor = "pointer";
   document.addEventListener("click", function (event) {
     var target = event.target;
-    if (target && target.closest && target.closest("a")) { return; }
+    if (target && target.closest && target.closest("a[href]")) { return; }
     qnNotificationPost({ kind: "click" });
   }, true);
 )js";

@@ -108,7 +108,7 @@ TEST(CustomNotificationWebViewTests, MeasurementScriptReportsClicksOnlyWithAClic
     EXPECT_EQ(plain.find("cursor"), std::string::npos);
     EXPECT_NE(clickable.find("kind: \"click\""), std::string::npos);
     EXPECT_NE(clickable.find("cursor = \"pointer\""), std::string::npos);
-    EXPECT_NE(clickable.find("closest(\"a\")"), std::string::npos);
+    EXPECT_NE(clickable.find("closest(\"a[href]\")"), std::string::npos);
 }
 
 // A coordinator whose user has just pressed in the view, on a clock the test moves.

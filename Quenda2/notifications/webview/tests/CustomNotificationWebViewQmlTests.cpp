@@ -220,6 +220,28 @@ TEST(CustomNotificationWebViewDrawingTests, ClickOutsideLinksOpensTheClickURL)
               (std::vector<QUrl>{QUrl("https://example.com/promo"), QUrl("https://example.com/news")}));
 }
 
+TEST(CustomNotificationWebViewDrawingTests, OnlyAnAnchorWithAnAddressKeepsItsClickFromTheClickURL)
+{
+    // Above, an anchor without an address (a named place in the page): a click on it is a click
+    // on the page. Below, a link's inner text: the click belongs to the link.
+    InAppNotification::Custom custom = webViewHTML(
+        R"(<a name="top" style="display:block;position:fixed;left:0;top:0;width:100%;height:50%">top</a>)"
+        R"(<a href="https://example.com/news" style="display:block;position:fixed;left:0;top:50%;width:100%;height:50%">)"
+        R"(<span style="display:block;width:100%;height:100%">news</span></a>)");
+    custom.clickURL = QUrl("https://example.com/promo");
+    LoadedWebView view(custom);
+    ASSERT_NE(view.webView, nullptr);
+    ASSERT_TRUE(view.waitForHeight());
+
+    view.clickAt(200, 75);
+    ASSERT_TRUE(view.waitForLinks(1));
+    view.clickAt(200, 225);
+    ASSERT_TRUE(view.waitForLinks(2));
+
+    EXPECT_EQ(view.reports.openedLinks,
+              (std::vector<QUrl>{QUrl("https://example.com/promo"), QUrl("https://example.com/news")}));
+}
+
 TEST(CustomNotificationWebViewDrawingTests, OnlyAChangedContentReloads)
 {
     const InAppNotification::Custom first = webViewMarkdown("Release **2.4** is out.");
