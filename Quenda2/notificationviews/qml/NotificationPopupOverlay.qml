@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects as Effects
 import Quenda.UI
 import Quenda.Notifications
 
@@ -67,6 +68,15 @@ Item {
             NumberAnimation { duration: popupModel.appearDuration; easing.type: Easing.OutCubic }
         }
 
+        // The card's shape, for its mask.
+        Rectangle {
+            id: cardShape
+            width: card.width
+            height: card.height
+            radius: card.radius
+            visible: false
+        }
+
         Rectangle {
             id: card
             objectName: "popupCard"
@@ -75,7 +85,10 @@ Item {
             height: content.height
             radius: 16
             color: Theme.windowBackground
-            clip: true
+            // A clip is rectangular whatever the radius: the card's own shape crops the content,
+            // a custom page's square corners among it, to the rounded card.
+            layer.enabled: true
+            layer.effect: Effects.OpacityMask { maskSource: cardShape }
             Accessible.role: Accessible.Dialog
             Accessible.name: overlay.notification.title
 
@@ -100,7 +113,8 @@ Item {
             id: notNow
             objectName: "popupNotNowButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            focusPolicy: Qt.NoFocus
+            // Reached by Tab like any button; Return or Space on it dismisses as a click does.
+            focusPolicy: Qt.StrongFocus
             leftPadding: 8
             rightPadding: 8
             topPadding: 2
@@ -120,6 +134,12 @@ Item {
                 }
             }
             background: Item {}
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing {
+                shown: notNow.visualFocus
+                radius: 6
+            }
             HoverHandler {
                 onHoveredChanged: popupModel.isHoveringNotNow = hovered
             }

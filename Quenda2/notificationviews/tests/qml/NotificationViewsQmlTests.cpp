@@ -292,6 +292,37 @@ TEST(NotificationViewsQml, NotNowDismissesThePopupWithReduceMotionShownAtOnce)
     EXPECT_EQ(findInWindow(world.qml, "notificationPopupOverlay"), nullptr) << "gone at once without the fade";
 }
 
+TEST(NotificationViewsQml, TabReachesNotNowAndReturnOnItDismissesThePopup)
+{
+    const struct {
+        const char* name;
+        InAppNotification notice;
+    } cases[] = {
+        {"a standard notice", popupNotice(5)},
+        {"a custom page", customPage(6, "A page", InAppNotification::Delivery::popup)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerFixture world;
+        world.qml.environment()->setProperty("reduceMotion", true);
+        world.receive({c.notice});
+        world.load();
+        world.store.presentNextPopup();
+        ASSERT_TRUE(world.store.presentedPopup());
+        QQuickItem* notNow = world.qml.find("popupNotNowButton");
+        ASSERT_NE(notNow, nullptr);
+        EXPECT_FALSE(QmlFixture::findIn(notNow, "focusRing")->isVisible());
+        world.qml.keyClick(Qt::Key_Tab);
+        QQuickItem* focused = world.qml.window()->activeFocusItem();
+        ASSERT_EQ(focused, notNow) << (focused != nullptr ? focused->objectName().toStdString() : "nothing");
+        EXPECT_TRUE(QmlFixture::findIn(notNow, "focusRing")->isVisible()) << "the keyboard's focus is drawn";
+
+        world.qml.keyClick(Qt::Key_Return);
+        EXPECT_FALSE(world.store.presentedPopup());
+        EXPECT_EQ(world.store.visibleNotifications().size(), 1u) << "it stays in the bell";
+    }
+}
+
 TEST(NotificationViewsQml, AStandardPopupCentresItsTextsAndItsCallToActionOpensTheLinkThroughTheHost)
 {
     LayerFixture world;

@@ -1,6 +1,8 @@
 // The content view and the page sheet with real pages in the web engine.
 #include "support/QmlFixture.h"
 
+#include <Quenda2/ui/UiEnvironment.h>
+
 #include "../NotificationViewsTestSupport.h"
 
 #include <Quenda2/notificationviews/NotificationContentModels.h>
@@ -8,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -130,6 +134,54 @@ TEST(NotificationViewsWebTests, APageScriptThatNavigatesOrClicksByItselfOpensNot
         ASSERT_TRUE(QmlFixture::waitFor(titles, pageDeadline));
     }
     EXPECT_EQ(links.count(), 0);
+}
+
+TEST(NotificationViewsWebTests, APopupsPageIsCroppedToTheCardsRoundedCorners)
+{
+    // A page in one strong colour to its edges, so that any of it outside the card's shape shows.
+    InAppNotification notice = pageOf(InAppNotification::CustomFormat::html,
+                                      R"(<html style="background:#00c800"><body style="margin:0;background:#00c800">)"
+                                      R"(<div style="height:300px"></div></body></html>)");
+    notice.delivery = InAppNotification::Delivery::popup;
+    QmlFixture qml;
+    qml.environment()->setProperty("reduceMotion", true);
+    qml.setInitialProperties({{"notification", QVariant::fromValue(NotificationEntry(notice))}});
+    ASSERT_NE(qml.loadInline("import QtQuick\nimport Quenda.Notifications\n"
+                             "Item { width: 800; height: 600\n"
+                             "  required property var notification\n"
+                             "  NotificationPopupOverlay { anchors.fill: parent; notification: parent.notification } }"),
+              nullptr);
+    QQuickItem* card = qml.find("popupCard");
+    ASSERT_NE(card, nullptr);
+    const auto pixel = [&](const QImage& image, QPointF inCard) {
+        const QPointF scene = card->mapToScene(inCard) * image.devicePixelRatio();
+        return image.pixelColor(scene.toPoint());
+    };
+    const auto isPage = [](const QColor& colour) {
+        return colour.green() > 150 && colour.red() < 60 && colour.blue() < 60;
+    };
+    // Drawn once the page has loaded and the card stands at its full size.
+    QImage image;
+    ASSERT_TRUE(QmlFixture::waitUntil(
+        [&] {
+            image = qml.grab();
+            return isPage(pixel(image, QPointF(card->width() / 2, card->height() / 2)));
+        },
+        pageDeadline));
+
+    const qreal w = card->width();
+    const qreal h = card->height();
+    const QPointF corners[] = {{1, 1}, {w - 2, 1}, {1, h - 2}, {w - 2, h - 2}};
+    for (const QPointF& corner : corners) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(corner.x()).arg(corner.y()).toStdString());
+        EXPECT_FALSE(isPage(pixel(image, corner))) << "outside the rounded corner";
+    }
+    // Just inside each corner's curve the page shows.
+    const QPointF insides[] = {{12, 12}, {w - 13, 12}, {12, h - 13}, {w - 13, h - 13}};
+    for (const QPointF& inside : insides) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(inside.x()).arg(inside.y()).toStdString());
+        EXPECT_TRUE(isPage(pixel(image, inside))) << "inside the card";
+    }
 }
 
 } // namespace
