@@ -425,13 +425,6 @@ void SettingsWindowModel::keepCategories()
     }
 }
 
-void SettingsWindowModel::resetTemplateStatus()
-{
-    if (loader_ != nullptr) {
-        loader_->reset();
-    }
-}
-
 QString SettingsWindowModel::templateName() const
 {
     if (store_ == nullptr) {
@@ -472,20 +465,6 @@ void SettingsWindowModel::openManual()
 void SettingsWindowModel::openWebsite()
 {
     openInBrowser(services_.links, services_.websiteAddress);
-}
-
-void SettingsWindowModel::rebuildFromTemplate()
-{
-    if (loader_ == nullptr || store_ == nullptr) {
-        return;
-    }
-    const std::optional<std::string>& source = store_->importDefaults().templateSourcePath;
-    const std::filesystem::path file = source.value_or("");
-    if (const std::optional<std::string> reason = TemplateLoader::unusableTemplateReason(file)) {
-        loader_->openFailed(*reason);
-        return;
-    }
-    loader_->read(file, true);
 }
 
 VisualizerSettingsPaneModel* SettingsWindowModel::visualizerPane() const

@@ -201,10 +201,6 @@ public:
     Q_INVOKABLE void cancelTemplateRead();
     Q_INVOKABLE void generateCategories();
     Q_INVOKABLE void keepCategories();
-    Q_INVOKABLE void resetTemplateStatus();
-    // Reads the template the settings name again (a cached read may answer). The file may come
-    // from a preset made on another machine: only an existing template or session file is read.
-    Q_INVOKABLE void rebuildFromTemplate();
     // When the window's content goes: every edit is written at once.
     Q_INVOKABLE void contentDisappeared();
     // Escape that nothing inside the window took: the window closes (writing every edit as any

@@ -161,6 +161,7 @@ ScrollView {
                     // Wraps in the group's width instead of widening it.
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    objectName: "importTemplateWarning"
                     visible: pane.window.templateStatus.length > 0 && !pane.window.templateReading
                     message: pane.window.templateStatus
                 },

@@ -755,5 +755,29 @@ TEST(ImportSettingsPaneQml, eachRowsCellsStandUnderTheirHeadersWithinTheColumnsW
     EXPECT_DOUBLE_EQ(widths["Category"][1200], 200);
 }
 
+TEST(ImportSettingsPaneQml, theRebuildButtonTellsWhyATemplateNotOnThisComputerIsNotRead)
+{
+    // GIVEN the pane of settings whose attached template a preset from another computer named
+    PaneQml w;
+    w.store().modifyImportDefaults(
+        [](ImportDefaults& d) { d.templateSourcePath = "/Users/someone/Templates/Band.ptxt"; });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* rebuild = w.item("categoriesToolbarAction");
+    ASSERT_NE(rebuild, nullptr);
+    ASSERT_EQ(rebuild->property("text").toString(), "Rebuild categories from template");
+
+    // WHEN "Rebuild categories from template" is pressed
+    w.qml.click(rebuild);
+    w.session.time.runUntilIdle();
+
+    // THEN nothing is read and the template's row says why under it
+    EXPECT_TRUE(w.reader.files.empty());
+    QQuickItem* warning = w.item("importTemplateWarning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->property("message").toString(),
+              "Couldn’t open the template: “Band.ptxt” is not on this computer.");
+}
+
 } // namespace
 } // namespace quenda::test
