@@ -436,6 +436,36 @@ QString SettingsWindowModel::templateName() const
     return QString::fromStdString(store_->importDefaults().templateName.value_or(""));
 }
 
+bool SettingsWindowModel::templateButtonShowsName() const
+{
+    return !templateName().isEmpty() && !templateReading();
+}
+
+QString SettingsWindowModel::templateButtonText() const
+{
+    return templateButtonShowsName() ? templateName() : QStringLiteral("Select template…");
+}
+
+QString SettingsWindowModel::templateButtonTooltip() const
+{
+    return templateButtonShowsName()
+               ? QStringLiteral("Read a different template. Reading closes and reopens your open Pro Tools session.")
+               : QStringLiteral("A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools "
+                                "session.");
+}
+
+bool SettingsWindowModel::showsTemplateReset() const
+{
+    return templateButtonShowsName() && store_->isImportCustomised();
+}
+
+void SettingsWindowModel::restoreShippedTemplate()
+{
+    if (loader_ != nullptr) {
+        loader_->restoreDefaults();
+    }
+}
+
 QString SettingsWindowModel::versionText() const
 {
     const QString version = QCoreApplication::applicationVersion();

@@ -144,6 +144,53 @@ TEST(SettingsWindowQml, theRemoveButtonFollowsTheSelectionAndKeepsOneCategory)
     EXPECT_FALSE(remove->isEnabled());
 }
 
+TEST(SettingsWindowQml, theTemplateRowsResetInEitherPanePutsTheShippedTemplateBack)
+{
+    struct Case {
+        const char* section;
+        const char* pane;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"imports", "importSettingsPane", "importSelectTemplateButton"},
+        {"export", "exportSettingsPane", "selectTemplateButton"},
+    };
+    const std::string name = "Band Template With A Name Far Longer Than The Row Has Any Room For";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        // GIVEN a template of the user's attached, its name longer than the button
+        WindowQml w;
+        ASSERT_NE(w.load(), nullptr);
+        w.model.store()->modifyImportDefaults([&name](ImportDefaults& d) {
+            d.templateName = name;
+            d.templatePath = "/templates/Band.ptxt";
+        });
+        w.qml.click(w.sidebarRow(QString::fromLatin1(c.section)));
+        QQuickItem* pane = QmlFixture::findIn(w.qml.root(), QString::fromLatin1(c.pane));
+        ASSERT_NE(pane, nullptr);
+        QQuickItem* button = QmlFixture::findIn(pane, QString::fromLatin1(c.button));
+        QQuickItem* reset = QmlFixture::findIn(pane, "templateResetButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(reset, nullptr);
+
+        // THEN the button names it on one line, shortened, and the reset stands beside it
+        EXPECT_EQ(button->property("text").toString().toStdString(), name);
+        QQuickItem* label = QmlFixture::findIn(button, "templateNameLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->property("truncated").toBool());
+        EXPECT_TRUE(reset->isVisible());
+
+        // WHEN the reset is clicked THEN the shipped template and categories are back and the
+        // reset goes
+        ASSERT_TRUE(w.qml.waitForFrame());
+        w.qml.click(reset);
+        const ImportDefaults shipped = w.model.store()->shippedDefaults();
+        EXPECT_EQ(w.model.store()->importDefaults().templateName, shipped.templateName);
+        EXPECT_EQ(w.model.store()->importDefaults().categories, shipped.categories);
+        EXPECT_FALSE(reset->isVisible());
+    }
+}
+
 // How many rows of the export table the window has made.
 int madeExportRows(QQuickItem* item)
 {
