@@ -409,7 +409,14 @@ void ImportSettingsPaneModel::runToolbarAction()
 {
     const QString title = toolbarTitle();
     if (title == QLatin1String("Rebuild categories from template") && loader_ != nullptr) {
-        loader_->read(std::filesystem::path(*store_.importDefaults().templateSourcePath), true);
+        // The attached template may have come with a preset made on another computer: only an
+        // existing template or session file is handed to Pro Tools.
+        const std::filesystem::path file(*store_.importDefaults().templateSourcePath);
+        if (const std::optional<std::string> reason = TemplateLoader::unusableTemplateReason(file)) {
+            loader_->openFailed(*reason);
+            return;
+        }
+        loader_->read(file, true);
     } else if (title == QLatin1String("Restore default categories")) {
         store_.resetToShippedDefaults();
         if (loader_ != nullptr) {

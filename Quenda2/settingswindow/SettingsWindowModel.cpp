@@ -425,13 +425,6 @@ void SettingsWindowModel::keepCategories()
     }
 }
 
-void SettingsWindowModel::resetTemplateStatus()
-{
-    if (loader_ != nullptr) {
-        loader_->reset();
-    }
-}
-
 QString SettingsWindowModel::templateName() const
 {
     if (store_ == nullptr) {
@@ -441,6 +434,36 @@ QString SettingsWindowModel::templateName() const
         return QStringLiteral("Quenda_template");
     }
     return QString::fromStdString(store_->importDefaults().templateName.value_or(""));
+}
+
+bool SettingsWindowModel::templateButtonShowsName() const
+{
+    return !templateName().isEmpty() && !templateReading();
+}
+
+QString SettingsWindowModel::templateButtonText() const
+{
+    return templateButtonShowsName() ? templateName() : QStringLiteral("Select template…");
+}
+
+QString SettingsWindowModel::templateButtonTooltip() const
+{
+    return templateButtonShowsName()
+               ? QStringLiteral("Read a different template. Reading closes and reopens your open Pro Tools session.")
+               : QStringLiteral("A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools "
+                                "session.");
+}
+
+bool SettingsWindowModel::showsTemplateReset() const
+{
+    return templateButtonShowsName() && store_->isImportCustomised();
+}
+
+void SettingsWindowModel::restoreShippedTemplate()
+{
+    if (loader_ != nullptr) {
+        loader_->restoreDefaults();
+    }
 }
 
 QString SettingsWindowModel::versionText() const
@@ -472,20 +495,6 @@ void SettingsWindowModel::openManual()
 void SettingsWindowModel::openWebsite()
 {
     openInBrowser(services_.links, services_.websiteAddress);
-}
-
-void SettingsWindowModel::rebuildFromTemplate()
-{
-    if (loader_ == nullptr || store_ == nullptr) {
-        return;
-    }
-    const std::optional<std::string>& source = store_->importDefaults().templateSourcePath;
-    const std::filesystem::path file = source.value_or("");
-    if (const std::optional<std::string> reason = TemplateLoader::unusableTemplateReason(file)) {
-        loader_->openFailed(*reason);
-        return;
-    }
-    loader_->read(file, true);
 }
 
 VisualizerSettingsPaneModel* SettingsWindowModel::visualizerPane() const

@@ -121,6 +121,13 @@ class SettingsWindowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString templateStatus READ templateStatus NOTIFY changed)
     Q_PROPERTY(bool templateReading READ templateReading NOTIFY changed)
     Q_PROPERTY(QString templateName READ templateName NOTIFY changed)
+    // The template row's button: the template's name while there is one and no read runs (it
+    // chooses another), else "Select template…" (disabled during a read).
+    Q_PROPERTY(bool templateButtonShowsName READ templateButtonShowsName NOTIFY changed)
+    Q_PROPERTY(QString templateButtonText READ templateButtonText NOTIFY changed)
+    Q_PROPERTY(QString templateButtonTooltip READ templateButtonTooltip NOTIFY changed)
+    // Beside the name, once the import settings differ from the shipped ones.
+    Q_PROPERTY(bool showsTemplateReset READ showsTemplateReset NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool hasUpdater READ hasUpdater NOTIFY changed)
     Q_PROPERTY(bool automaticUpdateChecks READ automaticUpdateChecks WRITE setAutomaticUpdateChecks NOTIFY changed)
@@ -173,6 +180,10 @@ public:
     bool templateReading() const;
     // "Quenda_template" for the shipped template; empty: none.
     QString templateName() const;
+    bool templateButtonShowsName() const;
+    QString templateButtonText() const;
+    QString templateButtonTooltip() const;
+    bool showsTemplateReset() const;
     // The version and build, "—" for what is unknown.
     QString versionText() const;
     bool hasUpdater() const { return services_.updater != nullptr; }
@@ -201,10 +212,8 @@ public:
     Q_INVOKABLE void cancelTemplateRead();
     Q_INVOKABLE void generateCategories();
     Q_INVOKABLE void keepCategories();
-    Q_INVOKABLE void resetTemplateStatus();
-    // Reads the template the settings name again (a cached read may answer). The file may come
-    // from a preset made on another machine: only an existing template or session file is read.
-    Q_INVOKABLE void rebuildFromTemplate();
+    // The template row's reset: the shipped template and categories, without asking.
+    Q_INVOKABLE void restoreShippedTemplate();
     // When the window's content goes: every edit is written at once.
     Q_INVOKABLE void contentDisappeared();
     // Escape that nothing inside the window took: the window closes (writing every edit as any

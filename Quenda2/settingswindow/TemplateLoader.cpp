@@ -231,7 +231,7 @@ void TemplateLoader::reset()
     }
 }
 
-void TemplateLoader::restoreShippedTemplate()
+void TemplateLoader::restoreDefaults()
 {
     pending_.reset();
     setDecision(std::nullopt);

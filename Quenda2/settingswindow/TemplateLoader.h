@@ -64,7 +64,9 @@ public:
     void keepCategories();
     // Clears a failure or a warning.
     void reset();
-    void restoreShippedTemplate();
+    // Back to the shipped template and categories: a pending read result and question are
+    // dropped, nothing is asked.
+    void restoreDefaults();
     void openFailed(const std::string& description);
     // Why `file` cannot be read as a template (it must be an existing regular ".ptxt" or ".ptx"
     // file); none when it can. Files named by a preset come from another machine.

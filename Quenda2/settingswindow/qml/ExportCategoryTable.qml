@@ -5,7 +5,8 @@ import Quenda.UI
 import Quenda.Settings
 import Quenda.Pickers
 
-// The export categories: colour, name and source per row, and the add and remove buttons.
+// The export categories: colour, name and source per row; a context menu adds and removes rows,
+// as do the bar's buttons, and Delete or Backspace removes the selected rows.
 ColumnLayout {
     id: table
     required property ExportSettingsPaneModel model
@@ -26,10 +27,27 @@ ColumnLayout {
             next.push(id)
         selection = next
     }
+    // Removes `ids` unless that would leave no category; the removed ones leave the selection.
+    function removeIds(ids) {
+        if (!table.model.canRemove(ids))
+            return
+        table.model.remove(ids)
+        table.selection = table.selection.filter(id => ids.indexOf(id) < 0)
+    }
 
     Rectangle {
+        id: frame
         Layout.fillWidth: true
         implicitHeight: table.model.tableHeight
+        // A clicked row gives the table the keys: Delete or Backspace removes the selection
+        // (nothing when that would remove every row). The keys of a row's own controls stay theirs.
+        Keys.onPressed: event => {
+            if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)
+                    && event.modifiers === Qt.NoModifier && frame.Window.activeFocusItem === frame) {
+                table.removeIds(table.selection)
+                event.accepted = true
+            }
+        }
         radius: 10
         color: "transparent"
         border.color: Theme.separator
@@ -39,6 +57,30 @@ ColumnLayout {
         ToolTip.text: table.model.tableTooltip
         HoverHandler {
             id: tableHover
+        }
+        // Space under the rows (a row's own handler opens the row's menu).
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: eventPoint => {
+                const at = rowList.mapFromItem(parent, eventPoint.position)
+                if (rowList.contains(at) && rowList.indexAt(at.x, at.y + rowList.contentY) >= 0)
+                    return
+                emptyMenuLoader.active = true
+                emptyMenuLoader.item.popup()
+            }
+        }
+        // Made at the first right click only, like the rows' menus.
+        Loader {
+            id: emptyMenuLoader
+            active: false
+            sourceComponent: Menu {
+                objectName: "exportEmptyMenu"
+                MenuItem {
+                    objectName: "exportAddCategoryItem"
+                    text: "Add Category"
+                    onTriggered: table.model.addCategory()
+                }
+            }
         }
 
         ColumnLayout {
@@ -105,7 +147,37 @@ ColumnLayout {
                     height: table.model.rowHeight
                     color: selected ? Theme.quaternaryFill : "transparent"
                     TapHandler {
-                        onTapped: table.toggle(rowItem.categoryID)
+                        onTapped: {
+                            table.toggle(rowItem.categoryID)
+                            frame.forceActiveFocus(Qt.MouseFocusReason)
+                        }
+                    }
+                    // The clicked row's menu, or the whole selection's when the row is one of several
+                    // selected.
+                    TapHandler {
+                        acceptedButtons: Qt.RightButton
+                        onTapped: {
+                            const multiple = rowItem.selected && table.selection.length > 1
+                            rowMenuLoader.active = true
+                            rowMenuLoader.item.ids = multiple ? table.selection.slice() : [rowItem.categoryID]
+                            rowMenuLoader.item.popup()
+                        }
+                    }
+                    // Made at the first right click only: every row would otherwise make one.
+                    Loader {
+                        id: rowMenuLoader
+                        active: false
+                        sourceComponent: Menu {
+                            id: rowMenu
+                            objectName: "exportCategoryMenu"
+                            property var ids: []
+                            MenuItem {
+                                objectName: "exportRemoveCategoryItem"
+                                text: "Remove Category"
+                                enabled: (table.model.tableHeight, table.model.canRemove(rowMenu.ids))
+                                onTriggered: table.removeIds(rowMenu.ids)
+                            }
+                        }
                     }
                     RowLayout {
                         anchors.fill: parent
@@ -202,10 +274,7 @@ ColumnLayout {
             ToolTip.visible: hovered
             ToolTip.delay: Theme.toolTipDelay
             ToolTip.text: "Remove the selected category"
-            onClicked: {
-                table.model.remove(table.selection)
-                table.selection = []
-            }
+            onClicked: table.removeIds(table.selection)
         }
     }
 }

@@ -37,29 +37,10 @@ ScrollView {
                     onActivated: index => pane.model.modeIndex = index
                 }
             }
-            SettingsRow {
-                title: "Pro Tools session template"
-                // Made only while a template is being read.
-                Loader {
-                    active: pane.window.templateReading
-                    visible: active
-                    width: 18
-                    height: 18
-                    sourceComponent: BusyIndicator {
-                        running: true
-                    }
-                }
-                Button {
-                    objectName: "selectTemplateButton"
-                    text: pane.window.templateName.length > 0 && !pane.window.templateReading
-                          ? pane.window.templateName : "Select template…"
-                    enabled: !pane.window.templateReading
-                    // Not over the dialog it opens.
-                    ToolTip.visible: hovered && !templateDialog.active
-                    ToolTip.delay: Theme.toolTipDelay
-                    ToolTip.text: "A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools session."
-                    onClicked: templateDialog.open()
-                }
+            ProToolsTemplateSettingsRow {
+                window: pane.window
+                dialogOpen: templateDialog.active
+                onSelectTemplate: templateDialog.open()
             }
             footer: [
                 SettingsFootnote {

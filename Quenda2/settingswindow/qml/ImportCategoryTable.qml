@@ -45,8 +45,18 @@ ColumnLayout {
     }
 
     Rectangle {
+        id: frame
         Layout.fillWidth: true
         implicitHeight: table.model.tableHeight
+        // A clicked row gives the table the keys: Delete or Backspace removes the selection
+        // (nothing when that would remove every row). The keys of a row's own controls stay theirs.
+        Keys.onPressed: event => {
+            if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)
+                    && event.modifiers === Qt.NoModifier && frame.Window.activeFocusItem === frame) {
+                table.removeIds(table.selection)
+                event.accepted = true
+            }
+        }
         radius: 10
         color: "transparent"
         border.color: Theme.separator
@@ -57,9 +67,13 @@ ColumnLayout {
         HoverHandler {
             id: tableHover
         }
+        // Space under the rows (a row's own handler opens the row's menu).
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: {
+            onTapped: eventPoint => {
+                const at = rowList.mapFromItem(parent, eventPoint.position)
+                if (rowList.contains(at) && rowList.indexAt(at.x, at.y + rowList.contentY) >= 0)
+                    return
                 emptyMenuLoader.active = true
                 emptyMenuLoader.item.popup()
             }
@@ -69,7 +83,9 @@ ColumnLayout {
             id: emptyMenuLoader
             active: false
             sourceComponent: Menu {
+                objectName: "importEmptyMenu"
                 MenuItem {
+                    objectName: "importAddCategoryItem"
                     text: "Add Category"
                     onTriggered: table.model.addCategory()
                 }
@@ -143,7 +159,10 @@ ColumnLayout {
                     height: 36
                     color: selected ? Theme.quaternaryFill : "transparent"
                     TapHandler {
-                        onTapped: table.toggle(rowItem.categoryID)
+                        onTapped: {
+                            table.toggle(rowItem.categoryID)
+                            frame.forceActiveFocus(Qt.MouseFocusReason)
+                        }
                     }
                     TapHandler {
                         acceptedButtons: Qt.RightButton

@@ -119,30 +119,12 @@ ScrollView {
                     onToggled: pane.model.moveIntoMatchingFolders = checked
                 }
             }
-            SettingsRow {
-                title: "Pro Tools session template"
-                // Made only while a template is being read.
-                Loader {
-                    active: pane.window.templateReading
-                    visible: active
-                    width: 18
-                    height: 18
-                    sourceComponent: BusyIndicator {
-                        running: true
-                    }
-                }
-                Button {
-                    objectName: "importSelectTemplateButton"
-                    text: pane.window.templateName.length > 0 && !pane.window.templateReading
-                          ? pane.window.templateName : "Select template…"
-                    enabled: !pane.window.templateReading
-                    ToolTip.visible: hovered
-                    ToolTip.delay: Theme.toolTipDelay
-                    ToolTip.text: "A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools session."
-                    onClicked: {
-                        templateDialog.currentFolder = pane.model.templatePanelFolder()
-                        templateDialog.open()
-                    }
+            ProToolsTemplateSettingsRow {
+                window: pane.window
+                buttonName: "importSelectTemplateButton"
+                onSelectTemplate: {
+                    templateDialog.currentFolder = pane.model.templatePanelFolder()
+                    templateDialog.open()
                 }
             }
             footer: [
@@ -162,6 +144,7 @@ ScrollView {
                     // Wraps in the group's width instead of widening it.
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
+                    objectName: "importTemplateWarning"
                     visible: pane.window.templateStatus.length > 0 && !pane.window.templateReading
                     message: pane.window.templateStatus
                 },

@@ -275,5 +275,31 @@ TEST(ImportSettingsPane, theToolbarOffersRebuildWithATemplateElseRestoreWhenCust
     EXPECT_EQ(pane.toolbarTitle(), "Rebuild categories from template");
 }
 
+TEST(ImportSettingsPane, rebuildingFromATemplateNotOnThisComputerSaysSoAndReadsNothing)
+{
+    // GIVEN an attached template that a preset from another computer named
+    PaneWorld w;
+    ImportSettingsPaneModel& pane = w.pane();
+    w.store().modifyImportDefaults(
+        [](ImportDefaults& d) { d.templateSourcePath = "/Users/someone/Templates/Band.ptxt"; });
+    ASSERT_EQ(pane.toolbarTitle(), "Rebuild categories from template");
+
+    // WHEN the toolbar's rebuild runs THEN the template is not read and the window says why
+    pane.runToolbarAction();
+    w.session.time.runUntilIdle();
+    EXPECT_TRUE(w.reader.files.empty());
+    EXPECT_EQ(w.model.templateStatus(), "Couldn’t open the template: “Band.ptxt” is not on this computer.");
+
+    // WHEN the template is a file on this computer THEN it is read, a cached read allowed
+    QTemporaryDir folder;
+    const std::string band = folder.filePath(QStringLiteral("Band.ptxt")).toStdString();
+    std::ofstream(band) << "template";
+    w.store().modifyImportDefaults([&band](ImportDefaults& d) { d.templateSourcePath = band; });
+    pane.runToolbarAction();
+    w.session.time.runUntilIdle();
+    ASSERT_EQ(w.reader.files, std::vector<std::filesystem::path>{band});
+    EXPECT_EQ(w.reader.policies[0], TemplateCachePolicy::cacheIfAvailable);
+}
+
 } // namespace
 } // namespace quenda::test

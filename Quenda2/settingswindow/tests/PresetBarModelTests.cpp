@@ -72,25 +72,5 @@ TEST(PresetBarModel, refusalsLeaveTheSettingsAsTheyWere)
     }
 }
 
-TEST(PresetBarModel, aPresetsTemplateFromAnotherMachineIsNotRead)
-{
-    PresetWorld w;
-    w.model.prepareOnAppear();
-    w.model.store()->modifyImportDefaults(
-        [](ImportDefaults& d) { d.templateSourcePath = "/Users/someone/Templates/Band.ptxt"; });
-    w.model.rebuildFromTemplate();
-    w.session.time.runUntilIdle();
-    EXPECT_TRUE(w.reader.files.empty());
-    EXPECT_TRUE(w.model.templateStatus().startsWith(QStringLiteral("Couldn’t open the template: ")));
-
-    w.write("Band.ptxt", "template");
-    w.model.store()->modifyImportDefaults(
-        [&](ImportDefaults& d) { d.templateSourcePath = w.folder.filePath("Band.ptxt").toStdString(); });
-    w.model.rebuildFromTemplate();
-    w.session.time.runUntilIdle();
-    ASSERT_EQ(w.reader.files.size(), 1U);
-    EXPECT_EQ(w.reader.policies[0], TemplateCachePolicy::cacheIfAvailable);
-}
-
 } // namespace
 } // namespace quenda::test

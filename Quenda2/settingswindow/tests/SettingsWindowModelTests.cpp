@@ -468,5 +468,73 @@ TEST(SettingsWindowModel, theWindowOpensOnTheSectionOfTheToursStepWhateverItWait
     }
 }
 
+TEST(SettingsWindowModel, theTemplateRowNamesTheTemplateToChooseAnotherAndOffersTheResetOnceCustomised)
+{
+    const QString select = QStringLiteral("Select template…");
+    const QString selectTip =
+        QStringLiteral("A Pro Tools session (.ptxt/.ptx). Reading it closes and reopens your open Pro Tools session.");
+    const QString nameTip =
+        QStringLiteral("Read a different template. Reading closes and reopens your open Pro Tools session.");
+    WindowWorld w;
+    w.model.prepareOnAppear();
+    SettingsStore& store = *w.model.store();
+    const auto expectRow = [&](bool showsName, const QString& text, const QString& tip, bool reset) {
+        EXPECT_EQ(w.model.templateButtonShowsName(), showsName);
+        EXPECT_EQ(w.model.templateButtonText(), text);
+        EXPECT_EQ(w.model.templateButtonTooltip(), tip);
+        EXPECT_EQ(w.model.showsTemplateReset(), reset);
+    };
+
+    // GIVEN the shipped settings THEN there is nothing to reset
+    store.resetToShippedDefaults();
+    EXPECT_FALSE(w.model.showsTemplateReset());
+
+    // GIVEN no template name THEN only "Select template…"
+    store.modifyImportDefaults([](ImportDefaults& d) {
+        d.templateName.reset();
+        d.templatePath.reset();
+    });
+    {
+        SCOPED_TRACE("no name");
+        expectRow(false, select, selectTip, false);
+    }
+
+    // GIVEN an attached template of the user's THEN its name, which reads another, and the reset
+    store.modifyImportDefaults([](ImportDefaults& d) {
+        d.templateName = "Band";
+        d.templatePath = "/templates/Band.ptxt";
+    });
+    {
+        SCOPED_TRACE("the user's template");
+        expectRow(true, QStringLiteral("Band"), nameTip, true);
+    }
+
+    // WHEN a read runs THEN "Select template…" and no reset, and the name again once it failed
+    w.reader.failure = std::make_exception_ptr(SessionTemplateReadError::proToolsUnavailable());
+    w.model.handleTemplatePick(QUrl::fromLocalFile(QStringLiteral("/templates/Other.ptxt")));
+    w.model.readConfirmedTemplate();
+    {
+        SCOPED_TRACE("reading");
+        expectRow(false, select, selectTip, false);
+    }
+    w.reader.release();
+    w.session.time.runUntilIdle();
+    ASSERT_FALSE(w.model.templateStatus().isEmpty());
+    {
+        SCOPED_TRACE("failed");
+        expectRow(true, QStringLiteral("Band"), nameTip, true);
+    }
+
+    // WHEN the reset is pressed THEN the shipped template and categories are back, the failure
+    // and the reset go
+    w.model.restoreShippedTemplate();
+    const ImportDefaults shipped = store.shippedDefaults();
+    EXPECT_EQ(store.importDefaults().categories, shipped.categories);
+    EXPECT_EQ(store.importDefaults().templateName, shipped.templateName);
+    EXPECT_EQ(store.importDefaults().templatePath, shipped.templatePath);
+    EXPECT_FALSE(w.model.showsTemplateReset());
+    EXPECT_TRUE(w.model.templateStatus().isEmpty());
+}
+
 } // namespace
 } // namespace quenda::test

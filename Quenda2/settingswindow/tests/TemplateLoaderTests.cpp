@@ -276,7 +276,7 @@ TEST(TemplateLoader, restoringTheShippedTemplateDropsTheQuestion)
     LoaderWorld w;
     w.reader.outcome.content = bandTemplate({"Drums"});
     w.readAndFinish();
-    w.loader->restoreShippedTemplate();
+    w.loader->restoreDefaults();
     EXPECT_FALSE(w.loader->categoryDecision().has_value());
     EXPECT_EQ(w.loader->state(), LoadState::idle());
     w.loader->generateCategories();

@@ -755,5 +755,61 @@ TEST(ImportSettingsPaneQml, eachRowsCellsStandUnderTheirHeadersWithinTheColumnsW
     EXPECT_DOUBLE_EQ(widths["Category"][1200], 200);
 }
 
+TEST(ImportSettingsPaneQml, theRebuildButtonTellsWhyATemplateNotOnThisComputerIsNotRead)
+{
+    // GIVEN the pane of settings whose attached template a preset from another computer named
+    PaneQml w;
+    w.store().modifyImportDefaults(
+        [](ImportDefaults& d) { d.templateSourcePath = "/Users/someone/Templates/Band.ptxt"; });
+    ASSERT_NE(w.load(), nullptr);
+    QQuickItem* rebuild = w.item("categoriesToolbarAction");
+    ASSERT_NE(rebuild, nullptr);
+    ASSERT_EQ(rebuild->property("text").toString(), "Rebuild categories from template");
+
+    // WHEN "Rebuild categories from template" is pressed
+    w.qml.click(rebuild);
+    w.session.time.runUntilIdle();
+
+    // THEN nothing is read and the template's row says why under it
+    EXPECT_TRUE(w.reader.files.empty());
+    QQuickItem* warning = w.item("importTemplateWarning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->property("message").toString(),
+              "Couldn’t open the template: “Band.ptxt” is not on this computer.");
+}
+
+// Whether the window shows the item of that name now, in a popup or not.
+bool paneShows(QmlFixture& qml, const QString& name)
+{
+    QQuickItem* item = QmlFixture::findIn(qml.window()->contentItem(), name);
+    return item != nullptr && item->isVisible();
+}
+
+TEST(ImportSettingsPaneQml, aRightClickedRowOffersItsOwnMenuAndTheSpaceUnderTheRowsOnlyAddCategory)
+{
+    // GIVEN the pane with two categories
+    PaneQml w;
+    w.numberCategories(2);
+    ASSERT_NE(w.load(), nullptr);
+    ASSERT_TRUE(w.qml.waitForFrame());
+    QQuickItem* list = w.item("importCategoryList");
+    ASSERT_NE(list, nullptr);
+
+    // WHEN the first row is right-clicked THEN its menu shows, and not the one of the space under
+    // the rows
+    w.qml.click(w.item("importCategoryRow_0"), Qt::RightButton, QPointF(4, 4));
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return paneShows(w.qml, "removeCategoryItem"); }));
+    EXPECT_TRUE(paneShows(w.qml, "moveDownItem"));
+    EXPECT_FALSE(paneShows(w.qml, "importAddCategoryItem"));
+    w.qml.keyClick(Qt::Key_Escape);
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return !paneShows(w.qml, "removeCategoryItem"); }));
+
+    // WHEN the space under the rows is right-clicked THEN only "Add Category" is offered
+    w.qml.click(list, Qt::RightButton, QPointF(20, list->height() - 10));
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return paneShows(w.qml, "importAddCategoryItem"); }));
+    EXPECT_FALSE(paneShows(w.qml, "removeCategoryItem"));
+}
+
 } // namespace
 } // namespace quenda::test

@@ -144,6 +144,193 @@ TEST(SettingsWindowQml, theRemoveButtonFollowsTheSelectionAndKeepsOneCategory)
     EXPECT_FALSE(remove->isEnabled());
 }
 
+TEST(SettingsWindowQml, theTemplateRowsResetInEitherPanePutsTheShippedTemplateBack)
+{
+    struct Case {
+        const char* section;
+        const char* pane;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"imports", "importSettingsPane", "importSelectTemplateButton"},
+        {"export", "exportSettingsPane", "selectTemplateButton"},
+    };
+    const std::string name = "Band Template With A Name Far Longer Than The Row Has Any Room For";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        // GIVEN a template of the user's attached, its name longer than the button
+        WindowQml w;
+        ASSERT_NE(w.load(), nullptr);
+        w.model.store()->modifyImportDefaults([&name](ImportDefaults& d) {
+            d.templateName = name;
+            d.templatePath = "/templates/Band.ptxt";
+        });
+        w.qml.click(w.sidebarRow(QString::fromLatin1(c.section)));
+        QQuickItem* pane = QmlFixture::findIn(w.qml.root(), QString::fromLatin1(c.pane));
+        ASSERT_NE(pane, nullptr);
+        QQuickItem* button = QmlFixture::findIn(pane, QString::fromLatin1(c.button));
+        QQuickItem* reset = QmlFixture::findIn(pane, "templateResetButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(reset, nullptr);
+
+        // THEN the button names it on one line, shortened, and the reset stands beside it
+        EXPECT_EQ(button->property("text").toString().toStdString(), name);
+        QQuickItem* label = QmlFixture::findIn(button, "templateNameLabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->property("truncated").toBool());
+        EXPECT_TRUE(reset->isVisible());
+
+        // WHEN the reset is clicked THEN the shipped template and categories are back and the
+        // reset goes
+        ASSERT_TRUE(w.qml.waitForFrame());
+        w.qml.click(reset);
+        const ImportDefaults shipped = w.model.store()->shippedDefaults();
+        EXPECT_EQ(w.model.store()->importDefaults().templateName, shipped.templateName);
+        EXPECT_EQ(w.model.store()->importDefaults().categories, shipped.categories);
+        EXPECT_FALSE(reset->isVisible());
+    }
+}
+
+// The item of that name in the window, a shown popup's too; null when none.
+QQuickItem* inWindow(QmlFixture& qml, const QString& name)
+{
+    return QmlFixture::findIn(qml.window()->contentItem(), name);
+}
+
+// Whether the window shows the item of that name now, in a popup or not.
+bool windowShows(QmlFixture& qml, const QString& name)
+{
+    QQuickItem* item = inWindow(qml, name);
+    return item != nullptr && item->isVisible();
+}
+
+TEST(SettingsWindowQml, theExportTablesMenuAddsOnEmptySpaceAndRemovesTheClickedRowOrNothingFromTheLastOne)
+{
+    // GIVEN the Export pane with the categories Drums and Bass
+    WindowQml w;
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("export"));
+    QQuickItem* list = QmlFixture::findIn(w.qml.root(), "exportCategoryList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(w.qml.waitForFrame());
+
+    // WHEN the space under the rows is right-clicked THEN only "Add Category" is offered, and it
+    // appends "New category" at the end
+    w.qml.click(list, Qt::RightButton, QPointF(20, list->height() - 10));
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return windowShows(w.qml, "exportAddCategoryItem"); }));
+    EXPECT_FALSE(windowShows(w.qml, "exportRemoveCategoryItem"));
+    QQuickItem* add = inWindow(w.qml, "exportAddCategoryItem");
+    ASSERT_NE(add, nullptr);
+    w.qml.click(add);
+    const auto& categories = w.model.store()->exportCategories();
+    ASSERT_EQ(categories.size(), 3U);
+    EXPECT_EQ(categories.back().categoryName, "New category");
+    EXPECT_TRUE(QmlFixture::waitUntil([&] { return !windowShows(w.qml, "exportAddCategoryItem"); }));
+
+    // WHEN a row is right-clicked THEN its menu alone offers "Remove Category", which removes it
+    ASSERT_TRUE(w.qml.waitForFrame());
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "exportCategoryRow_0"), Qt::RightButton, QPointF(4, 4));
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return windowShows(w.qml, "exportRemoveCategoryItem"); }));
+    EXPECT_FALSE(windowShows(w.qml, "exportAddCategoryItem"));
+    QQuickItem* remove = inWindow(w.qml, "exportRemoveCategoryItem");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->isEnabled());
+    w.qml.click(remove);
+    ASSERT_EQ(categories.size(), 2U);
+    EXPECT_EQ(categories.front().categoryName, "Bass");
+
+    // GIVEN a single category WHEN its row is right-clicked THEN "Remove Category" is disabled
+    w.model.store()->removeExportCategories({categories.back().id});
+    ASSERT_EQ(categories.size(), 1U);
+    ASSERT_TRUE(w.qml.waitForFrame());
+    EXPECT_TRUE(QmlFixture::waitUntil([&] { return !windowShows(w.qml, "exportRemoveCategoryItem"); }));
+    w.qml.click(QmlFixture::findIn(w.qml.root(), "exportCategoryRow_0"), Qt::RightButton, QPointF(4, 4));
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return windowShows(w.qml, "exportRemoveCategoryItem"); }));
+    remove = inWindow(w.qml, "exportRemoveCategoryItem");
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isEnabled());
+}
+
+TEST(SettingsWindowQml, deleteOrBackspaceRemovesTheSelectedRowsOfEitherTableButNeverTheLastOne)
+{
+    struct Case {
+        const char* section;
+        const char* rowPrefix;
+        const char* nameField;
+        Qt::Key key;
+    };
+    const Case cases[] = {
+        {"imports", "importCategoryRow_", "importCategoryNameField", Qt::Key_Delete},
+        {"imports", "importCategoryRow_", "importCategoryNameField", Qt::Key_Backspace},
+        {"export", "exportCategoryRow_", "categoryNameField", Qt::Key_Delete},
+        {"export", "exportCategoryRow_", "categoryNameField", Qt::Key_Backspace},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + (c.key == Qt::Key_Delete ? " Delete" : " Backspace"));
+        // GIVEN three categories in the section's table
+        WindowQml w;
+        SettingsStore& store = *w.model.store();
+        const bool imports = std::string(c.section) == "imports";
+        const auto names = [&] {
+            std::vector<std::string> out;
+            if (imports) {
+                for (const auto& category : store.importDefaults().categories) {
+                    out.push_back(category.name);
+                }
+            } else {
+                for (const auto& category : store.exportCategories()) {
+                    out.push_back(category.categoryName);
+                }
+            }
+            return out;
+        };
+        if (imports) {
+            store.modifyImportDefaults([](ImportDefaults& d) {
+                d.categories.resize(3);
+                const char* named[] = {"Drums", "Bass", "Keys"};
+                for (std::size_t i = 0; i < 3; ++i) {
+                    d.categories[i].id = named[i];
+                    d.categories[i].name = named[i];
+                }
+            });
+        } else {
+            store.setExportCategories({exportCategoryNamed("drums", "Drums"), exportCategoryNamed("bass", "Bass"),
+                                       exportCategoryNamed("keys", "Keys")});
+        }
+        ASSERT_NE(w.load(), nullptr);
+        w.qml.click(w.sidebarRow(QString::fromLatin1(c.section)));
+        ASSERT_TRUE(w.qml.waitForFrame());
+        const auto row = [&](int index) {
+            return QmlFixture::findIn(w.qml.root(), QString::fromLatin1(c.rowPrefix) + QString::number(index));
+        };
+
+        // WHEN the key is pressed in a row's name field THEN it edits the name, no row goes
+        QQuickItem* name = QmlFixture::findIn(row(0), QString::fromLatin1(c.nameField));
+        ASSERT_NE(name, nullptr);
+        w.qml.click(name);
+        w.qml.keyClick(Qt::Key_End);
+        w.qml.keyClick(Qt::Key_Backspace);
+        EXPECT_EQ(names(), (std::vector<std::string>{"Drum", "Bass", "Keys"}));
+
+        // WHEN the second row is clicked and the key pressed THEN that category goes
+        w.qml.click(row(1), Qt::LeftButton, QPointF(4, 4));
+        w.qml.keyClick(c.key);
+        EXPECT_EQ(names(), (std::vector<std::string>{"Drum", "Keys"}));
+
+        // WHEN every row is selected and the key pressed THEN nothing goes
+        ASSERT_TRUE(w.qml.waitForFrame());
+        w.qml.click(row(0), Qt::LeftButton, QPointF(4, 4));
+        w.qml.click(row(1), Qt::LeftButton, QPointF(4, 4));
+        w.qml.keyClick(c.key);
+        EXPECT_EQ(names(), (std::vector<std::string>{"Drum", "Keys"}));
+
+        // WHEN one of them is unselected and the key pressed THEN the other one goes
+        w.qml.click(row(0), Qt::LeftButton, QPointF(4, 4));
+        w.qml.keyClick(c.key);
+        EXPECT_EQ(names(), (std::vector<std::string>{"Drum"}));
+    }
+}
+
 // How many rows of the export table the window has made.
 int madeExportRows(QQuickItem* item)
 {
