@@ -8,6 +8,8 @@
 #include <SystemKit/coding/EnumCoding.h>
 #include <SystemKit/events/KeyEvent.h>
 
+#include <QMetaType>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -199,3 +201,6 @@ struct TimelineKeyBindings {
 template <> struct std::hash<ve::TimelineKeyBindings::DocumentedShortcut> {
     std::size_t operator()(const ve::TimelineKeyBindings::DocumentedShortcut& row) const { return row.hash(); }
 };
+
+// The canvas takes its bindings as one value from its host.
+Q_DECLARE_METATYPE(ve::TimelineKeyBindings)
