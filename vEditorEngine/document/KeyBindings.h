@@ -191,6 +191,10 @@ struct TimelineKeyBindings {
     // reaches what Backspace with the same modifiers does, so that either key deletes.
     static std::optional<TimelineShortcut>
     actionForKey(const std::unordered_map<KeyShortcut, TimelineShortcut>& index, const KeyShortcut& pressed);
+    // The keys besides its own shortcut that reach a bound action through actionForKey: the
+    // Delete key with the same modifiers for an action on Backspace while Delete is free. None for
+    // an unbound action.
+    std::vector<KeyShortcut> otherKeysReaching(TimelineShortcut action) const;
     std::vector<DocumentedShortcut> documented() const; // bound actions, in declaration order
 
     bool operator==(const TimelineKeyBindings&) const = default;
