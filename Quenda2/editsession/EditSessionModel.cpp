@@ -1,5 +1,7 @@
 #include <Quenda2/editsession/EditSessionModel.h>
 
+#include <Quenda2/editsession/EditorPreferences.h>
+
 #include <Quenda2/ui/FileImportModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
@@ -293,8 +295,33 @@ void EditSessionModel::leave()
 
 void EditSessionModel::setDefaults(sk::UserDefaults* defaults)
 {
+    disconnect(defaultsChanges_);
     defaults_ = defaults;
+    if (defaults_ != nullptr) {
+        const QString bindingsKey = QString::fromUtf8(EditorPreferences::editorKeyBindingsKey.data(),
+                                                      qsizetype(EditorPreferences::editorKeyBindingsKey.size()));
+        defaultsChanges_ =
+            connect(defaults_, &sk::UserDefaults::changed, this, [this, bindingsKey](const QString& key) {
+                if (key == bindingsKey) {
+                    readKeyBindings();
+                }
+            });
+    }
     emit trackPanelWidthChanged();
+    readKeyBindings();
+}
+
+void EditSessionModel::readKeyBindings()
+{
+    const std::string stored = defaults_ != nullptr
+                                   ? defaults_->string(EditorPreferences::editorKeyBindingsKey).value_or(std::string())
+                                   : std::string();
+    ve::TimelineKeyBindings bindings = EditorKeyBindings::applyToEngine(stored);
+    if (bindings == keyBindings_) {
+        return;
+    }
+    keyBindings_ = std::move(bindings);
+    emit keyBindingsChanged();
 }
 
 double EditSessionModel::trackPanelWidth() const

@@ -3,7 +3,8 @@
 // The edit-session screen's decisions over the editor document: the categories its track menu
 // offers, the menu's reorder by category, and the batch rename of the selected tracks (the sheet's
 // model while it shows, its plan carried out as one undo step), the audio files added from the
-// desktop's file dialog, and the zoom to fit that follows a load while its batches keep arriving.
+// desktop's file dialog, the zoom to fit that follows a load while its batches keep arriving, and
+// the canvas's keys from the user's stored shortcuts.
 // The owner gives the categories, the category order and the files' import; the screen lays the
 // canvas out over the same engine.
 
@@ -14,6 +15,7 @@
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/files/FileURL.h>
 
+#include <vEditorEngine/document/KeyBindings.h>
 #include <vEditorEngine/document/Track.h>
 
 #include <QList>
@@ -72,6 +74,9 @@ class EditSessionModel : public QObject {
     Q_PROPERTY(QString markerRenameText READ markerRenameText NOTIFY markerRenameChanged)
     // The width of the canvas's track panel as the user last left it, kept in the defaults.
     Q_PROPERTY(double trackPanelWidth READ trackPanelWidth WRITE setTrackPanelWidth NOTIFY trackPanelWidthChanged)
+    // The canvas's keys: the defaults with the user's stored shortcuts, which follow the settings
+    // window's changes while the screen is open.
+    Q_PROPERTY(ve::TimelineKeyBindings keyBindings READ keyBindings NOTIFY keyBindingsChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
@@ -95,8 +100,9 @@ public:
     void setCategoriesSource(CategoriesSource source);
     void setCategoryOrder(CategoryOrder order) { categoryOrder_ = std::move(order); }
     void setFilesImport(FilesImport import) { filesImport_ = std::move(import); }
-    // Where the audio file dialog remembers its folder and the track panel its width; none: they
-    // remember nothing.
+    // Where the audio file dialog remembers its folder and the track panel its width, and where
+    // the user's editor shortcuts are kept; none: they remember nothing and the keys are the
+    // defaults.
     void setDefaults(sk::UserDefaults* defaults);
     void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
     // Null: the shared picker (the desktop's file dialog).
@@ -163,6 +169,7 @@ public:
     // The stored width, else 200 (also for a stored value that is not a finite number).
     double trackPanelWidth() const;
     void setTrackPanelWidth(double width);
+    const ve::TimelineKeyBindings& keyBindings() const { return keyBindings_; }
     // The status panel's way back (Cancel, Back to Home): playback stops, the document is emptied
     // with its undo history, and the window goes back to the dashboard.
     Q_INVOKABLE void leave();
@@ -175,6 +182,7 @@ signals:
     void isImportingChanged();
     void loadStatusChanged();
     void trackPanelWidthChanged();
+    void keyBindingsChanged();
     void markerRenameChanged();
 
 private:
@@ -187,9 +195,12 @@ private:
     QString markerRenameText_;
 
     void setImporting(bool importing);
+    void readKeyBindings();
     void onTracksChanged();
     FilesImport filesImport_;
     sk::UserDefaults* defaults_ = nullptr;
+    QMetaObject::Connection defaultsChanges_;
+    ve::TimelineKeyBindings keyBindings_ = ve::TimelineKeyBindings::defaultBindings();
     sk::Sleeper* sleeper_;
     QPointer<ui::FileImportPicker> picker_;
     bool isImporting_ = false;

@@ -174,8 +174,17 @@ QVariantList ShortcutsSettingsPaneModel::editorSections() const
 {
     const std::string json = editorJson();
     const EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(json);
-    const std::vector<ve::TimelineKeyBindings::DocumentedShortcut> documented =
-        EditorKeyBindings::mergedBindings(json).documented();
+    const ve::TimelineKeyBindings bindings = EditorKeyBindings::mergedBindings(json);
+    const std::vector<ve::TimelineKeyBindings::DocumentedShortcut> documented = bindings.documented();
+    // The key cap names every key that does the action on this keyboard: the Mac's delete key is
+    // the PC's Backspace, and the PC's Delete key beside it does the same while it is free.
+    const auto keysText = [&bindings](const ve::TimelineKeyBindings::DocumentedShortcut& entry) {
+        std::string text = entry.displayString;
+        for (const ve::KeyShortcut& other : bindings.otherKeysReaching(entry.action)) {
+            text += " or " + other.displayString();
+        }
+        return QString::fromStdString(text);
+    };
     QVariantList sections;
     for (ve::TimelineShortcutCategory category : ve::TimelineShortcuts::allCategories) {
         QVariantList rows;
@@ -188,7 +197,7 @@ QVariantList ShortcutsSettingsPaneModel::editorSections() const
                 {QStringLiteral("action"), settingsText(ve::TimelineShortcuts::rawValue(entry.action))},
                 {QStringLiteral("title"), QString::fromStdString(entry.title)},
                 {QStringLiteral("keyText"),
-                 recording ? QStringLiteral("Press keys…") : QString::fromStdString(entry.displayString)},
+                 recording ? QStringLiteral("Press keys…") : keysText(entry)},
                 {QStringLiteral("recording"), recording},
                 {QStringLiteral("showsReset"), overrides.contains(entry.action)},
             };

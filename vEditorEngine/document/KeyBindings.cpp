@@ -326,6 +326,19 @@ TimelineKeyBindings::actionForKey(const std::unordered_map<KeyShortcut, Timeline
     return std::nullopt;
 }
 
+std::vector<KeyShortcut> TimelineKeyBindings::otherKeysReaching(TimelineShortcut action) const
+{
+    const auto bound = map.find(action);
+    if (bound == map.end() || bound->second.character != keyEquivalents::deleteKey) {
+        return {};
+    }
+    const KeyShortcut forwardDelete(keyEquivalents::forwardDelete, bound->second.modifiers);
+    if (actionForKey(actionsByShortcut(), forwardDelete) != action) {
+        return {};
+    }
+    return {forwardDelete};
+}
+
 std::vector<TimelineKeyBindings::DocumentedShortcut> TimelineKeyBindings::documented() const
 {
     std::vector<DocumentedShortcut> rows;

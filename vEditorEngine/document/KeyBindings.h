@@ -8,6 +8,8 @@
 #include <SystemKit/coding/EnumCoding.h>
 #include <SystemKit/events/KeyEvent.h>
 
+#include <QMetaType>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -189,6 +191,10 @@ struct TimelineKeyBindings {
     // reaches what Backspace with the same modifiers does, so that either key deletes.
     static std::optional<TimelineShortcut>
     actionForKey(const std::unordered_map<KeyShortcut, TimelineShortcut>& index, const KeyShortcut& pressed);
+    // The keys besides its own shortcut that reach a bound action through actionForKey: the
+    // Delete key with the same modifiers for an action on Backspace while Delete is free. None for
+    // an unbound action.
+    std::vector<KeyShortcut> otherKeysReaching(TimelineShortcut action) const;
     std::vector<DocumentedShortcut> documented() const; // bound actions, in declaration order
 
     bool operator==(const TimelineKeyBindings&) const = default;
@@ -199,3 +205,6 @@ struct TimelineKeyBindings {
 template <> struct std::hash<ve::TimelineKeyBindings::DocumentedShortcut> {
     std::size_t operator()(const ve::TimelineKeyBindings::DocumentedShortcut& row) const { return row.hash(); }
 };
+
+// The canvas takes its bindings as one value from its host.
+Q_DECLARE_METATYPE(ve::TimelineKeyBindings)

@@ -61,6 +61,7 @@ Item {
         anchors.bottomMargin: page.bottomInset
         engine: page.engine
         reduceMotion: page.reduceMotion
+        keyBindings: page.model.keyBindings
         trackCategories: page.model.trackCategories
         trackMenuActions: page.model.trackMenuActions
         offersBatchRename: true

@@ -1,11 +1,13 @@
 // The edit-session screen's model over a preview document: the batch rename request, the sheet's
 // plan carried out as one undo step, the reorder by category, the categories the menu offers, the
-// audio files added from the file dialog and the zoom to fit that follows a load, on virtual time.
+// audio files added from the file dialog and the zoom to fit that follows a load, on virtual time;
+// the track panel's width and the canvas's keys from the defaults.
 
 #include <Quenda2/editsession/EditSessionModel.h>
 
 #include "support/ScriptedFilePicker.h"
 
+#include <Quenda2/editsession/EditorPreferences.h>
 #include <Quenda2/ui/FileImportModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
@@ -18,12 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -392,6 +396,56 @@ TEST_F(EditSession, TheTrackPanelWidthIsReadFromTheDefaultsAndKeptThere)
     EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 260);
     model.setTrackPanelWidth(std::nan(""));
     EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 260) << "not a width";
+}
+
+TEST_F(EditSession, TheCanvasKeysAreTheDefaultsWithTheStoredShortcutsAndFollowTheirChanges)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    const std::string key(EditorPreferences::editorKeyBindingsKey);
+    const ve::KeyShortcut commandM(U'm', ve::eventModifiers::command);
+    const ve::TimelineKeyBindings loopOnCommandM =
+        ve::TimelineKeyBindings::defaultBindings().merging({{ve::TimelineShortcut::toggleLoop, commandM}});
+    EXPECT_EQ(model.keyBindings(), ve::TimelineKeyBindings::defaultBindings()) << "no defaults";
+
+    // GIVEN a stored shortcut before the screen reads its defaults
+    defaults->setString(key, R"({"toggleLoop":{"character":"m","modifiers":16}})");
+    QSignalSpy changes(&model, &EditSessionModel::keyBindingsChanged);
+    model.setDefaults(defaults.get());
+    EXPECT_EQ(model.keyBindings(), loopOnCommandM) << "read at start";
+    EXPECT_EQ(changes.count(), 1);
+
+    // WHEN the settings window changes the stored text while the screen is open
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        ve::TimelineKeyBindings expected;
+        int changes; // total so far
+    } cases[] = {
+        {"another key", [&] { defaults->setString("Quenda2.settings.waveformDetail", "simplified"); }, loopOnCommandM,
+         1},
+        {"the same bindings written again", [&] {
+             defaults->setString(key, R"({"toggleLoop":{"modifiers":16,"character":"M"}})");
+         }, loopOnCommandM, 1},
+        {"a new shortcut", [&] { defaults->setString(key, R"({"stop":{"character":"k","modifiers":0}})"); },
+         ve::TimelineKeyBindings::defaultBindings().merging({{ve::TimelineShortcut::stop, ve::KeyShortcut(U'k', 0)}}),
+         2},
+        {"unreadable text", [&] { defaults->setString(key, "{"); }, ve::TimelineKeyBindings::defaultBindings(), 3},
+        {"a shortcut again", [&] { defaults->setString(key, R"({"toggleLoop":{"character":"m","modifiers":16}})"); },
+         loopOnCommandM, 4},
+        {"reset all", [&] { defaults->remove(key); }, ve::TimelineKeyBindings::defaultBindings(), 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // THEN the keys follow, announced once per real change
+        EXPECT_EQ(model.keyBindings(), c.expected);
+        EXPECT_EQ(changes.count(), c.changes);
+    }
+
+    // A screen that no longer reads these defaults does not follow them.
+    model.setDefaults(nullptr);
+    defaults->setString(key, R"({"toggleLoop":{"character":"m","modifiers":16}})");
+    EXPECT_EQ(model.keyBindings(), ve::TimelineKeyBindings::defaultBindings());
 }
 
 } // namespace

@@ -549,6 +549,37 @@ TEST(TimelineKeyBindings, ThePCsDeleteKeyReachesWhatBackspaceDoesUnlessItIsBound
     }
 }
 
+TEST(TimelineKeyBindings, AnActionOnBackspaceIsAlsoReachedByTheFreeDeleteKeyWithTheSameModifiers)
+{
+    const KeyShortcut forwardDelete(keys::forwardDelete, 0);
+    struct Case {
+        const char* name;
+        TimelineKeyBindings bindings;
+        TimelineShortcut action;
+        std::vector<KeyShortcut> expected;
+    };
+    const Case cases[] = {
+        {"Backspace", defaults(), TimelineShortcut::deleteClip, {forwardDelete}},
+        {"Alt+Backspace", defaults(), TimelineShortcut::deleteNearestMarker,
+         {KeyShortcut(keys::forwardDelete, mods::option)}},
+        {"a key other than Backspace", defaults(), TimelineShortcut::playPause, {}},
+        {"Delete bound to an action of its own", defaults().merging({{TimelineShortcut::toggleSnap, forwardDelete}}),
+         TimelineShortcut::deleteClip, {}},
+        {"Backspace moved to an earlier action, which takes Delete too",
+         defaults().merging({{TimelineShortcut::goToEnd, KeyShortcut(keys::deleteKey, 0)}}), TimelineShortcut::goToEnd,
+         {forwardDelete}},
+        {"Backspace held by an earlier action",
+         defaults().merging({{TimelineShortcut::goToEnd, KeyShortcut(keys::deleteKey, 0)}}),
+         TimelineShortcut::deleteClip,
+         {}},
+        {"an unbound action", defaults().unbinding({TimelineShortcut::deleteClip}), TimelineShortcut::deleteClip, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.bindings.otherKeysReaching(c.action), c.expected);
+    }
+}
+
 TEST(TimelineKeyBindings, AKeySharedByTwoActionsReachesTheEarlierOneAndBothRowsShowIt)
 {
     const KeyShortcut commandPeriod(U'.', mods::command);

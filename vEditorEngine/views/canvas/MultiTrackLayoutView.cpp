@@ -113,7 +113,7 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
     setFlag(ItemIsFocusScope, true);
     setActiveFocusOnTab(true);
     setAcceptedMouseButtons(Qt::LeftButton);
-    reverseBindings_ = TimelineKeyBindings::defaultBindings().actionsByShortcut();
+    reverseBindings_ = keyBindings_.actionsByShortcut();
 
     ruler_.onSeek = [this](double t) { motion_->requestSeek(true, t); };
     ruler_.onSelectRangePreview = [this](double a, double b) {
@@ -298,6 +298,16 @@ void MultiTrackLayoutView::presentWaveformsAsynchronously()
         waveformSynchronous_ = true;
         emit waveformPresentationChanged();
     });
+}
+
+void MultiTrackLayoutView::setKeyBindings(const TimelineKeyBindings& bindings)
+{
+    if (bindings == keyBindings_) {
+        return;
+    }
+    keyBindings_ = bindings;
+    reverseBindings_ = keyBindings_.actionsByShortcut();
+    emit keyBindingsChanged();
 }
 
 void MultiTrackLayoutView::setGutterWidth(double width)

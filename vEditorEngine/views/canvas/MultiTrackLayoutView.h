@@ -108,6 +108,9 @@ class MultiTrackLayoutView : public QQuickItem {
     // interactive zoom step, horizontal or vertical, until 0.15 s after the last.
     Q_PROPERTY(bool waveformSynchronousPresentation READ waveformSynchronousPresentation NOTIFY
                    waveformPresentationChanged)
+    // The keys of the editor's actions while the canvas has the focus; the defaults until the host
+    // gives the user's.
+    Q_PROPERTY(ve::TimelineKeyBindings keyBindings READ keyBindings WRITE setKeyBindings NOTIFY keyBindingsChanged)
     // The lanes' height factor, 1 … 4 by the keys; a host's zoom control may set 0.5 … 4.
     Q_PROPERTY(double verticalZoom READ verticalZoom WRITE setVerticalZoom NOTIFY geometryChanged)
 
@@ -187,6 +190,8 @@ public:
     bool gpuWaveforms() const { return gpuWaveforms_; }
     bool waveformSynchronousPresentation() const { return waveformSynchronous_; }
     void setGpuWaveforms(bool gpu);
+    const TimelineKeyBindings& keyBindings() const { return keyBindings_; }
+    void setKeyBindings(const TimelineKeyBindings& bindings);
 
     // Lanes.
     Q_INVOKABLE void laneClicked(int row, double x, double dx, double dy, int modifiers);
@@ -260,6 +265,7 @@ signals:
     void engineChanged();
     void gpuWaveformsChanged();
     void waveformPresentationChanged();
+    void keyBindingsChanged();
     void geometryChanged();
     void scrollChanged();
     void playheadChanged();
@@ -338,7 +344,8 @@ private:
     TimeRulerInput ruler_;
     RangeSelectionController rangeSelection_;
     ZoomAnimation zoomAnimation_;
-    std::unordered_map<KeyShortcut, TimelineShortcut> reverseBindings_;
+    TimelineKeyBindings keyBindings_ = TimelineKeyBindings::defaultBindings();
+    std::unordered_map<KeyShortcut, TimelineShortcut> reverseBindings_; // built from keyBindings_
     TrackHeaderDrag headerDrag_;
     TrackHeaderEditing renaming_;
     QUuid renamingTrack_;

@@ -2,12 +2,14 @@
 // categories and Rename Tracks…, the batch rename sheet opens over the page and renames as one
 // undo step, the zoom values follow the host both ways, "+" opens the audio file dialog, the
 // page fits the document it opens on, the guided tour's anchors over the canvas report their
-// frames, and the session status panel over the canvas leaves the pass for the dashboard.
+// frames, the session status panel over the canvas leaves the pass for the dashboard, and the
+// user's stored shortcuts are the canvas's keys, also when they change while the page is open.
 
 #include "support/QmlFixture.h"
 #include "support/ScriptedFilePicker.h"
 
 #include <Quenda2/editsession/EditSessionModel.h>
+#include <Quenda2/editsession/EditorPreferences.h>
 #include <Quenda2/ui/OnboardingAnchor.h>
 #include <Quenda2/ui/SessionLoadStatusSource.h>
 #include <Quenda2/ui/UiEnvironment.h>
@@ -25,6 +27,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string>
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -349,6 +353,66 @@ TEST(EditSessionViewQml, AStoredPanelWidthBeyondThePanelsLimitsIsKeptUntilTheUse
     screen.settle();
     EXPECT_EQ(screen.canvas->gutterWidth(), ve::MultiTrackLayoutView::minimumGutterWidth);
     EXPECT_EQ(defaults->real(EditSessionModel::trackPanelWidthKey), 40);
+}
+
+// A key pressed on the canvas, and whether it toggled the loop.
+bool togglesLoop(EditSessionScreen& screen, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const bool before = screen.preview.engine().isLooping();
+    screen.qml.keyClick(key, modifiers);
+    return screen.preview.engine().isLooping() != before;
+}
+
+constexpr const char* loopOnK = R"({"toggleLoop":{"character":"k","modifiers":0}})";
+
+TEST(EditSessionViewQml, AStoredShortcutIsTheKeyOfItsActionOnTheCanvas)
+{
+    // GIVEN the loop moved from Ctrl+L to K in the settings before the editor opens
+    const auto defaults = sk::UserDefaults::inMemory();
+    defaults->setString(std::string(quenda::editsession::EditorPreferences::editorKeyBindingsKey), loopOnK);
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.settle();
+    ASSERT_TRUE(screen.canvas->hasActiveFocus());
+
+    // WHEN the keys are pressed THEN K toggles the loop and Ctrl+L no longer does; the other
+    // actions keep their default keys
+    EXPECT_TRUE(togglesLoop(screen, Qt::Key_K));
+    EXPECT_FALSE(togglesLoop(screen, Qt::Key_L, Qt::ControlModifier));
+    const bool following = screen.preview.engine().isFollowingPlayhead();
+    screen.qml.keyClick(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NE(screen.preview.engine().isFollowingPlayhead(), following);
+}
+
+TEST(EditSessionViewQml, AChangeOfTheStoredShortcutsWhileTheEditorIsOpenTakesEffectAtOnce)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    const std::string key(quenda::editsession::EditorPreferences::editorKeyBindingsKey);
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    screen.settle();
+    ASSERT_TRUE(screen.canvas->hasActiveFocus());
+
+    const struct {
+        const char* what;
+        std::function<void()> change; // as the settings window writes it
+        bool ctrlL;                    // Ctrl+L toggles the loop afterwards
+        bool k;                        // K does
+    } steps[] = {
+        {"nothing stored", [] {}, true, false},
+        {"the loop recorded on K", [&] { defaults->setString(key, loopOnK); }, false, true},
+        {"that shortcut reset", [&] { defaults->setString(key, "{}"); }, true, false},
+        {"K again, then every shortcut reset", [&] {
+             defaults->setString(key, loopOnK);
+             defaults->remove(key);
+         }, true, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(togglesLoop(screen, Qt::Key_L, Qt::ControlModifier), step.ctrlL);
+        EXPECT_EQ(togglesLoop(screen, Qt::Key_K), step.k);
+    }
 }
 
 TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)

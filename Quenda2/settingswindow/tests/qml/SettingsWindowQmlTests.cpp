@@ -494,7 +494,8 @@ TEST(SettingsWindowQml, anEditorShortcutIsRecordedFromTheNextKeyAndResetAllClear
          QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
         {"Escape keeps the shortcut", Qt::Key_Escape, Qt::NoModifier,
          QString::fromStdString(ve::KeyShortcut(U'k', ve::eventModifiers::shift).displayString()), false},
-        {"Delete is a key like the others", Qt::Key_Backspace, Qt::NoModifier, "Backspace", false},
+        // Backspace now reaches this action first, and the free Delete key with it.
+        {"Backspace is a key like the others", Qt::Key_Backspace, Qt::NoModifier, "Backspace or Delete", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
