@@ -50,7 +50,7 @@ class SessionManager;
 namespace quenda::dashboard {
 
 // What the dashboard works with. The main window content builds it with production(); tests
-// give fakes. Every member must be set, except `picker` (none: the desktop's dialog) and
+// give fakes. Every member must be set, except `picker` (none: the program's own panel) and
 // `sessionFileExists` and `openingSession`.
 struct DashboardServices {
     using LoadOperation = std::function<QCoro::Task<void>(std::stop_token)>;

@@ -3,8 +3,8 @@
 // The edit-session screen's decisions over the editor document: the categories its track menu
 // offers, the menu's reorder by category, and the batch rename of the selected tracks (the sheet's
 // model while it shows, its plan carried out as one undo step), the audio files added from the
-// desktop's file dialog, the zoom to fit that follows a load while its batches keep arriving, and
-// the canvas's keys from the user's stored shortcuts.
+// program's own open panel, the zoom to fit that follows a load while its batches keep arriving,
+// and the canvas's keys from the user's stored shortcuts.
 // The owner gives the categories, the category order and the files' import; the screen lays the
 // canvas out over the same engine.
 
@@ -105,7 +105,7 @@ public:
     // defaults.
     void setDefaults(sk::UserDefaults* defaults);
     void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
-    // Null: the shared picker (the desktop's file dialog).
+    // Null: the shared picker (the program's own panel).
     void setPicker(ui::FileImportPicker* picker) { picker_ = picker; }
     void setLoadStatus(ui::SessionLoadStatusSource* source);
     // Takes the window back to the dashboard.

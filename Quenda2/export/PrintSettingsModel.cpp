@@ -1,6 +1,5 @@
 #include <Quenda2/export/PrintSettingsModel.h>
 
-#include <Quenda2/export/PrintSettingsFolderDialog.h>
 #include <Quenda2/automation/routing/RouteResolution.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <Quenda2/ui/VPicker.h>
@@ -627,8 +626,7 @@ void PrintSettingsModel::chooseFolder(QObject* presenter)
     request.allowsMultipleSelection = false;
     request.presenter = presenter;
     request.startingFolder = chooserStartingFolder();
-    ui::FileImportPicker& picker =
-        PrintSettingsFolderDialog::forFolders(picker_ ? *picker_ : ui::FileImportPicker::shared());
+    ui::FileImportPicker& picker = picker_ ? *picker_ : ui::FileImportPicker::shared();
     setFolderPickerPresented(true);
     QPointer<PrintSettingsModel> self(this);
     picker.open(request, [self](std::optional<QList<QUrl>> urls) {

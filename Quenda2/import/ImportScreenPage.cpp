@@ -1,6 +1,5 @@
 #include <Quenda2/import/ImportScreenPage.h>
 
-#include <Quenda2/import/ImportFolderDialog.h>
 #include <Quenda2/automation/tracks/ProToolsTrackPreset.h>
 #include <Quenda2/importmodel/ImportScreenTexts.h>
 #include <Quenda2/ui/FileImportModel.h>
@@ -318,8 +317,7 @@ void ImportScreenPage::settingsChanged()
 
 void ImportScreenPage::chooseFolder(QObject* presenter)
 {
-    ui::FileImportPicker& picker =
-        ImportFolderDialog::forFolders(services_.picker ? *services_.picker : ui::FileImportPicker::shared());
+    ui::FileImportPicker& picker = services_.picker ? *services_.picker : ui::FileImportPicker::shared();
     ui::FileImportRequest request;
     request.allowedContentTypes = {uikit::ContentType::folder()};
     request.presenter = presenter;

@@ -60,7 +60,7 @@ public:
         std::function<bool()> proToolsIsRunning;
         // Whether the dropped files are still being gathered.
         std::function<bool()> isGatheringFiles;
-        // The choosers; null: the desktop's.
+        // The choosers; null: the program's own panel.
         ui::FileImportPicker* picker = nullptr;
         // Launches and activates Pro Tools for the no-source alert; null: no alert.
         DAWDetectionService* detection = nullptr;

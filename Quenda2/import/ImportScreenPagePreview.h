@@ -53,7 +53,7 @@ public:
     int rowCount() const { return rowCount_; }
     void setRowCount(int count);
     QObject* screenPage() const;
-    // The choosers the page opens (null: the desktop's); the page is made again with them.
+    // The choosers the page opens (null: the program's own panel); the page is made again with them.
     void setPicker(ui::FileImportPicker* picker);
     sk::UserDefaults& defaults() const;
     // What the page asked of Pro Tools' launcher ("autoLaunch", "activate"), in order.

@@ -14,13 +14,6 @@
 
 namespace quenda::ui {
 
-bool needsFileAndFolderPicker(const FileImportRequest& request)
-{
-    const bool folders = request.allowedContentTypes.contains(uikit::ContentType::folder());
-    const bool onlyFolders = folders && request.allowedContentTypes.size() == 1;
-    return request.allowsMultipleSelection || (folders && !onlyFolders);
-}
-
 void showFileAndFolderPicker(const FileImportRequest& request, FileImportPicker::Completion done)
 {
     QQmlEngine* engine = request.presenter ? qmlEngine(request.presenter) : nullptr;

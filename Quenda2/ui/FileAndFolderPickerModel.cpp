@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isFolder(const fs::path& path)
+bool pickerIsFolder(const fs::path& path)
 {
     std::error_code error;
     return !path.empty() && fs::is_directory(path, error);
@@ -26,7 +26,7 @@ QString text(const fs::path& path)
 std::optional<fs::path> standardFolder(QStandardPaths::StandardLocation location)
 {
     const QString path = QStandardPaths::writableLocation(location);
-    if (path.isEmpty() || !isFolder(fs::path(path.toStdString()))) {
+    if (path.isEmpty() || !pickerIsFolder(fs::path(path.toStdString()))) {
         return std::nullopt;
     }
     return fs::path(path.toStdString());
@@ -47,11 +47,70 @@ QVariantMap place(const QString& name, const fs::path& path, const QString& symb
     return {{QStringLiteral("name"), name}, {QStringLiteral("path"), text(path)}, {QStringLiteral("symbol"), symbol}};
 }
 
+class DiskFolderSource final : public FolderSource {
+public:
+    bool isFolder(const fs::path& path) const override { return pickerIsFolder(path); }
+
+    std::optional<std::vector<Entry>> entries(const fs::path& folder) const override
+    {
+        std::error_code error;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+        if (error) {
+            return std::nullopt;
+        }
+        std::vector<Entry> found;
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            std::error_code statusError;
+            // A link to a folder is one too.
+            found.push_back({it->path().filename().string(), it->is_directory(statusError)});
+        }
+        return found;
+    }
+
+    QVariantList places() const override
+    {
+        QVariantList places;
+        const QDir home = QDir::home();
+        places.append(place(QStringLiteral("Home"), fs::path(home.absolutePath().toStdString()), QStringLiteral("house")));
+        for (const auto location : {QStandardPaths::MusicLocation, QStandardPaths::DesktopLocation,
+                                    QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+            // A desktop without these folders names them all after the home folder itself.
+            if (const auto folder = standardFolder(location); folder && text(*folder) != home.absolutePath()) {
+                places.append(place(text(folder->filename()), *folder));
+            }
+        }
+        return places;
+    }
+
+    fs::path fallbackFolder() const override
+    {
+        if (const auto music = standardFolder(QStandardPaths::MusicLocation)) {
+            return *music;
+        }
+        return fs::path(QDir::homePath().toStdString());
+    }
+};
+
 } // namespace
+
+std::shared_ptr<const FolderSource> FolderSource::disk()
+{
+    static const auto source = std::make_shared<const DiskFolderSource>();
+    return source;
+}
 
 FileAndFolderPickerModel::FileAndFolderPickerModel(QList<uikit::ContentType> allowed, bool allowsMultipleSelection,
                                                    std::optional<fs::path> startingFolder, QObject* parent)
+    : FileAndFolderPickerModel(std::move(allowed), allowsMultipleSelection, std::move(startingFolder),
+                               FolderSource::disk(), parent)
+{
+}
+
+FileAndFolderPickerModel::FileAndFolderPickerModel(QList<uikit::ContentType> allowed, bool allowsMultipleSelection,
+                                                   std::optional<fs::path> startingFolder,
+                                                   std::shared_ptr<const FolderSource> source, QObject* parent)
     : QAbstractListModel(parent)
+    , source_(std::move(source))
     , multiple_(allowsMultipleSelection)
 {
     for (const uikit::ContentType& type : uikit::effectiveAllowedTypes(allowed)) {
@@ -64,27 +123,21 @@ FileAndFolderPickerModel::FileAndFolderPickerModel(QList<uikit::ContentType> all
             fileTypes_.append(type);
         }
     }
-    const QDir home = QDir::home();
-    places_.append(place(QStringLiteral("Home"), fs::path(home.absolutePath().toStdString()), QStringLiteral("house")));
-    for (const auto location : {QStandardPaths::MusicLocation, QStandardPaths::DesktopLocation,
-                                QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
-        // A desktop without these folders names them all after the home folder itself.
-        if (const auto folder = standardFolder(location); folder && text(*folder) != home.absolutePath()) {
-            places_.append(place(text(folder->filename()), *folder));
-        }
-    }
-    list(openingFolder(startingFolder));
+    places_ = source_->places();
+    list(openingFolder(startingFolder, *source_));
 }
 
 fs::path FileAndFolderPickerModel::openingFolder(const std::optional<fs::path>& requested)
 {
-    if (requested && isFolder(*requested)) {
+    return openingFolder(requested, *FolderSource::disk());
+}
+
+fs::path FileAndFolderPickerModel::openingFolder(const std::optional<fs::path>& requested, const FolderSource& source)
+{
+    if (requested && !requested->empty() && source.isFolder(*requested)) {
         return fs::absolute(*requested).lexically_normal();
     }
-    if (const auto music = standardFolder(QStandardPaths::MusicLocation)) {
-        return *music;
-    }
-    return fs::path(QDir::homePath().toStdString());
+    return source.fallbackFolder();
 }
 
 int FileAndFolderPickerModel::rowCount(const QModelIndex& parent) const
@@ -154,6 +207,9 @@ int FileAndFolderPickerModel::selectedCount() const
 bool FileAndFolderPickerModel::canOpen() const
 {
     const std::vector<int> rows = selectedRows();
+    if (rows.empty() && choosesFoldersOnly() && !multiple_) {
+        return readable_; // the folder shown
+    }
     if (rows.size() == 1 && entries_[static_cast<std::size_t>(rows.front())].isFolder) {
         return true; // chosen, or gone into
     }
@@ -161,12 +217,18 @@ bool FileAndFolderPickerModel::canOpen() const
                        [this](int row) { return entries_[static_cast<std::size_t>(row)].isChoosable; });
 }
 
+QString FileAndFolderPickerModel::openText() const
+{
+    return choosesFoldersOnly() ? QStringLiteral("Choose") : QStringLiteral("Open");
+}
+
 QString FileAndFolderPickerModel::emptyText() const
 {
-    std::error_code error;
-    fs::directory_iterator probe(folder_, error);
-    if (error) {
+    if (!readable_) {
         return QStringLiteral("This folder can't be read.");
+    }
+    if (choosesFoldersOnly()) {
+        return QStringLiteral("No folders in this folder.");
     }
     return QStringLiteral("Nothing in this folder can be chosen.");
 }
@@ -174,7 +236,7 @@ QString FileAndFolderPickerModel::emptyText() const
 void FileAndFolderPickerModel::enterFolder(const QString& path)
 {
     const fs::path folder(path.toStdString());
-    if (isFolder(folder)) {
+    if (source_->isFolder(folder)) {
         list(folder);
     }
 }
@@ -205,20 +267,18 @@ void FileAndFolderPickerModel::list(const fs::path& folder)
     beginResetModel();
     folder_ = folder.lexically_normal();
     entries_.clear();
-    std::error_code error;
-    for (fs::directory_iterator it(folder_, fs::directory_options::skip_permission_denied, error);
-         !error && it != fs::directory_iterator(); it.increment(error)) {
-        const QString name = QString::fromStdString(it->path().filename().string());
+    const std::optional<std::vector<FolderSource::Entry>> found = source_->entries(folder_);
+    readable_ = found.has_value();
+    for (const FolderSource::Entry& item : found.value_or(std::vector<FolderSource::Entry>{})) {
+        const QString name = QString::fromStdString(item.name);
         if (name.startsWith(u'.')) {
             continue; // hidden, as in the desktop's own file manager
         }
-        std::error_code statusError;
-        const bool folderEntry = it->is_directory(statusError); // a link to a folder is one too
-        if (!folderEntry && !listsFile(name)) {
+        if (!item.isFolder && !listsFile(name)) {
             continue;
         }
-        entries_.push_back({name, text(it->path()), folderEntry, folderEntry ? foldersChoosable_ : true, false,
-                            symbolFor(name, folderEntry)});
+        entries_.push_back({name, text(folder_ / item.name), item.isFolder, item.isFolder ? foldersChoosable_ : true,
+                            false, symbolFor(name, item.isFolder)});
     }
     // Folders first, then by name without regard to case (ties in a stable, case-aware order).
     std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
@@ -351,6 +411,10 @@ QList<QUrl> FileAndFolderPickerModel::selectedURLs() const
 void FileAndFolderPickerModel::open()
 {
     const std::vector<int> rows = selectedRows();
+    if (rows.empty() && canOpen()) {
+        emit chosen({QUrl::fromLocalFile(folder())}); // a panel for one folder: the folder shown
+        return;
+    }
     if (!foldersChoosable_ && rows.size() == 1 && entries_[static_cast<std::size_t>(rows.front())].isFolder) {
         activateRow(rows.front());
         return;

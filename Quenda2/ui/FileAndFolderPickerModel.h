@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's own open panel for choosing several files, folders, or both at once: Qt Quick
+// The program's own open panel for choosing one or several files, folders, or both: Qt Quick
 // Dialogs' FileDialog on this desktop takes a single file and never a folder, opens wherever the
 // program was started and draws its path bar in the system palette over our dark surfaces. This
 // model is the panel's whole behaviour (the folder shown, its path bar, the rows, their
@@ -16,10 +16,32 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quenda::ui {
+
+// What the panel reads of the file system: the disk, or (for the gallery's previews) a fixed tree
+// that lists the same on every machine.
+class FolderSource {
+public:
+    struct Entry {
+        std::string name;
+        bool isFolder = false;
+    };
+    virtual ~FolderSource() = default;
+    virtual bool isFolder(const std::filesystem::path& path) const = 0;
+    // The folder's entries, hidden ones included, in any order; none when it cannot be read.
+    virtual std::optional<std::vector<Entry>> entries(const std::filesystem::path& folder) const = 0;
+    // The places beside the list: each entry {name, path, symbol}.
+    virtual QVariantList places() const = 0;
+    // Where a panel without a usable starting folder opens.
+    virtual std::filesystem::path fallbackFolder() const = 0;
+
+    static std::shared_ptr<const FolderSource> disk();
+};
 
 class FileAndFolderPickerModel : public QAbstractListModel {
     Q_OBJECT
@@ -35,8 +57,11 @@ class FileAndFolderPickerModel : public QAbstractListModel {
     // The row the keyboard is on; -1 when the folder has none.
     Q_PROPERTY(int currentRow READ currentRow NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
-    // Open acts: it hands back the chosen items, or goes into the one folder selected.
+    // Open acts: it hands back the chosen items, or goes into the one folder selected; a panel
+    // for one folder hands back the folder shown while no row is selected.
     Q_PROPERTY(bool canOpen READ canOpen NOTIFY selectionChanged)
+    // "Choose" in a panel for folders alone, else "Open".
+    Q_PROPERTY(QString openText READ openText CONSTANT)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY folderChanged)
 
 public:
@@ -47,10 +72,15 @@ public:
     // them makes folders choosable, the other types say which files are listed.
     FileAndFolderPickerModel(QList<uikit::ContentType> allowed, bool allowsMultipleSelection,
                              std::optional<std::filesystem::path> startingFolder, QObject* parent = nullptr);
+    FileAndFolderPickerModel(QList<uikit::ContentType> allowed, bool allowsMultipleSelection,
+                             std::optional<std::filesystem::path> startingFolder,
+                             std::shared_ptr<const FolderSource> source, QObject* parent = nullptr);
 
     // Where the panel opens: the requested folder when it still exists, else the user's Music
     // folder, else the home folder (never the folder the program happened to be started in).
     static std::filesystem::path openingFolder(const std::optional<std::filesystem::path>& requested);
+    static std::filesystem::path openingFolder(const std::optional<std::filesystem::path>& requested,
+                                               const FolderSource& source);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -64,6 +94,7 @@ public:
     int currentRow() const { return current_; }
     int selectedCount() const;
     bool canOpen() const;
+    QString openText() const;
     QString emptyText() const;
 
     // Shows that folder (a path that is no folder is ignored); the selection starts empty.
@@ -104,15 +135,18 @@ private:
 
     void list(const std::filesystem::path& folder);
     bool listsFile(const QString& name) const;
+    bool choosesFoldersOnly() const { return foldersChoosable_ && !anyFile_ && fileTypes_.isEmpty(); }
     void setSelection(const std::vector<int>& rows, int current);
     std::vector<int> selectedRows() const;
 
+    std::shared_ptr<const FolderSource> source_;
     QList<uikit::ContentType> fileTypes_;
     bool anyFile_ = false;
     bool foldersChoosable_ = false;
     bool multiple_ = false;
     std::filesystem::path folder_;
     std::vector<Entry> entries_;
+    bool readable_ = true;
     int current_ = -1;
     int anchor_ = -1;
     QVariantList places_;

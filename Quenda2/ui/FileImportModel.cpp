@@ -141,20 +141,9 @@ QStringList FileDialogImportPicker::nameFilters(const QList<uikit::ContentType>&
 
 void FileDialogImportPicker::open(const FileImportRequest& request, Completion done)
 {
-    if (needsFileAndFolderPicker(request)) {
-        showFileAndFolderPicker(request, std::move(done));
-        return;
-    }
-    QObject* dialog = makeDesktopDialog(request, "FileDialog");
-    if (!dialog) {
-        done(std::nullopt); // a failed panel, already said
-        return;
-    }
-    configure(*dialog, request);
-    auto* relay = new FileImportDialogRelay(dialog, std::move(done));
-    connect(dialog, SIGNAL(accepted()), relay, SLOT(accepted()));
-    connect(dialog, SIGNAL(rejected()), relay, SLOT(rejected()));
-    QMetaObject::invokeMethod(dialog, "open");
+    // Every request, one file or folder included: the desktop's dialog opens in the folder the
+    // program was started from and draws its path bar unreadably over our surfaces.
+    showFileAndFolderPicker(request, std::move(done));
 }
 
 void FileDialogImportPicker::configure(QObject& dialog, const FileImportRequest& request)

@@ -4,7 +4,7 @@
 // caller receives only the files whose content type is allowed (see FileImportArea.qml). Content
 // types are the kit's: MIME type names, "audio/*"-style classes and "all/all" for any item; an
 // empty list allows every item. The open panel is a small service (FileImportPicker) so that
-// tests answer it; by default the desktop's file dialog from Qt Quick Dialogs.
+// tests answer it; by default the program's own open panel (FileAndFolderPicker.h).
 
 #include <uikit-helpers/files/FileImport.h>
 
@@ -46,7 +46,7 @@ public:
     using QObject::QObject;
     virtual void open(const FileImportRequest& request, Completion done) = 0;
 
-    // The picker models use when given none; the desktop's file dialog unless a test set one.
+    // The picker models use when given none; the program's own panel unless a test set one.
     static FileImportPicker& shared();
     static void setShared(FileImportPicker* picker);
 };
@@ -56,7 +56,8 @@ QQuickWindow* presenterWindow(QObject* presenter);
 
 // Why the desktop's dialog of this Qt Quick Dialogs type ("FileDialog", "FolderDialog") cannot be
 // shown in this engine (a module its implementation loads is not installed: Qt would crash on
-// it), or none when it can.
+// it), or none when it can. Only dialogs our panel cannot stand in for (saving under a typed
+// name) still are the desktop's.
 std::optional<QString> desktopDialogUnavailable(QQmlEngine& engine, const char* type);
 
 // That dialog made in the request's presenter's engine for the presenter's window. Null when it
@@ -64,11 +65,10 @@ std::optional<QString> desktopDialogUnavailable(QQmlEngine& engine, const char* 
 // (PickerUnavailableAlert), and the log says why.
 QObject* makeDesktopDialog(const FileImportRequest& request, const char* type);
 
-// Qt Quick Dialogs' FileDialog, made in the presenter's QML engine, without a title or prompt of
-// its own; it opens in the request's starting folder, if any, and offers the request's name
-// filters, else those of the allowed types' file-name patterns. A request for several items, or
-// for folders among files, which that dialog cannot serve, gets the program's own open panel
-// (FileAndFolderPicker.h).
+// The stock picker: every request, for one item or several, files or folders, gets the program's
+// own open panel (FileAndFolderPicker.h), opening in the request's starting folder, else Music,
+// else home. The helpers below set up a Qt Quick Dialogs FileDialog the same way, for a dialog
+// that still has to be the desktop's.
 class FileDialogImportPicker final : public FileImportPicker {
     Q_OBJECT
 public:

@@ -1,8 +1,10 @@
 import QtQuick
+import Quenda.UI
 
-// A file or folder dialog made only while it is open: the desktop's dialogs keep resources of
-// their own, so none stands ready in a pane that may never ask for one. The dialogs are made from
-// files of their own, so that Qt Quick Dialogs is loaded when the first one opens, not with the pane.
+// A file or folder chooser, active while it is open. Choosing a file or a folder is the program's
+// own panel, in the theme and opening in `currentFolder` (else Music, else home). Saving under a
+// typed name is still the desktop's dialog, made only while it is open (it keeps resources of its
+// own) from a file of its own, so that Qt Quick Dialogs is loaded when the first one opens.
 Loader {
     id: dialog
     property bool folderMode: false
@@ -25,9 +27,23 @@ Loader {
     signal chosen(url location)
 
     function open() {
-        setSource(Qt.resolvedUrl(folderMode ? "SettingsFolderChooser.qml" : "SettingsFileChooser.qml"), { request: dialog })
+        if (saving) {
+            setSource(Qt.resolvedUrl("SettingsFileChooser.qml"), { request: dialog })
+            active = true
+            return
+        }
         active = true
+        panel.open(dialog)
     }
 
     active: false
+
+    OpenPanelRequest {
+        id: panel
+        folderMode: dialog.folderMode
+        nameFilters: dialog.nameFilters
+        startingFolder: dialog.currentFolder
+        onIsPresentedChanged: if (!isPresented) dialog.active = false
+        onChosen: location => dialog.chosen(location)
+    }
 }

@@ -173,7 +173,7 @@ Popup {
             QuendaButton {
                 objectName: "filePickerOpenButton"
                 buttonStyle: ButtonStyleModel.CTA
-                text: qsTr("Open")
+                text: panel.model.openText
                 enabled: panel.model.canOpen
                 onClicked: panel.model.open()
             }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -267,4 +269,124 @@ TEST(FileAndFolderPickerModelTests, OpensInTheRememberedFolderElseMusicElseHomeN
     } else {
         qputenv("XDG_CONFIG_HOME", oldConfig);
     }
+}
+
+TEST(FileAndFolderPickerModelTests, APanelForOneFolderChoosesTheSelectedFolderElseTheOneShown)
+{
+    PickerFolder folder;
+    const QList<ContentType> folderOnly{ContentType::folder()};
+    struct Case {
+        const char* what;
+        std::string shown;    // below the folder; empty: the folder itself
+        int clickedRow;       // -1: nothing selected
+        std::string expected; // below the folder
+    };
+    const std::vector<Case> cases{
+        {"nothing selected: the folder shown", "", -1, ""},
+        {"a folder selected: that one", "", 0, "drums"}, // rows: drums, Vocals
+        {"a folder without folders: itself", "Vocals", -1, "Vocals"},
+    };
+    for (const Case& c : cases) {
+        FileAndFolderPickerModel model(folderOnly, false, folder.path(c.shown));
+        EXPECT_EQ(model.openText(), "Choose") << c.what;
+        EXPECT_TRUE(names(model).filter(QStringLiteral(".")).isEmpty()) << c.what << ": no file is listed";
+        if (c.clickedRow >= 0) {
+            model.clickRow(c.clickedRow, Qt::NoModifier);
+        }
+        ASSERT_TRUE(model.canOpen()) << c.what;
+        QSignalSpy chosen(&model, &FileAndFolderPickerModel::chosen);
+        model.open();
+        ASSERT_EQ(chosen.size(), 1) << c.what;
+        EXPECT_EQ(chosen.front().front().value<QList<QUrl>>(),
+                  QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder.path(c.expected).string()))})
+            << c.what;
+    }
+    FileAndFolderPickerModel inVocals(folderOnly, false, folder.path("Vocals"));
+    EXPECT_EQ(inVocals.rowCount(), 0);
+    EXPECT_EQ(inVocals.emptyText(), "No folders in this folder.");
+    EXPECT_EQ(FileAndFolderPickerModel(audioOnly, false, folder.path()).openText(), "Open");
+}
+
+namespace {
+
+// Folders by path; a folder mapped to none cannot be read.
+class MapFolderSource final : public FolderSource {
+public:
+    std::map<fs::path, std::optional<std::vector<Entry>>> folders;
+    fs::path fallback = "/home/u/Music";
+
+    bool isFolder(const fs::path& path) const override { return folders.contains(path); }
+    std::optional<std::vector<Entry>> entries(const fs::path& folder) const override
+    {
+        const auto found = folders.find(folder);
+        return found == folders.end() ? std::nullopt : found->second;
+    }
+    QVariantList places() const override { return {}; }
+    fs::path fallbackFolder() const override { return fallback; }
+};
+
+} // namespace
+
+TEST(FileAndFolderPickerModelTests, AFolderThatCannotBeReadSaysSoAndChoosesNothing)
+{
+    auto source = std::make_shared<MapFolderSource>();
+    source->folders["/home/u/Music"] = std::vector<FolderSource::Entry>{{"Locked", true}, {"Take.wav", false}};
+    source->folders["/home/u/Music/Locked"] = std::nullopt;
+    struct Case {
+        const char* what;
+        QList<ContentType> allowed;
+        bool multiple;
+    };
+    const std::vector<Case> cases{
+        {"files and folders", audioAndFolders, true},
+        {"one file", audioOnly, false},
+        {"one folder", {ContentType::folder()}, false},
+    };
+    for (const Case& c : cases) {
+        FileAndFolderPickerModel model(c.allowed, c.multiple, fs::path("/home/u/Music/Locked"), source);
+        EXPECT_EQ(model.folder(), "/home/u/Music/Locked") << c.what;
+        EXPECT_EQ(model.rowCount(), 0) << c.what;
+        EXPECT_EQ(model.emptyText(), "This folder can't be read.") << c.what;
+        EXPECT_FALSE(model.canOpen()) << c.what;
+        QSignalSpy chosen(&model, &FileAndFolderPickerModel::chosen);
+        model.open();
+        EXPECT_EQ(chosen.size(), 0) << c.what;
+        // Going up lists the readable folder above.
+        model.goUp();
+        EXPECT_EQ(model.folder(), "/home/u/Music") << c.what;
+        EXPECT_GT(model.rowCount(), 0) << c.what;
+    }
+}
+
+TEST(FileAndFolderPickerModelTests, EachRequestOpensInItsRememberedFolderElseTheSourcesFallback)
+{
+    // The program's open requests in their one-item forms, each with the folder its purpose
+    // remembers, one that is gone, and none.
+    auto source = std::make_shared<MapFolderSource>();
+    source->folders["/home/u/Music"] = std::vector<FolderSource::Entry>{};
+    source->folders["/home/u/Sessions"] = std::vector<FolderSource::Entry>{{"Song.ptx", false}, {"Song", true}};
+    source->fallback = "/home/u/Music";
+    const QList<ContentType> session{*ContentType::forFilenameExtension(QStringLiteral("ptx"))};
+    struct Case {
+        const char* what;
+        QList<ContentType> allowed;
+        std::optional<fs::path> remembered;
+        fs::path opens;
+    };
+    const std::vector<Case> cases{
+        {"a session file, remembered", session, fs::path("/home/u/Sessions"), "/home/u/Sessions"},
+        {"a session file, remembered folder gone", session, fs::path("/home/u/Gone"), "/home/u/Music"},
+        {"a session file, nothing remembered", session, std::nullopt, "/home/u/Music"},
+        {"a folder, remembered", {ContentType::folder()}, fs::path("/home/u/Sessions"), "/home/u/Sessions"},
+        {"a folder, nothing remembered", {ContentType::folder()}, std::nullopt, "/home/u/Music"},
+        {"an empty remembered text", session, fs::path(), "/home/u/Music"},
+    };
+    for (const Case& c : cases) {
+        const FileAndFolderPickerModel model(c.allowed, false, c.remembered, source);
+        EXPECT_EQ(model.folder(), QString::fromStdString(c.opens.string())) << c.what;
+        EXPECT_FALSE(model.allowsMultipleSelection()) << c.what;
+    }
+    const FileAndFolderPickerModel sessions(session, false, fs::path("/home/u/Sessions"), source);
+    EXPECT_EQ(names(sessions), (QStringList{"Song", "Song.ptx"})) << "a session file is listed and choosable";
+    EXPECT_EQ(names(sessions, FileAndFolderPickerModel::IsChoosableRole), (QStringList{"no", "yes"}));
 }

@@ -1,6 +1,6 @@
-// The desktop's file and folder dialogs of the settings panes, opened through the buttons that open
-// them: the dialog shows the folder the pane remembers with the pane's filter; a pick reaches the
-// pane's model, a cancel leaves everything as it was.
+// The file and folder choosers of the settings panes (the program's own panel), opened through the
+// buttons that open them: the panel shows the folder the pane remembers with the pane's filter; a
+// pick reaches the pane's model, a cancel leaves everything as it was.
 #include "../SettingsWindowWorld.h"
 #include "support/QmlFixture.h"
 #include "tests/support/EventLoopWait.h"
@@ -73,7 +73,7 @@ struct ChooserWorld : WindowWorld {
     SettingsStore& store() { return *model.store(); }
     QQuickItem* content() const { return qml.window()->contentItem(); }
 
-    // The open dialog of Qt Quick Dialogs, found by the list it shows its folder's entries in.
+    // The open panel, found by the list it shows its folder's entries in.
     QQuickItem* dialog(const char* listName) const
     {
         QQuickItem* list = QmlFixture::findIn(content(), QString::fromLatin1(listName));
@@ -83,10 +83,12 @@ struct ChooserWorld : WindowWorld {
         }
         return popup != nullptr && popup->isVisible() ? popup : nullptr;
     }
-    // The dialog's row of this name, as it lists it now.
+    // The panel's row of this name, as it lists it now.
     static QQuickItem* listed(QQuickItem* dialog, const QString& name)
     {
-        return firstItemWhere(dialog, [&](QQuickItem* item) { return item->property("fileName").toString() == name; });
+        return firstItemWhere(dialog, [&](QQuickItem* item) {
+            return item->objectName() == "filePickerRow" && item->property("fileName").toString() == name;
+        });
     }
     // The dialog's row of this name, once the dialog has listed its folder.
     static QQuickItem* entry(QQuickItem* dialog, const QString& name)
@@ -123,29 +125,23 @@ TEST(SettingsChooserQml, theTemplateDialogShowsTemplatesOnlyAndThePickedOneIsRea
     ChooserWorld w;
     ASSERT_NE(w.load(), nullptr);
 
-    // GIVEN the template dialog opened from its button, on the folder it remembers
-    QQuickItem* dialog = w.open("importSelectTemplateButton", "fileDialogListView");
+    // GIVEN the template chooser opened from its button, on the folder it remembers, listing the
+    // template and the presets folder but not the text file
+    QQuickItem* dialog = w.open("importSelectTemplateButton", "filePickerList");
     ASSERT_NE(dialog, nullptr);
-    QQuickItem* filter = firstItemWhere(dialog, [](QQuickItem* item) { return item->inherits("QQuickComboBox"); });
-    ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(filter->property("displayText").toString(), "Pro Tools templates (*.ptxt *.ptx)");
-    QQuickItem* band = w.entry(dialog, QStringLiteral("Band.ptxt"));
-    ASSERT_NE(band, nullptr);
-    // The dialog's folder list reads the folder on a thread of its own and may list it once
-    // before its filter applies: what it settles on is what counts.
-    runUntil([&] { return ChooserWorld::listed(dialog, QStringLiteral("notes.txt")) == nullptr; });
-    band = w.entry(dialog, QStringLiteral("Band.ptxt"));
-    ASSERT_NE(band, nullptr);
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Band.ptxt")), nullptr);
+    EXPECT_NE(ChooserWorld::listed(dialog, QStringLiteral("Presets")), nullptr);
+    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("notes.txt")), nullptr);
 
     // WHEN it is cancelled THEN nothing is asked
-    w.answer(dialog, "fileDialogListView", QStringLiteral("Cancel"));
+    w.answer(dialog, "filePickerList", QStringLiteral("Cancel"));
     EXPECT_FALSE(w.model.templateAwaitingConfirmation());
 
     // WHEN the template is picked THEN the window asks before reading it, and reads that file
-    dialog = w.open("importSelectTemplateButton", "fileDialogListView");
+    dialog = w.open("importSelectTemplateButton", "filePickerList");
     ASSERT_NE(dialog, nullptr);
     w.qml.click(w.entry(dialog, QStringLiteral("Band.ptxt")));
-    w.answer(dialog, "fileDialogListView", QStringLiteral("Open"));
+    w.answer(dialog, "filePickerList", QStringLiteral("Open"));
     EXPECT_TRUE(w.model.templateAwaitingConfirmation());
     w.model.readConfirmedTemplate();
     w.session.time.runUntilIdle();
@@ -162,18 +158,20 @@ TEST(SettingsChooserQml, thePresetsFolderDialogSetsThePickedFolderAndACancelKeep
     });
     ASSERT_NE(w.load(), nullptr);
 
-    // WHEN the folder dialog opened from its button is cancelled THEN the folder stays
-    QQuickItem* dialog = w.open("presetsFolderButton", "folderDialogListView");
+    // WHEN the folder chooser opened from its button is cancelled THEN the folder stays; it lists
+    // folders only
+    QQuickItem* dialog = w.open("presetsFolderButton", "filePickerList");
     ASSERT_NE(dialog, nullptr);
     ASSERT_NE(w.entry(dialog, QStringLiteral("Presets")), nullptr);
-    w.answer(dialog, "folderDialogListView", QStringLiteral("Cancel"));
+    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("Band.ptxt")), nullptr);
+    w.answer(dialog, "filePickerList", QStringLiteral("Cancel"));
     EXPECT_EQ(w.store().importDefaults().trackPresetsFolderPath, "/Presets/Before");
 
     // WHEN a folder is picked in it THEN that folder is the presets folder
-    dialog = w.open("presetsFolderButton", "folderDialogListView");
+    dialog = w.open("presetsFolderButton", "filePickerList");
     ASSERT_NE(dialog, nullptr);
     w.qml.click(w.entry(dialog, QStringLiteral("Presets")));
-    w.answer(dialog, "folderDialogListView", QStringLiteral("Open"));
+    w.answer(dialog, "filePickerList", QStringLiteral("Choose"));
     EXPECT_EQ(w.store().importDefaults().trackPresetsFolderPath,
               (std::filesystem::path(w.folder.path().toStdString()) / "Presets").string());
 }

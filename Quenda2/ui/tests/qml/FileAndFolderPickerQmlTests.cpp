@@ -32,12 +32,12 @@ struct PickerWindow {
         presenter = qml.loadInline("import QtQuick\nItem { width: 800; height: 600 }\n");
     }
 
-    // Opens the stock panel (the desktop's picker, as the program has it) for `allowed`.
-    void open(QList<ContentType> allowed)
+    // Opens the stock panel (the program's picker, as the program has it) for `allowed`.
+    void open(QList<ContentType> allowed, bool multiple = true, const QString& listed = QStringLiteral("Keys.wav"))
     {
         FileImportRequest request;
         request.allowedContentTypes = std::move(allowed);
-        request.allowsMultipleSelection = true;
+        request.allowsMultipleSelection = multiple;
         request.presenter = presenter;
         request.startingFolder = std::filesystem::path(dir.path().toStdString());
         FileImportPicker::shared().open(request, [this](std::optional<QList<QUrl>> urls) {
@@ -45,7 +45,23 @@ struct PickerWindow {
             answer = std::move(urls);
         });
         ASSERT_TRUE(QmlFixture::waitUntil([this] { return panelItem("filePickerList") != nullptr; }));
-        ASSERT_TRUE(QmlFixture::waitUntil([this] { return row("Keys.wav") != nullptr; }));
+        ASSERT_TRUE(QmlFixture::waitUntil([this, listed] { return row(listed) != nullptr; }));
+    }
+    // Where a row is drawn, once the panel has laid it out inside its list.
+    QPoint centreOf(const QString& fileName) const
+    {
+        QPoint at;
+        EXPECT_TRUE(QmlFixture::waitUntil([&] {
+            QQuickItem* item = row(fileName);
+            QQuickItem* list = panelItem("filePickerList");
+            if (!item || !list) {
+                return false;
+            }
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            at = centre.toPoint();
+            return list->contains(list->mapFromScene(centre));
+        })) << fileName.toStdString();
+        return at;
     }
     QQuickItem* panelItem(const char* name) const
     {
@@ -66,10 +82,8 @@ struct PickerWindow {
     }
     void clickRow(const QString& fileName, Qt::KeyboardModifiers held = Qt::NoModifier)
     {
-        QQuickItem* item = row(fileName);
-        ASSERT_NE(item, nullptr) << fileName.toStdString();
-        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(qml.window(), Qt::LeftButton, held, at);
+        ASSERT_NE(row(fileName), nullptr) << fileName.toStdString();
+        QTest::mouseClick(qml.window(), Qt::LeftButton, held, centreOf(fileName));
     }
     QUrl url(const char* name) const { return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name))); }
 
@@ -216,4 +230,46 @@ TEST(FileAndFolderPickerQmlTests, EveryTextOfThePanelReadsAgainstItsSurface)
             << behind.name().toStdString();
     }
     EXPECT_GE(texts, 8) << "the crumbs, places, rows and buttons were all looked at";
+}
+
+TEST(FileAndFolderPickerQmlTests, AOneItemRequestTakesOneRowWhateverIsHeldAndAFolderOneChoosesTheFolderShown)
+{
+    // A request for one file: Shift-click and Ctrl+A leave one row chosen, Open hands back that one.
+    {
+        PickerWindow window;
+        window.open({ContentType::audio()}, false);
+        window.clickRow("Bass.wav");
+        window.clickRow("Keys.wav", Qt::ShiftModifier);
+        window.qml.focus(window.panelItem("filePickerList"));
+        window.qml.keyClick(Qt::Key_A, Qt::ControlModifier);
+        QQuickItem* openButton = window.panelItem("filePickerOpenButton");
+        ASSERT_NE(openButton, nullptr);
+        EXPECT_EQ(openButton->property("text").toString(), "Open");
+        window.qml.click(openButton);
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return window.answers == 1; }));
+        EXPECT_EQ(window.answer, (QList<QUrl>{window.url("Keys.wav")}));
+    }
+    // A request for one folder: only folders are listed; Choose with none selected takes the
+    // folder shown, after a double click into "Drums" takes that one.
+    for (const bool intoDrums : {false, true}) {
+        PickerWindow window;
+        window.open({ContentType::folder()}, false, QStringLiteral("Drums"));
+        EXPECT_EQ(window.row("Bass.wav"), nullptr) << "files are not listed for a folder";
+        if (intoDrums) {
+            QTest::mouseDClick(window.qml.window(), Qt::LeftButton, Qt::NoModifier, window.centreOf("Drums"));
+            // Inside, only a file: the panel says it holds no folders.
+            ASSERT_TRUE(QmlFixture::waitUntil([&] {
+                QQuickItem* empty = window.panelItem("filePickerEmpty");
+                return empty != nullptr && empty->isVisible();
+            }));
+        }
+        QQuickItem* chooseButton = window.panelItem("filePickerOpenButton");
+        ASSERT_NE(chooseButton, nullptr);
+        EXPECT_EQ(chooseButton->property("text").toString(), "Choose");
+        ASSERT_TRUE(chooseButton->isEnabled());
+        window.qml.click(chooseButton);
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return window.answers == 1; })) << intoDrums;
+        EXPECT_EQ(window.answer, (QList<QUrl>{intoDrums ? window.url("Drums") : QUrl::fromLocalFile(window.dir.path())}))
+            << intoDrums;
+    }
 }

@@ -126,7 +126,7 @@ void fileImportQmlTestMirror(const QString& from, const QString& to, const QStri
 
 } // namespace
 
-TEST(FileImportQmlTests, APanelWhoseDialogCannotLoadSaysSoAndOpensNothing)
+TEST(FileImportQmlTests, ADesktopDialogThatCannotLoadSaysSoWhileTheProgramsPanelStillOpens)
 {
     // Qt's modules without the folder list that the desktop's file dialog is built on.
     QTemporaryDir imports;
@@ -141,26 +141,34 @@ TEST(FileImportQmlTests, APanelWhoseDialogCannotLoadSaysSoAndOpensNothing)
     EXPECT_TRUE(desktopDialogUnavailable(qml.engine(), "FileDialog").value_or(QString()).contains(
         QStringLiteral("Qt.labs.folderlistmodel")));
 
-    // The stock panel, as the program has it.
-    QQuickItem* root = qml.loadInline("import QtQuick\nimport Quenda.UI\nItem {\n  width: 480; height: 320\n"
+    QQuickItem* root = qml.loadInline("import QtQuick\nimport Quenda.UI\nItem {\n  width: 800; height: 600\n"
                                       "  property var received: []\n"
                                       "  FileImportArea { objectName: \"area\"; anchors.fill: parent\n"
                                       "    onImported: (urls) => received = urls }\n}\n");
     ASSERT_NE(root, nullptr);
-    QQuickItem* area = qml.find(QStringLiteral("area"));
-    qml.click(area);
-    // Over the window, not inside the view that asked.
+
+    // The desktop's dialog (what saving under a typed name still is) is not made: the person is
+    // told, over the window, not inside the view that asked.
+    FileImportRequest request;
+    request.presenter = root;
+    EXPECT_EQ(makeDesktopDialog(request, "FileDialog"), nullptr);
     auto* alert = qml.window()->contentItem()->findChild<QObject*>(QStringLiteral("pickerUnavailableAlert"));
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->property("visible").toBool());
     EXPECT_TRUE(alert->property("reason").toString().contains(QStringLiteral("Qt.labs.folderlistmodel")));
-    EXPECT_FALSE(area->property("isFileImporterPresented").toBool());
-    EXPECT_TRUE(root->property("received").toList().isEmpty());
 
     // Its one button is the default: Return closes it, and it goes.
     QSignalSpy destroyed(alert, &QObject::destroyed);
     qml.keyClick(Qt::Key_Return);
     EXPECT_TRUE(QmlFixture::waitFor(destroyed));
+
+    // The stock panel, as the program has it, needs none of the dialog's modules: it opens.
+    QQuickItem* area = qml.find(QStringLiteral("area"));
+    qml.click(area);
+    EXPECT_TRUE(QmlFixture::waitUntil(
+        [&] { return QmlFixture::findIn(qml.window()->contentItem(), QStringLiteral("filePickerList")) != nullptr; }));
+    EXPECT_TRUE(area->property("viewModel").value<QObject*>()->property("isFileImporterPresented").toBool());
+    EXPECT_TRUE(root->property("received").toList().isEmpty());
 }
 
 TEST(FileImportQmlTests, TheDesktopsFileAndFolderDialogsLoadWithTheInstalledModules)

@@ -1,0 +1,24 @@
+import QtQuick
+import Quenda.UI
+
+// The program's open panel over a fixed tree of made-up folders. A panel for one folder over the Music folder: Choose takes the folder shown.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 800
+    implicitHeight: 560
+
+    FileAndFolderPickerPreview {
+        id: preview
+        scene: FileAndFolderPickerPreview.OneFolder
+    }
+
+    FileAndFolderPicker {
+        id: panel
+        model: preview.model
+    }
+
+    // A pop-up opens only once the fixture sits in a window.
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: if (inWindow) panel.open()
+    Component.onCompleted: if (inWindow) panel.open()
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Quenda.UI
+
+// The program's open panel over a fixed tree of made-up folders. A folder and a run of files chosen at once, by a click, a Shift-click and a Ctrl-click.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 800
+    implicitHeight: 560
+
+    FileAndFolderPickerPreview {
+        id: preview
+        scene: FileAndFolderPickerPreview.SeveralChosen
+    }
+
+    FileAndFolderPicker {
+        id: panel
+        model: preview.model
+    }
+
+    // A pop-up opens only once the fixture sits in a window.
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: if (inWindow) panel.open()
+    Component.onCompleted: if (inWindow) panel.open()
+}

@@ -1,0 +1,24 @@
+import QtQuick
+import Quenda.UI
+
+// The program's open panel over a fixed tree of made-up folders. A folder whose entries cannot be read: the panel says so and chooses nothing.
+Rectangle {
+    color: Theme.windowBackground
+    implicitWidth: 800
+    implicitHeight: 560
+
+    FileAndFolderPickerPreview {
+        id: preview
+        scene: FileAndFolderPickerPreview.UnreadableFolder
+    }
+
+    FileAndFolderPicker {
+        id: panel
+        model: preview.model
+    }
+
+    // A pop-up opens only once the fixture sits in a window.
+    readonly property bool inWindow: Window.window !== null
+    onInWindowChanged: if (inWindow) panel.open()
+    Component.onCompleted: if (inWindow) panel.open()
+}
