@@ -17,8 +17,9 @@ Rectangle {
         model: preview.model
     }
 
-    // A pop-up opens only once the fixture sits in a window.
+    // A pop-up opens only once the fixture sits in a window, and the panel learns of the window
+    // after the fixture does.
     readonly property bool inWindow: Window.window !== null
-    onInWindowChanged: if (inWindow) panel.open()
+    onInWindowChanged: if (inWindow) Qt.callLater(panel.open)
     Component.onCompleted: if (inWindow) panel.open()
 }
