@@ -1,4 +1,4 @@
-// The desktop's own file and folder dialogs, opened from each place that offers one and chosen
+// The program's own file and folder panel, opened from each place that offers one and chosen
 // through as a person would; a second start on the same display; what the tests' driver answers
 // to a mistyped request; and the QML modules the run loaded, each from a package the install
 // script installs.
@@ -48,6 +48,19 @@ void pickerEnter(DriverConnection& driver, const std::string& list, const std::s
     driver.waitFor(pickerRow(list, next));
 }
 
+// From the run's Music folder, where the panel opens with nothing remembered (the folder above
+// lists "Music"), up to the run's scratch folder, which holds the home and the simulated Pro
+// Tools' sessions, and into the demo session's folder.
+void pickerToDemoSession(DriverConnection& driver, const std::string& list)
+{
+    driver.waitFor("filePickerUpButton");
+    driver.click("filePickerUpButton");
+    driver.waitFor(pickerRow(list, "Music"));
+    driver.click("filePickerUpButton");
+    driver.waitFor(pickerRow(list, "sessions"));
+    pickerEnter(driver, list, "sessions", "Demo");
+}
+
 // The packages the install script installs (the words of its package list).
 std::set<std::string> installedByScript()
 {
@@ -73,10 +86,8 @@ void expectLoadedModulesInstalledByTheScript(DriverConnection& driver)
     ASSERT_FALSE(files.empty());
     const std::set<std::string> script = installedByScript();
     ASSERT_TRUE(script.contains("qml6-module-qtquick"));
-    bool sawFolderList = false;
     for (const auto& entry : files) {
         const std::string file = entry.get<std::string>();
-        sawFolderList = sawFolderList || file.find("/Qt/labs/folderlistmodel/") != std::string::npos;
         QProcess query;
         query.start(QStringLiteral("dpkg-query"), {QStringLiteral("-S"), QString::fromStdString(file)});
         ASSERT_TRUE(query.waitForFinished(30'000));
@@ -85,7 +96,6 @@ void expectLoadedModulesInstalledByTheScript(DriverConnection& driver)
         EXPECT_TRUE(script.contains(owner.toStdString())) << file << " comes from " << owner.toStdString()
                                                           << ", which scripts/install-deps.sh does not install";
     }
-    EXPECT_TRUE(sawFolderList) << "the file dialog's folder list was never loaded";
 }
 
 // The stand-ins' configuration, with whole allocation stacks for the sanitizer: Qt's dialogs
@@ -107,8 +117,7 @@ struct PickerRun {
         , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
         , configuration(pickerConfiguration(backend, proTools.port()))
         , home(quenda::smoke::firstStart(scratch.path().toStdString(), configuration))
-        // The desktop's dialogs open in the folder the program starts in: the simulated Pro
-        // Tools' sessions.
+        // The program starts in the simulated Pro Tools' sessions, where no panel may open.
         , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, sessions)
     {
     }
@@ -124,7 +133,7 @@ struct PickerRun {
     quenda::smoke::QuendaProcess app;
 };
 
-TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroughTheDesktopsDialog)
+TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThroughTheProgramsPanel)
 {
     PickerRun run;
     auto& driver = run.app.driver();
@@ -154,16 +163,17 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroug
         EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
         EXPECT_EQ(quenda::smoke::readText(marker), markerBefore);
 
-        // Organise's "Open a Session…": the desktop's file dialog, into the demo's folder, its
-        // session file, Open; the session loads into the editor.
+        // Organise's "Open a Session…": the program's panel, opening in Music; into the demo's
+        // folder, its session file, Open; the session loads into the editor.
+        fs::create_directories(run.home.home / "Music");
         driver.click("mainContent/organizeOpenSession");
-        const std::string files = "fileDialogListView";
-        driver.waitFor(files + "/[fileName=Demo]");
+        const std::string files = "filePickerList";
         run.step("1-session-dialog");
+        pickerToDemoSession(driver, files);
         pickerEnter(driver, files, "Demo", "Demo.ptx");
         driver.click(files + "/[fileName=Demo.ptx]");
         run.step("2-session-chosen");
-        driver.click("[text=Open]");
+        driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
         // The four files are decoded before their lanes arrive, which a loaded machine takes its
         // time over (as on the main smoke road).
@@ -217,20 +227,21 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileDialogsOfTheDashboardChooseThroug
     EXPECT_EQ(run.app.standardError().find("Failed to load non-native"), std::string::npos) << run.app.standardError();
 }
 
-TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChooseThroughTheDesktopsDialogs)
+TEST(QuendaSmokePickers, ExportsSessionChooserAndThePrintSettingsFolderChooserChooseThroughTheProgramsPanel)
 {
     PickerRun run;
     auto& driver = run.app.driver();
     try {
         quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.step(name); });
 
-        // Export's "Open a Session…".
+        // Export's "Open a Session…", opening in Music.
+        fs::create_directories(run.home.home / "Music");
         driver.click("mainContent/exportOpenSession");
-        const std::string files = "fileDialogListView";
-        driver.waitFor(files + "/[fileName=Demo]");
+        const std::string files = "filePickerList";
+        pickerToDemoSession(driver, files);
         pickerEnter(driver, files, "Demo", "Demo.ptx");
         driver.click(files + "/[fileName=Demo.ptx]");
-        driver.click("[text=Open]");
+        driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
         // The session's reading for export, which a loaded machine takes its time over.
         driver.call({{"op", "wait"},
@@ -242,7 +253,7 @@ TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChoo
         pickerWait(driver, "mainContent/exportSessionView", "parent.x", 0);
         run.step("6-export-session-chosen");
 
-        // A print, then its settings; "Save In" opens the desktop's folder dialog.
+        // A print, then its settings; "Save In" opens the program's panel for one folder.
         driver.click("mainContent/exportSessionView/createButton");
         driver.waitFor("printEditorSheet/saveButton");
         driver.click("printEditorSheet/modeControl/segment2"); // the full mix
@@ -253,8 +264,7 @@ TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChoo
         driver.waitFor(card + "/chooseFolderButton");
         pickerWait(driver, "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton", "enabled", true);
         const std::string before = driver.read(card + "/folderLabel");
-        // The folder list's name differs between Qt's dialog styles: its rows are found by name.
-        const std::string folders;
+        const std::string folders = "filePickerList";
         // The settings page may still grow as the session's read ends (the favourites it mints),
         // which can move the button under the bottom bar after it was scrolled to: a click that
         // opened nothing scrolls and clicks again.
@@ -262,7 +272,7 @@ TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChoo
             driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
             driver.click(card + "/chooseFolderButton");
             try {
-                driver.waitFor(pickerRow(folders, "Demo"), std::chrono::seconds(10));
+                driver.waitFor(folders, std::chrono::seconds(10));
                 break;
             } catch (const std::exception&) {
                 if (attempt == 3) {
@@ -271,11 +281,14 @@ TEST(QuendaSmokePickers, ExportsSessionDialogAndThePrintSettingsFolderDialogChoo
             }
         }
         run.step("7-folder-dialog");
-        // The session's bounce folder is where prints go unless told: another folder is chosen.
+        // The session's bounce folder is where prints go unless told: another folder is chosen,
+        // from Music, where the panel opens with nothing remembered.
         EXPECT_EQ(before, (run.sessions / "Demo" / "Bounced Files").string());
+        pickerToDemoSession(driver, folders);
         pickerEnter(driver, folders, "Demo", "Audio Files");
         driver.click(pickerRow(folders, "Audio Files"));
-        driver.click("[text=Open]");
+        pickerWait(driver, "filePickerOpenButton", "text", "Choose");
+        driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", pickerRow(folders, "Audio Files")}, {"absent", true}});
         run.step("8-folder-chosen");
         EXPECT_EQ(driver.read(card + "/folderLabel"), (run.sessions / "Demo" / "Audio Files").string());
