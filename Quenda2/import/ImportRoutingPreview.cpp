@@ -54,6 +54,11 @@ QObject* ImportRoutingPreview::routing() const
     return world_->view.get();
 }
 
+ProToolsImportSessionViewModel& ImportRoutingPreview::model() const
+{
+    return world_->model;
+}
+
 std::vector<std::string> ImportRoutingPreview::categoryChanges() const
 {
     return world_->categoryChanges;

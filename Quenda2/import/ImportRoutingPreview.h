@@ -29,6 +29,8 @@ public:
     int rowCount() const { return rowCount_; }
     void setRowCount(int count);
     QObject* routing() const;
+    // The model under the rows, for a test that reads the session's routes as the page would.
+    ProToolsImportSessionViewModel& model() const;
     // The categories the sample's tracks were changed to, in order.
     std::vector<std::string> categoryChanges() const;
 

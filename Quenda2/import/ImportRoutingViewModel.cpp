@@ -126,6 +126,7 @@ QHash<int, QByteArray> ImportRoutingViewModel::roleNames() const
             {ConversionLabelRole, "conversionLabel"},
             {ConversionTooltipRole, "conversionTooltip"},
             {RouteRole, "route"},
+            {RouteTooltipRole, "routeTooltip"},
             {TemplateSelectionRole, "templateSelection"},
             {IsSelectedRole, "isSelected"},
             {FallbackTooltipRole, "fallbackTooltip"}};
@@ -163,6 +164,11 @@ QVariant ImportRoutingViewModel::data(const QModelIndex& index, int role) const
     case RouteRole: {
         const auto found = model_.selectedRoutes.find(track.id);
         return found == model_.selectedRoutes.end() ? QVariant() : QVariant(pickers::routeVariant(found->second));
+    }
+    case RouteTooltipRole: {
+        const auto found = model_.selectedRoutes.find(track.id);
+        return routingText(RoutingStepTexts::routeButtonTooltip(
+            found == model_.selectedRoutes.end() ? std::nullopt : std::optional<RouteOutput>(found->second)));
     }
     case TemplateSelectionRole:
         return routingText(model_.templateDestination(track));

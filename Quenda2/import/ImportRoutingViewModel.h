@@ -61,6 +61,7 @@ public:
         ConversionLabelRole,
         ConversionTooltipRole,
         RouteRole,
+        RouteTooltipRole,
         TemplateSelectionRole,
         IsSelectedRole,
         FallbackTooltipRole,

@@ -135,6 +135,11 @@ std::optional<std::string> rowFallbackTooltip(const ProToolsImportSessionViewMod
            + inQuotes(RouteOutput::cleanedName(fallback->resolved.name)) + " instead.";
 }
 
+std::string routeButtonTooltip(const std::optional<RouteOutput>& selected)
+{
+    return selected ? RouteOutput::cleanedName(selected->name) : "Pick an output or bus for this track";
+}
+
 std::set<QUuid> choiceTargets(const ProToolsImportSessionViewModel& model, const QUuid& trackID)
 {
     if (model.routingSelection.size() > 1 && model.routingSelection.count(trackID)) {

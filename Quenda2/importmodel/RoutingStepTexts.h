@@ -42,6 +42,8 @@ std::optional<std::string> routeFallbackWarning(const ProToolsImportSessionViewM
 // "No Import category for:" and the names joined by ", ".
 std::optional<std::string> unmatchedCategories(const ProToolsImportSessionViewModel& model);
 std::optional<std::string> rowFallbackTooltip(const ProToolsImportSessionViewModel& model, const QUuid& trackID);
+// The route button's tooltip: the chosen route's cleaned name, or what the button is for.
+std::string routeButtonTooltip(const std::optional<RouteOutput>& selected);
 
 // The rows a choice made on `trackID` applies to: the selection when it holds several rows and
 // this is one of them, else this row alone.

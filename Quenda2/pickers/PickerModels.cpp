@@ -195,6 +195,15 @@ void RouteDestinationPickerModel::setQuery(const QString& query)
     emit listChanged();
 }
 
+void RouteDestinationPickerModel::setLoadingRoutes(bool loading)
+{
+    if (loading == loadingRoutes_) {
+        return;
+    }
+    loadingRoutes_ = loading;
+    emit listChanged();
+}
+
 RoutePickerSubject RouteDestinationPickerModel::subjectValue() const
 {
     switch (subject_) {
@@ -237,6 +246,9 @@ QVariantList RouteDestinationPickerModel::entries() const
 
 QString RouteDestinationPickerModel::message() const
 {
+    if (loadingRoutes_) {
+        return qs(std::string(loadingRoutesMessage));
+    }
     if (!lines().empty()) {
         return {};
     }

@@ -39,10 +39,13 @@ class RouteDestinationPickerModel : public QObject {
     Q_PROPERTY(QVariant selection READ selection WRITE setSelection NOTIFY inputsChanged)
     Q_PROPERTY(Subject subject READ subject WRITE setSubject NOTIFY inputsChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // The host is still reading the routes it offers: the pop-over says so in place of its list.
+    Q_PROPERTY(bool loadingRoutes READ loadingRoutes WRITE setLoadingRoutes NOTIFY listChanged)
     // Lines under "None": {kind: "heading" | "option", text, tag, marked, route}.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY listChanged)
     Q_PROPERTY(bool noneMarked READ noneMarked NOTIFY inputsChanged)
-    // Shown instead of the entries when there are none; empty while there are.
+    // Shown instead of the entries when there are none or while the routes load; empty while
+    // there are.
     Q_PROPERTY(QString message READ message NOTIFY listChanged)
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY inputsChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY inputsChanged)
@@ -65,6 +68,8 @@ public:
     void setSubject(Subject subject);
     QString query() const { return query_; }
     void setQuery(const QString& query);
+    bool loadingRoutes() const { return loadingRoutes_; }
+    void setLoadingRoutes(bool loading);
 
     QVariantList entries() const;
     bool noneMarked() const { return !selection_.has_value(); }
@@ -97,6 +102,7 @@ private:
     std::optional<RouteOutput> selection_;
     Subject subject_ = Route;
     QString query_;
+    bool loadingRoutes_ = false;
 };
 
 // Template tracks ({name, kind: "audio" | "aux" | "vca"}) or presets ({name, folder?}) as the route

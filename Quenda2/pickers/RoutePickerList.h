@@ -80,6 +80,7 @@ std::optional<std::string> tagOf(const RouteOutput& route, const RouteTags& tags
 std::string_view searchPlaceholder(RoutePickerSubject subject);
 std::string_view noOptionsMessage(RoutePickerSubject subject);
 inline constexpr std::string_view noMatchesMessage = "No matches";
+inline constexpr std::string_view loadingRoutesMessage = "Loading routes\u2026";
 
 // The lower-cased form the tags are keyed by (Unicode lower case, not the locale's).
 std::string lowercased(std::string_view text);

@@ -19,6 +19,7 @@ Rectangle {
     required property string conversionLabel
     required property string conversionTooltip
     required property var route
+    required property string routeTooltip
     required property string templateSelection
     required property bool isSelected
     required property string fallbackTooltip
@@ -182,6 +183,8 @@ Rectangle {
             objectName: "routePicker"
             options: card.routing.routeOptions
             selection: card.route
+            loadingRoutes: card.routing.isLoadingRoutes
+            faceToolTip: card.routeTooltip
             onPicked: route => card.routing.pickRoute(card.row, route)
             onIsPresentedChanged: if (isPresented) card.routing.notePickerOpened(card.row)
         }

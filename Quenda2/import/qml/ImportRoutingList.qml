@@ -88,6 +88,7 @@ ListView {
             conversionLabel: rowBackground.model.conversionLabel
             conversionTooltip: rowBackground.model.conversionTooltip
             route: rowBackground.model.route
+            routeTooltip: rowBackground.model.routeTooltip
             templateSelection: rowBackground.model.templateSelection
             isSelected: rowBackground.model.isSelected
             fallbackTooltip: rowBackground.model.fallbackTooltip

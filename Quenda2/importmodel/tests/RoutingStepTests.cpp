@@ -114,6 +114,24 @@ TEST(RoutingStep, WarningsNameTheCountTheFirstAndEveryItemInTheTooltip)
     EXPECT_EQ(Step::rowFallbackTooltip(model, a), std::nullopt);
 }
 
+TEST(RoutingStep, TheRouteButtonsTooltipNamesTheChosenRouteOrWhatTheButtonIsFor)
+{
+    struct Case {
+        std::optional<RouteOutput> selected;
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Pick an output or bus for this track"},
+        {output("Out 1-2"), "Out 1-2"},
+        // Pro Tools' state word is left out, as on the button.
+        {bus("Verb Send Inactive."), "Verb Send"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tooltip);
+        EXPECT_EQ(Step::routeButtonTooltip(c.selected), c.tooltip);
+    }
+}
+
 TEST(RoutingStep, AChoiceOnASelectedRowAppliesToTheWholeSelection)
 {
     ImportModelWorld world;

@@ -7,12 +7,16 @@ import Quenda.Pickers
 // One destination out of a list: a full-width button showing the choice, and below it a
 // pop-over with a search field, "None" and the options under their headings. A choice is
 // handed to the host through picked (undefined for None), which writes it; the pop-over closes.
+// While the host still reads its routes, the pop-over says so in place of the list.
 Item {
     id: picker
     property var options: []
     property var optionTags: ({})
     property var selection: undefined
     property int subject: RouteDestinationPickerModel.Route
+    property bool loadingRoutes: false
+    // Shown while the pointer rests on the button (and its pop-over is closed); none when empty.
+    property string faceToolTip: ""
     // The pop-over, made at the first opening: a table holds a picker in every row.
     property Popup popover: null
     readonly property bool isPresented: popover !== null && popover.opened
@@ -40,6 +44,7 @@ Item {
         optionTags: picker.optionTags
         selection: picker.selection
         subject: picker.subject
+        loadingRoutes: picker.loadingRoutes
     }
 
     PickerFaceButton {
@@ -50,6 +55,9 @@ Item {
         tag: pickerModel.buttonTag
         chosen: pickerModel.hasSelection
         Accessible.name: label
+        ToolTip.text: picker.faceToolTip
+        ToolTip.visible: hovered && !picker.isPresented && picker.faceToolTip.length > 0
+        ToolTip.delay: Theme.toolTipDelay
         onClicked: picker.isPresented ? picker.popover.close() : picker.open()
     }
 
@@ -89,12 +97,26 @@ Item {
                 implicitHeight: 1
                 color: Theme.separator
             }
+            Text {
+                objectName: "routePickerLoading"
+                visible: pickerModel.loadingRoutes
+                Layout.fillWidth: true
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 8
+                bottomPadding: 8
+                text: pickerModel.message
+                textFormat: Text.PlainText
+                font: Theme.bodyFont
+                color: Theme.textSecondary
+            }
             // One Tab stop: the arrow keys move between "None" (-1) and the options, Return or
             // Space chooses the line they are on. A new list (a search) starts again at "None".
             ListView {
                 id: list
                 objectName: "routePickerList"
                 property int keyLine: -1
+                visible: !pickerModel.loadingRoutes
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(180, Math.min(420, contentHeight))
                 clip: true

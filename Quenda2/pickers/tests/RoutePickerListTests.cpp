@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 namespace quenda::pickers {
 namespace {
 
@@ -175,6 +177,36 @@ TEST(RouteDestinationPickerModel, messagesPlaceholdersAndTheFaceFollowTheInputs)
     model.setSelection(routeVariant(bus("Reverb  Inactive.")));
     EXPECT_EQ(model.buttonText(), "Reverb");
     EXPECT_EQ(model.buttonTag(), "Aux");
+}
+
+TEST(RouteDestinationPickerModel, whileTheRoutesLoadTheMessageSaysSoWhateverTheOptionsAndTheSearch)
+{
+    struct Case {
+        const char* name;
+        std::vector<RouteOutput> options;
+        const char* query;
+        const char* afterLoading; // the message once the routes are read
+    };
+    const Case cases[] = {
+        {"no routes yet", {}, "", "No outputs or buses available"},
+        {"routes listed", {bus("Mix Bus"), out("Out 1-2")}, "", ""},
+        {"a search without hits", {bus("Mix Bus")}, "zzz", "No matches"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RouteDestinationPickerModel model;
+        model.setOptions(routesVariant(c.options));
+        model.setQuery(QString::fromUtf8(c.query));
+        QSignalSpy listChanged(&model, &RouteDestinationPickerModel::listChanged);
+
+        model.setLoadingRoutes(true);
+        EXPECT_EQ(model.message(), QString::fromUtf8("Loading routes\u2026"));
+        EXPECT_EQ(listChanged.count(), 1);
+
+        model.setLoadingRoutes(false);
+        EXPECT_EQ(model.message(), QString::fromUtf8(c.afterLoading));
+        EXPECT_EQ(listChanged.count(), 2);
+    }
 }
 
 TEST(RouteDestinationPickerModel, aChoiceIsTheOptionsWholeValueAndHeadingsOrNoneAreUndefined)

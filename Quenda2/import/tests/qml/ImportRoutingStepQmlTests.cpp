@@ -1,10 +1,14 @@
 // The routing step on screen: the popover searches the routes and picks for the row or for the
 // selection it is one of, a click's modifiers select rows, the row's menu changes the category, and
-// a picker opened or a pick made is reported for the guided tour.
+// a picker opened or a pick made is reported for the guided tour; the route button names its route
+// on hover, and an open popover says so while the session's routes are read again.
+#include "../../../automation/tests/FakeRouteDiscovery.h"
 #include "support/QmlFixture.h"
 
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/import/ImportRoutingPreview.h>
 #include <Quenda2/import/ImportRoutingViewModel.h>
+#include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +177,61 @@ TEST(ImportRoutingStepQml, OpeningARowsPickerAndPickingFromItAreEachReported)
         EXPECT_EQ(opened.count(), 1) << "closing the picker is no new opening";
         EXPECT_EQ(picked.count(), 1);
     }
+}
+
+TEST(ImportRoutingStepQml, TheRouteButtonsTooltipNamesTheRouteOrWhatTheButtonIsFor)
+{
+    struct Case {
+        int row;
+        const char* tooltip;
+    };
+    // Kick In goes to its category's bus; Shaker's category has no route.
+    for (const Case& c : {Case{0, "Drum Bus"}, Case{4, "Pick an output or bus for this track"}}) {
+        SCOPED_TRACE(c.tooltip);
+        RoutingFixture world("routes");
+        // The pointer comes from the track's name onto the button (a move to where the pointer
+        // already is, as an earlier test may have left it, is no move at all).
+        world.qml.hover(world.inRow(c.row, "trackName"));
+        EXPECT_TRUE(world.qml.shownPopupTexts().isEmpty());
+        world.qml.hover(QmlFixture::findIn(world.inRow(c.row, "routePicker"), "routePickerButton"));
+        EXPECT_TRUE(world.qml.waitForPopupTexts({QString::fromUtf8(c.tooltip)}))
+            << world.qml.shownPopupTexts().join(" | ").toStdString();
+    }
+}
+
+TEST(ImportRoutingStepQml, AnOpenPopoverSaysTheRoutesAreLoadingUntilTheReadEnds)
+{
+    using Gate = quenda::ProToolsRouteDiscovery::IOSetupGate;
+    // GIVEN a row's popover open on the session's routes
+    RoutingFixture world("routes");
+    QQuickItem* button = QmlFixture::findIn(world.inRow(0, "routePicker"), "routePickerButton");
+    world.qml.click(button);
+    ASSERT_TRUE(world.item("routePickerList")->isVisible());
+
+    // WHEN the routes are read again and the read waits for Pro Tools' I/O Setup
+    std::optional<Gate::Hold> hold = quenda::test::runTask(Gate::shared().hold({}));
+    quenda::test::FakeRouteDiscovery discovery;
+    discovery.catalogue.routes = {quenda::RouteOutput{"Out 1-2", quenda::RouteOutputType::output, std::nullopt},
+                                  quenda::RouteOutput{"Drum Bus", quenda::RouteOutputType::bus, std::nullopt}};
+    bool rescanned = false;
+    auto rescan = [](QCoro::Task<bool> task, bool& done) -> QCoro::Task<void> { done = co_await std::move(task); };
+    auto running = rescan(world.preview.model().rescanRoutes(discovery), rescanned);
+
+    // THEN the popover shows "Loading routes…" in place of its list, and the button takes no press
+    QQuickItem* loading = world.item("routePickerLoading");
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return loading->isVisible(); }));
+    EXPECT_EQ(loading->property("text").toString(), QString::fromUtf8("Loading routes\u2026"));
+    EXPECT_FALSE(world.item("routePickerList")->isVisible());
+    EXPECT_FALSE(button->isEnabled());
+
+    // WHEN the read ends THEN the list is back with what it read
+    hold.reset();
+    ASSERT_TRUE(QmlFixture::waitUntil([&] { return rescanned; }));
+    world.nextFrame();
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_TRUE(world.item("routePickerList")->isVisible());
+    EXPECT_NE(world.item("routePickerOption_Out 1-2"), nullptr);
+    EXPECT_TRUE(button->isEnabled());
 }
 
 } // namespace
