@@ -23,34 +23,48 @@ Item {
 
     objectName: isImport ? "importSessionView" : "organizeSessionView"
 
-    Loader {
-        objectName: "editorPageSlot"
+    // The pages change inside the screen's spring: each moves in from its own side as it fades,
+    // or only cross-fades while the content asks for fades (reduce motion, or a tour block).
+    Item {
+        id: pages
         anchors.fill: parent
-        active: screen.isEditorPage
-        sourceComponent: EditSessionView {
-            model: screen.pass.editSession
-            engine: screen.viewModel.engine
-            pointsPerSecond: screen.pointsPerSecond
-            verticalZoom: screen.verticalZoom
-            reduceMotion: screen.UiEnvironment.reduceMotion
-            bottomInset: bottomStack.height
-            hudBottomInset: navigationBar.height + 20
-            onPointsPerSecondEdited: value => screen.pointsPerSecond = value
-            onVerticalZoomEdited: value => screen.verticalZoom = value
-        }
-    }
+        clip: true
 
-    // The session-settings page: on the organise screen without its destination, the routing
-    // step's routes being those the pass reads on the way here.
-    Loader {
-        objectName: "settingsPageSlot"
-        anchors.fill: parent
-        anchors.leftMargin: 26
-        anchors.rightMargin: 26
-        anchors.topMargin: 18
-        anchors.bottomMargin: bottomStack.height
-        active: !screen.isEditorPage
-        sourceComponent: screen.viewModel.importPage !== null ? settingsPage : settingsPlaceholder
+        ImportationPageSlot {
+            objectName: "editorPageSlot"
+            anchors.fill: parent
+            viewModel: screen.viewModel
+            shown: screen.isEditorPage
+            fromLeadingEdge: true
+            content: Component {
+                EditSessionView {
+                    model: screen.pass.editSession
+                    engine: screen.viewModel.engine
+                    pointsPerSecond: screen.pointsPerSecond
+                    verticalZoom: screen.verticalZoom
+                    reduceMotion: screen.UiEnvironment.reduceMotion
+                    bottomInset: bottomStack.height
+                    hudBottomInset: navigationBar.height + 20
+                    onPointsPerSecondEdited: value => screen.pointsPerSecond = value
+                    onVerticalZoomEdited: value => screen.verticalZoom = value
+                }
+            }
+        }
+
+        // The session-settings page: on the organise screen without its destination, the routing
+        // step's routes being those the pass reads on the way here.
+        ImportationPageSlot {
+            objectName: "settingsPageSlot"
+            anchors.fill: parent
+            anchors.leftMargin: 26
+            anchors.rightMargin: 26
+            anchors.topMargin: 18
+            anchors.bottomMargin: bottomStack.height
+            viewModel: screen.viewModel
+            shown: !screen.isEditorPage
+            fromLeadingEdge: false
+            content: screen.viewModel.importPage !== null ? settingsPage : settingsPlaceholder
+        }
     }
     Component {
         id: settingsPage

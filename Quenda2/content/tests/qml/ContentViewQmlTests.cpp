@@ -169,6 +169,74 @@ TEST(ContentViewQmlTests, NextOnTheOrganiseRoadShowsTheRoutingStepWithACardPerTr
     EXPECT_EQ(contentItemNamed(page, "destinationCard"), nullptr);
 }
 
+TEST(ContentViewQmlTests, PagesMoveInFromTheirOwnSidesAsTheyFadeOrOnlyCrossFadeWithReducedMotion)
+{
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+        bool moves;
+    };
+    const Case cases[] = {{"full motion", false, true}, {"reduced motion", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the organise screen on its editor page
+        ContentViewPreview preview;
+        preview.setScreen(ContentScreen::Organize);
+        preview.setTrackNames({"Kick", "Snare"});
+        QmlFixture qml;
+        qml.environment()->setReduceMotion(c.reduceMotion);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
+        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml"))), nullptr);
+        settle(qml.window()->contentItem());
+        QQuickItem* view = qml.find("organizeSessionView");
+        QQuickItem* editorSlot = QmlFixture::findIn(view, "editorPageSlot");
+        QQuickItem* settingsSlot = QmlFixture::findIn(view, "settingsPageSlot");
+        ASSERT_TRUE(editorSlot && settingsSlot);
+        QQuickItem* editor = QmlFixture::findIn(editorSlot, "pageLoader");
+        QQuickItem* settings = QmlFixture::findIn(settingsSlot, "pageLoader");
+        EXPECT_FALSE(settingsSlot->property("active").toBool());
+
+        // WHEN Next is clicked
+        qml.click(QmlFixture::findIn(view, "bottomBarPrimaryButton"));
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return settings->opacity() > 0; }));
+
+        // THEN the settings page comes in from the trailing edge while the editor page leaves
+        // towards the leading one, both fading; with reduced motion both stay in place
+        EXPECT_TRUE(settingsSlot->property("transitioning").toBool());
+        EXPECT_TRUE(editorSlot->property("active").toBool()) << "the editor page is still leaving";
+        EXPECT_LT(settings->opacity(), 1);
+        EXPECT_LT(editor->opacity(), 1);
+        EXPECT_EQ(settings->x() > 0, c.moves) << settings->x();
+        EXPECT_EQ(editor->x() < 0, c.moves) << editor->x();
+        if (!c.moves) {
+            EXPECT_EQ(settings->x(), 0);
+            EXPECT_EQ(editor->x(), 0);
+        }
+
+        // THEN once the spring settles the settings page stands alone, in place and opaque
+        ASSERT_TRUE(QmlFixture::waitUntil([&] {
+            return !settingsSlot->property("transitioning").toBool() && !editorSlot->property("active").toBool();
+        }));
+        EXPECT_EQ(settings->x(), 0);
+        EXPECT_EQ(settings->opacity(), 1);
+
+        // WHEN the bar's back button is clicked THEN the editor comes in from the leading edge
+        QQuickItem* back = QmlFixture::findIn(view, "bottomBarBackButton");
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return back->isVisible() && back->opacity() == 1; }));
+        qml.click(back);
+        ASSERT_TRUE(QmlFixture::waitUntil([&] {
+            return editorSlot->property("active").toBool() && editor->opacity() > 0;
+        }));
+        EXPECT_EQ(editor->x() < 0, c.moves) << editor->x();
+        EXPECT_EQ(settings->x() > 0, c.moves) << settings->x();
+        ASSERT_TRUE(QmlFixture::waitUntil([&] {
+            return !editorSlot->property("transitioning").toBool() && !settingsSlot->property("active").toBool();
+        }));
+        EXPECT_EQ(editor->x(), 0);
+        EXPECT_EQ(editor->opacity(), 1);
+    }
+}
+
 TEST(ContentViewQmlTests, TheQueueButtonOpensTheQueueAndBackReturns)
 {
     ContentViewPreview preview;
