@@ -29,6 +29,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -65,17 +66,30 @@ std::vector<std::pair<QString, QString>> importConfiguration(const backendsim::t
 // The one job the queue has stored, as JSON with its keys sorted and the run's own folders (quenda's
 // home and the scratch folder, which differ from run to run) put as "$HOME" and "$SCRATCH", is the
 // golden file whole. QUENDA_UPDATE_GOLDEN=1 writes the file afresh.
-void expectStoredPayloadIsGolden(const fs::path& home, const fs::path& scratch)
+// The queue writes its store on a worker of its own after the toast has said the job is queued:
+// the store is looked at until it holds the job (each write replaces the file whole), the
+// deadline only a watchdog.
+std::vector<quenda::QueueJob> storedJobsOnceWritten(const fs::path& home)
 {
-    std::optional<fs::path> store;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
-        if (entry.path().filename() == "queue.vbin") {
-            store = entry.path();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::vector<quenda::QueueJob> jobs;
+    while (jobs.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home)) {
+            if (entry.path().filename() == "queue.vbin") {
+                jobs = quenda::QueueStore(entry.path()).load();
+            }
+        }
+        if (jobs.empty()) {
+            std::this_thread::sleep_for(20ms);
         }
     }
-    ASSERT_TRUE(store.has_value()) << "no queue store under " << home;
-    const std::vector<quenda::QueueJob> jobs = quenda::QueueStore(*store).load();
-    ASSERT_EQ(jobs.size(), 1U);
+    return jobs;
+}
+
+void expectStoredPayloadIsGolden(const fs::path& home, const fs::path& scratch)
+{
+    const std::vector<quenda::QueueJob> jobs = storedJobsOnceWritten(home);
+    ASSERT_EQ(jobs.size(), 1U) << "the queue store under " << home;
     const auto* payload = std::get_if<quenda::ImportJobPayload>(&jobs.front().kind.value);
     ASSERT_NE(payload, nullptr);
     std::string actual =
