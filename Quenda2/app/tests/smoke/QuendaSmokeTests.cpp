@@ -567,8 +567,9 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
         while (!fs::exists(revealLog) && std::chrono::steady_clock::now() < revealDeadline) {
             std::this_thread::sleep_for(20ms);
         }
+        // xdg-open is given the folder's own path.
         const QString opened = QString::fromStdString(quenda::smoke::readText(revealLog)).trimmed();
-        EXPECT_EQ(QUrl(opened).toLocalFile().toStdString(), bounced.string());
+        EXPECT_EQ(opened.toStdString(), bounced.string());
 
         // What Pro Tools bounced: the full mix of the demo's 4 s, as the export settings ask for
         // it (a 48 kHz, 24-bit stereo WAV), named as the list showed the print.
