@@ -65,6 +65,7 @@ void SavePanelModel::setFileName(const QString& name)
     }
     fileName_ = name;
     emit fileNameChanged();
+    emit canSaveChanged();
 }
 
 void SavePanelModel::setFileExtension(const QString& extension)
@@ -234,6 +235,7 @@ void SavePanelModel::list(const QString& folder)
     });
     endResetModel();
     emit folderChanged();
+    emit canSaveChanged();
 }
 
 } // namespace quenda::settingswindow

@@ -25,7 +25,7 @@ class SavePanelModel : public QAbstractListModel {
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
     // The extension every saved file carries (without the dot); files with it are listed.
     Q_PROPERTY(QString fileExtension READ fileExtension WRITE setFileExtension NOTIFY folderChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY fileNameChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     // The question asked before an existing file is replaced; empty while none is asked.
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged)
 
@@ -72,6 +72,7 @@ public:
 signals:
     void folderChanged();
     void fileNameChanged();
+    void canSaveChanged();
     void replaceQuestionChanged();
     // Once per panel: the file to write, or a cancel.
     void chosen(const QUrl& file);

@@ -599,6 +599,7 @@ TEST(SettingsWindowQml, aPresetSavedUnderATypedNameInAnotherFolderIsWrittenThere
     EXPECT_EQ(name->property("text").toString(), "Quenda Preset.vbus");
     EXPECT_EQ(w.panelFolder(), QDir(w.path("Sets")).absolutePath());
     EXPECT_EQ(w.shown("savePanelSaveButton")->property("text").toString(), "Save");
+    EXPECT_TRUE(w.shown("savePanelSaveButton")->isEnabled());
 
     // WHEN a name is typed and the panel goes up a folder THEN the name stays
     w.replaceName(name, QStringLiteral("Live Set"));
