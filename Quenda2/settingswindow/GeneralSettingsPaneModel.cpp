@@ -3,11 +3,14 @@
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/platform/LogFileSink.h>
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/SettingsText.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
 #include <SystemKit/concurrency/TaskHandle.h>
 #include <SystemKit/defaults/UserDefaults.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -75,15 +78,23 @@ QString GeneralSettingsPaneModel::folderTooltip() const
 
 QUrl GeneralSettingsPaneModel::folderDialogStart() const
 {
-    return hasFolder() ? QUrl::fromLocalFile(folderTooltip()) : QUrl();
+    if (hasFolder()) {
+        return QUrl::fromLocalFile(folderTooltip());
+    }
+    const auto remembered =
+        ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::defaultFolderSetting, defaults_);
+    return remembered ? QUrl::fromLocalFile(settingsText(remembered->string())) : QUrl();
 }
 
 void GeneralSettingsPaneModel::chooseFolder(const QUrl& folder)
 {
-    if (!folder.isLocalFile()) {
+    const QString path = chosenLocalPath(folder);
+    if (path.isEmpty()) {
         return;
     }
-    defaults_.setString(defaultFolderKey, folder.toLocalFile().toStdString());
+    defaults_.setString(defaultFolderKey, path.toStdString());
+    ui::RememberedFileDialogDirectory::store(std::filesystem::path(path.toStdString()),
+                                             ui::FilePickerLocation::defaultFolderSetting, defaults_);
     emit changed();
 }
 
@@ -104,18 +115,43 @@ QString GeneralSettingsPaneModel::proposedLogsArchiveName() const
     return logsArchiveName(QDateTime::currentSecsSinceEpoch());
 }
 
+QUrl GeneralSettingsPaneModel::logsDialogStart() const
+{
+    const auto remembered =
+        ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::logsArchive, defaults_);
+    return QUrl::fromLocalFile(remembered ? settingsText(remembered->string()) : QDir::homePath());
+}
+
+void GeneralSettingsPaneModel::failLogExport(const QString& cause)
+{
+    AppLog::general().error("Export Debug Logs failed — ", sk::log::pub(cause.toStdString()));
+    logExportFailure_ = QStringLiteral("Couldn’t export the debug logs: ") + cause;
+    emit changed();
+}
+
 void GeneralSettingsPaneModel::exportLogs(const QUrl& destination)
 {
-    if (logs_ == nullptr || !destination.isLocalFile() || exportingLogs_) {
+    if (exportingLogs_) {
         return;
     }
-    const std::filesystem::path path = destination.toLocalFile().toStdString();
     logExportFailure_.clear();
-    if (QFileInfo(destination.toLocalFile()).isDir()) {
-        logExportFailure_ = QStringLiteral("Couldn’t export the debug logs: the destination is a folder.");
-        emit changed();
+    const QString chosen = chosenLocalPath(destination);
+    if (chosen.isEmpty()) {
+        failLogExport(QStringLiteral("“") + destination.toDisplayString() +
+                      QStringLiteral("” is not a file on this computer."));
         return;
     }
+    if (QFileInfo(chosen).isDir()) {
+        failLogExport(QStringLiteral("the destination is a folder."));
+        return;
+    }
+    ui::RememberedFileDialogDirectory::store(std::filesystem::path(chosen.toStdString()),
+                                             ui::FilePickerLocation::logsArchive, defaults_);
+    if (logs_ == nullptr) {
+        failLogExport(QStringLiteral("this program keeps no log files."));
+        return;
+    }
+    const std::filesystem::path path = chosen.toStdString();
     exportingLogs_ = true;
     emit changed();
     DiagnosticsLogging* logs = logs_;

@@ -35,6 +35,8 @@ class GeneralSettingsPaneModel : public QObject {
     Q_PROPERTY(bool hasFolder READ hasFolder NOTIFY changed)
     Q_PROPERTY(QUrl folderDialogStart READ folderDialogStart NOTIFY changed)
     Q_PROPERTY(QString proposedLogsArchiveName READ proposedLogsArchiveName NOTIFY changed)
+    // Where the archive's save panel opens: the folder of the last archive, else home.
+    Q_PROPERTY(QUrl logsDialogStart READ logsDialogStart NOTIFY changed)
     Q_PROPERTY(bool exportingLogs READ exportingLogs NOTIFY changed)
     Q_PROPERTY(QString logExportFailure READ logExportFailure NOTIFY changed)
 
@@ -59,12 +61,13 @@ public:
     bool hasFolder() const;
     QUrl folderDialogStart() const;
     QString proposedLogsArchiveName() const;
+    QUrl logsDialogStart() const;
     bool exportingLogs() const { return exportingLogs_; }
     QString logExportFailure() const { return logExportFailure_; }
 
     Q_INVOKABLE void chooseFolder(const QUrl& folder);
     Q_INVOKABLE void clearFolder();
-    // A folder is refused: the archive is one file.
+    // A folder is refused: the archive is one file. A failure is logged and shown with its cause.
     Q_INVOKABLE void exportLogs(const QUrl& destination);
     Q_INVOKABLE void restoreAllSettings();
 
@@ -75,6 +78,7 @@ signals:
     void changed();
 
 private:
+    void failLogExport(const QString& cause);
     static QCoro::Task<void> runExport(QPointer<GeneralSettingsPaneModel> self, DiagnosticsLogging* logs,
                                        std::filesystem::path path);
 

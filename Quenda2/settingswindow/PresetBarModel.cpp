@@ -2,10 +2,13 @@
 
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/SettingsText.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <Quenda2/ui/SettingsSaveStatus.h>
 
 #include <analytics/signals/AnalyticsSignal.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,10 +19,12 @@ namespace quenda::settingswindow {
 
 using sk::log::pub;
 
-PresetBarModel::PresetBarModel(SettingsStore& store, const ui::SettingsSaveStatus* saveStatus, QObject* parent)
+PresetBarModel::PresetBarModel(SettingsStore& store, const ui::SettingsSaveStatus* saveStatus,
+                               sk::UserDefaults* defaults, QObject* parent)
     : QObject(parent)
     , store_(store)
     , saveStatus_(saveStatus)
+    , defaults_(defaults)
 {
     if (saveStatus_ != nullptr) {
         connect(saveStatus_, &ui::SettingsSaveStatus::changed, this, &PresetBarModel::changed);
@@ -41,6 +46,24 @@ QString PresetBarModel::menuHelp() const
         return QStringLiteral("Move these settings to or from an vPreset file.");
     }
     return QStringLiteral("Move these settings to or from an vPreset file — your settings are already saved.");
+}
+
+QUrl PresetBarModel::panelFolder() const
+{
+    const auto remembered = defaults_ != nullptr
+                                ? ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::importPreset,
+                                                                                   *defaults_)
+                                : std::nullopt;
+    return QUrl::fromLocalFile(remembered ? settingsText(remembered->string()) : QDir::homePath());
+}
+
+void PresetBarModel::rememberFolderOf(const QString& path)
+{
+    if (defaults_ != nullptr && !path.isEmpty()) {
+        ui::RememberedFileDialogDirectory::store(std::filesystem::path(path.toStdString()),
+                                                 ui::FilePickerLocation::importPreset, *defaults_);
+        emit changed();
+    }
 }
 
 void PresetBarModel::show(QString text, bool failure)
@@ -66,22 +89,33 @@ void PresetBarModel::save(const QUrl& file)
         return;
     }
     show({}, false);
-    QSaveFile out(file.toLocalFile());
-    if (!file.isLocalFile() || !out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !out.commit()) {
-        show(QStringLiteral("Couldn’t save the preset: ") + out.errorString(), true);
+    const QString path = chosenLocalPath(file);
+    if (path.isEmpty()) {
+        show(QStringLiteral("Couldn’t save the preset: “") + file.toDisplayString() +
+                 QStringLiteral("” is not a file on this computer."),
+             true);
         return;
     }
+    QSaveFile out(path);
+    const auto size = static_cast<qint64>(bytes.size());
+    if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(bytes.data()), size) != size ||
+        !out.commit()) {
+        // Qt's own text says what went wrong, not where: the folder is named with it.
+        show(QStringLiteral("Couldn’t save the preset: ") + out.errorString() + QStringLiteral(" (") +
+                 QDir::toNativeSeparators(QFileInfo(path).absolutePath()) + QStringLiteral(")."),
+             true);
+        return;
+    }
+    rememberFolderOf(path);
     analytics::postAnalyticsSignal(analytics::AnalyticsSignal::presetSaved(analytics::PresetType::importPreset));
 }
 
 void PresetBarModel::load(const QUrl& file)
 {
-    const QFileInfo info(file.toLocalFile());
+    const QFileInfo info(chosenLocalPath(file));
+    rememberFolderOf(info.filePath());
     if (info.suffix().compare(QLatin1String("ptxt"), Qt::CaseInsensitive) == 0) {
-        show(QStringLiteral("That’s a Pro Tools template, not an vPreset — load it from the “Pro Tools session "
+        show(QStringLiteral("That’s a Pro Tools template, not a vPreset — load it from the “Pro Tools session "
                             "template” row in Import & Organize."),
              true);
         return;

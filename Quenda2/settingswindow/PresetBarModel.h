@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+namespace sk {
+class UserDefaults;
+}
+
 namespace quenda {
 class SettingsStore;
 namespace ui {
@@ -28,22 +32,26 @@ class PresetBarModel : public QObject {
     // saved while they are not.
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(QString menuHelp READ menuHelp NOTIFY changed)
+    // Where both file panels open: the folder of the last preset saved or loaded, else home.
+    Q_PROPERTY(QUrl panelFolder READ panelFolder NOTIFY changed)
 
 public:
     // A preset is a few kilobytes; a file far larger is no preset and is not read whole.
     static constexpr std::uintmax_t maximumPresetBytes = 8U * 1024U * 1024U;
     static constexpr const char* defaultFileName = "Quenda Preset.vbus";
 
-    // `saveStatus` null: the settings always reach the disk.
+    // `saveStatus` null: the settings always reach the disk. `defaults` null: no folder is
+    // remembered.
     explicit PresetBarModel(SettingsStore& store, const ui::SettingsSaveStatus* saveStatus = nullptr,
-                            QObject* parent = nullptr);
+                            sk::UserDefaults* defaults = nullptr, QObject* parent = nullptr);
 
     QString message() const { return message_; }
     bool messageIsFailure() const { return failure_; }
     QString caption() const;
     QString menuHelp() const;
+    QUrl panelFolder() const;
 
-    // Writes the settings as a preset file.
+    // Writes the settings as a preset file; a failure names its cause.
     Q_INVOKABLE void save(const QUrl& file);
     Q_INVOKABLE void load(const QUrl& file);
     Q_INVOKABLE void panelFailed(const QString& description);
@@ -53,9 +61,11 @@ signals:
 
 private:
     void show(QString text, bool failure);
+    void rememberFolderOf(const QString& path);
 
     SettingsStore& store_;
     const ui::SettingsSaveStatus* saveStatus_;
+    sk::UserDefaults* defaults_;
     QString message_;
     bool failure_ = false;
 };

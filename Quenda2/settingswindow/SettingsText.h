@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <set>
 #include <string>
@@ -23,6 +25,19 @@ inline std::set<std::string> settingsIdSet(const QStringList& ids)
         out.insert(id.toStdString());
     }
     return out;
+}
+
+// A panel's chosen location as a local path: a file address, or an address without a scheme that
+// holds an absolute path (Qt's own dialogs hand a typed name back so); empty for anything else.
+inline QString chosenLocalPath(const QUrl& location)
+{
+    if (location.isLocalFile()) {
+        return location.toLocalFile();
+    }
+    if (location.scheme().isEmpty() && QDir::isAbsolutePath(location.path())) {
+        return location.path();
+    }
+    return {};
 }
 
 } // namespace quenda::settingswindow

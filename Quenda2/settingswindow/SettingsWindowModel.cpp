@@ -102,7 +102,7 @@ void SettingsWindowModel::configure(SettingsWindowServices services)
         services_.settings, SettingsStoreOptions{services_.sleeper, {}, services_.saveWhenApplicationQuits});
     connect(store_.get(), &SettingsStore::importDefaultsChanged, this, &SettingsWindowModel::changed);
     saveStatus_ = std::make_unique<ui::SettingsSaveStatus>(services_.defaults);
-    presetBar_ = std::make_unique<PresetBarModel>(*store_, saveStatus_.get());
+    presetBar_ = std::make_unique<PresetBarModel>(*store_, saveStatus_.get(), services_.defaults);
     colourPalette_ = std::make_unique<pickers::ColourPalette>(services_.defaults, nullptr);
     if (services_.defaults != nullptr) {
         generalPane_ = std::make_unique<GeneralSettingsPaneModel>(

@@ -126,9 +126,12 @@ ScrollView {
     }
     SettingsFileDialog {
         id: logsDialog
+        objectName: "logsSaveDialog"
         saving: true
         acceptLabel: "Export"
-        nameFilters: ["Zip archives (*.zip)"]
+        currentFolder: pane.model.logsDialogStart
+        suggestedName: pane.model.proposedLogsArchiveName
+        fileExtension: "zip"
         onChosen: location => pane.model.exportLogs(location)
     }
     SettingsConfirmation {

@@ -108,6 +108,7 @@ Rectangle {
 
     SettingsFileDialog {
         id: loadDialog
+        currentFolder: bar.model.panelFolder
         nameFilters: ["vPresets (*.vbus *.velto *.json)", "All files (*)"]
         onChosen: location => bar.model.load(location)
     }
@@ -115,8 +116,9 @@ Rectangle {
         id: saveDialog
         objectName: "presetSaveDialog"
         saving: true
+        currentFolder: bar.model.panelFolder
         suggestedName: "Quenda Preset.vbus"
-        nameFilters: ["vPresets (*.vbus)"]
+        fileExtension: "vbus"
         onChosen: location => bar.model.save(location)
     }
 }

@@ -4,6 +4,7 @@
 #include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -45,6 +46,54 @@ TEST(PresetBarModel, aSavedPresetLoadsBackWithItsSummary)
     EXPECT_EQ(w.model.store()->exportCategorySourceMode(), ExportCategorySourceMode::folders);
 }
 
+// Qt's own dialogs hand a typed name back as an address without a scheme; the bar saves there all
+// the same, and both of its panels open next in the folder of the preset saved or loaded last.
+TEST(PresetBarModel, aPresetIsSavedWhereThePanelSaysAndBothPanelsOpenThereNext)
+{
+    PresetWorld w;
+    EXPECT_EQ(w.bar().panelFolder(), QUrl::fromLocalFile(QDir::homePath()));
+    QDir(w.folder.path()).mkdir("Saved");
+    QDir(w.folder.path()).mkdir("Loaded");
+
+    const QString typed = w.folder.filePath("Saved/Live Set.vbus");
+    for (const QUrl& chosen : {QUrl(typed), QUrl::fromLocalFile(typed)}) {
+        SCOPED_TRACE(chosen.toString().toStdString());
+        QFile::remove(typed);
+        w.bar().save(chosen);
+        EXPECT_TRUE(w.bar().message().isEmpty());
+        EXPECT_TRUE(QFile::exists(typed));
+        EXPECT_EQ(w.bar().panelFolder(), QUrl::fromLocalFile(w.folder.filePath("Saved")));
+    }
+
+    w.write("Loaded/Band.ptxt", "template");
+    w.bar().load(w.file("Loaded/Band.ptxt"));
+    EXPECT_EQ(w.bar().panelFolder(), QUrl::fromLocalFile(w.folder.filePath("Loaded")));
+}
+
+TEST(PresetBarModel, aFailedSaveNamesItsCause)
+{
+    struct Case {
+        QUrl chosen;
+        QString cause;
+    };
+    PresetWorld w;
+    const QString missing = w.folder.filePath("Gone");
+    const std::vector<Case> cases{
+        {QUrl::fromLocalFile(missing + "/Live Set.vbus"), " (" + missing + ")."},
+        {QUrl(QStringLiteral("https://example.com/Live Set.vbus")),
+         "“https://example.com/Live Set.vbus” is not a file on this computer."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toString().toStdString());
+        w.bar().save(c.chosen);
+        EXPECT_TRUE(w.bar().messageIsFailure());
+        EXPECT_TRUE(w.bar().message().startsWith(QStringLiteral("Couldn’t save the preset: ")));
+        EXPECT_TRUE(w.bar().message().endsWith(c.cause)) << w.bar().message().toStdString();
+        EXPECT_FALSE(w.bar().message().contains(QStringLiteral("Unknown error")));
+        EXPECT_EQ(w.bar().panelFolder(), QUrl::fromLocalFile(QDir::homePath()));
+    }
+}
+
 TEST(PresetBarModel, refusalsLeaveTheSettingsAsTheyWere)
 {
     struct Case {
@@ -54,7 +103,7 @@ TEST(PresetBarModel, refusalsLeaveTheSettingsAsTheyWere)
     };
     const std::vector<Case> cases{
         {"Band.PTXT", "{}",
-         "That’s a Pro Tools template, not an vPreset — load it from the “Pro Tools session template” row in Import "
+         "That’s a Pro Tools template, not a vPreset — load it from the “Pro Tools session template” row in Import "
          "& Organize."},
         {"notes.json", "not a preset", "Couldn’t load the preset: Unrecognised preset file (neither .vbus nor .velto)."},
         {"huge.vbus", std::string(PresetBarModel::maximumPresetBytes + 1, ' '),

@@ -12,14 +12,17 @@
 #include <Quenda2/ui/Theme.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
+#include <SystemKit/logging/Logger.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace quenda::test {
@@ -350,6 +353,37 @@ TEST(SettingsWindowModel, aFailedLogExportIsToldUnderDiagnostics)
     w.session.time.runUntilIdle();
     EXPECT_TRUE(pane.logExportFailure().isEmpty());
     EXPECT_EQ(w.logs.exported.size(), 1U);
+}
+
+// Qt's own dialogs hand a typed name back as an address without a scheme: the archive is written
+// there all the same, and the panel opens in that folder next time.
+TEST(SettingsWindowModel, theLogArchiveIsWrittenWhereThePanelSaysAndItsFolderIsRemembered)
+{
+    WindowWorld w;
+    settingswindow::GeneralSettingsPaneModel& pane = *w.model.generalPane();
+    EXPECT_EQ(pane.logsDialogStart(), QUrl::fromLocalFile(QDir::homePath()));
+    QTemporaryDir folder;
+    const QString typed = folder.filePath(QStringLiteral("quenda-logs.zip"));
+    pane.exportLogs(QUrl(typed));
+    w.session.time.runUntilIdle();
+    EXPECT_EQ(w.logs.exported, std::vector<std::filesystem::path>{typed.toStdString()});
+    EXPECT_TRUE(pane.logExportFailure().isEmpty());
+    EXPECT_EQ(pane.logsDialogStart(), QUrl::fromLocalFile(folder.path()));
+}
+
+TEST(SettingsWindowModel, aLogArchiveThatCannotBeWrittenIsShownAndLoggedWithItsCause)
+{
+    WindowWorld w;
+    settingswindow::GeneralSettingsPaneModel& pane = *w.model.generalPane();
+    sk::log::ScopedCapture capture;
+    pane.exportLogs(QUrl(QStringLiteral("https://example.com/logs.zip")));
+    EXPECT_EQ(pane.logExportFailure(),
+              "Couldn’t export the debug logs: “https://example.com/logs.zip” is not a file on this computer.");
+    EXPECT_TRUE(w.logs.exported.empty());
+    const auto lines = capture.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Export Debug Logs failed — “https://example.com/logs.zip” is not a file on this computer."),
+              lines.end());
 }
 
 TEST(SettingsWindowModel, aboutReadsAndWritesTheUpdatersOwnFlag)

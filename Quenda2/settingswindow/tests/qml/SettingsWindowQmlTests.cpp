@@ -4,6 +4,7 @@
 #include "tests/support/EventLoopWait.h"
 
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
 #include <Quenda2/signin/LinkOpener.h>
 
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -534,20 +539,111 @@ TEST(SettingsWindowQml, anEditorShortcutEqualToItsDefaultStillCountsAsTheUsersOw
     EXPECT_FALSE(pane.showsResetAllEditorShortcuts());
 }
 
-TEST(SettingsWindowQml, savingAPresetProposesTheDefaultFileNameUnderASaveButton)
+// The save panels of the preset bar and the General pane, driven as a user does: they open in the
+// folder used last with the proposed name, a typed name is kept while the panel moves to another
+// folder, Return saves there and Escape cancels.
+struct SavePanelQml : WindowQml {
+    QTemporaryDir folder;
+
+    QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    QQuickItem* shown(const char* name) const
+    {
+        QQuickItem* item = nullptr;
+        QmlFixture::waitUntil([&] {
+            item = QmlFixture::findIn(qml.window()->contentItem(), QString::fromLatin1(name));
+            return item != nullptr && item->isVisible();
+        });
+        return item;
+    }
+    bool panelGone() const
+    {
+        return QmlFixture::waitUntil(
+            [&] { return QmlFixture::findIn(qml.window()->contentItem(), QStringLiteral("savePanelName")) == nullptr; });
+    }
+    // The folder the open panel shows: the last crumb of its path bar.
+    QString panelFolder() const
+    {
+        QQuickItem* crumbs = shown("savePanelCrumbs");
+        return crumbs != nullptr ? crumbs->property("model").toList().constLast().toMap().value("path").toString() : QString();
+    }
+    QQuickItem* openPresetSavePanel()
+    {
+        qml.click(qml.find(QStringLiteral("presetMenuButton")));
+        QQuickItem* item = shown("presetSaveItem");
+        if (item == nullptr) {
+            return nullptr;
+        }
+        qml.click(item);
+        return shown("savePanelName");
+    }
+    void replaceName(QQuickItem* field, const QString& name)
+    {
+        qml.click(field);
+        qml.keyClick(Qt::Key_A, Qt::ControlModifier);
+        qml.typeText(name);
+    }
+};
+
+TEST(SettingsWindowQml, aPresetSavedUnderATypedNameInAnotherFolderIsWrittenThere)
 {
-    // Qt's own dialog is not opened: it keeps the icon pictures of its rows past its end.
-    WindowQml w;
+    // GIVEN presets last saved in Sets, inside the test's folder
+    SavePanelQml w;
+    QDir(w.folder.path()).mkdir(QStringLiteral("Sets"));
+    ui::RememberedFileDialogDirectory::store(std::filesystem::path(w.path("Sets/Old.vbus").toStdString()),
+                                             ui::FilePickerLocation::importPreset, *w.defaults);
     ASSERT_NE(w.load(), nullptr);
-    w.qml.click(w.sidebarRow("export"));
-    QQuickItem* save = QmlFixture::findIn(w.qml.root(), "presetSaveDialog");
-    ASSERT_NE(save, nullptr);
-    QVariant proposed;
-    QMetaObject::invokeMethod(save, "suggestedFile", Q_RETURN_ARG(QVariant, proposed),
-                              Q_ARG(QVariant, QUrl(QStringLiteral("file:///home/ada/Presets"))));
-    EXPECT_EQ(proposed.toString(), "file:///home/ada/Presets/Quenda%20Preset.vbus");
-    EXPECT_EQ(save->property("acceptText").toString(), "Save");
-    EXPECT_FALSE(save->property("active").toBool());
+
+    // WHEN Save to File… is chosen THEN the panel opens there with the default name under Save
+    QQuickItem* name = w.openPresetSavePanel();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), "Quenda Preset.vbus");
+    EXPECT_EQ(w.panelFolder(), QDir(w.path("Sets")).absolutePath());
+    EXPECT_EQ(w.shown("savePanelSaveButton")->property("text").toString(), "Save");
+    EXPECT_TRUE(w.shown("savePanelSaveButton")->isEnabled());
+
+    // WHEN a name is typed and the panel goes up a folder THEN the name stays
+    w.replaceName(name, QStringLiteral("Live Set"));
+    w.qml.click(w.shown("savePanelUpButton"));
+    EXPECT_EQ(w.panelFolder(), QDir(w.folder.path()).absolutePath());
+    EXPECT_EQ(name->property("text").toString(), "Live Set");
+
+    // WHEN Return is pressed in the name field THEN the preset is written there and the panel closes
+    w.qml.focus(name);
+    w.qml.keyClick(Qt::Key_Return);
+    ASSERT_TRUE(w.panelGone());
+    EXPECT_TRUE(QFile::exists(w.path("Live Set.vbus")));
+    EXPECT_TRUE(w.model.presetBar()->message().isEmpty());
+
+    // WHEN the panel opens again THEN it is in that folder, and Escape writes nothing
+    name = w.openPresetSavePanel();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(w.panelFolder(), QDir(w.folder.path()).absolutePath());
+    w.replaceName(name, QStringLiteral("Cancelled"));
+    w.qml.keyClick(Qt::Key_Escape);
+    ASSERT_TRUE(w.panelGone());
+    EXPECT_FALSE(QFile::exists(w.path("Cancelled.vbus")));
+}
+
+TEST(SettingsWindowQml, theDebugLogsAreExportedUnderTheNameTypedInThePanel)
+{
+    SavePanelQml w;
+    ui::RememberedFileDialogDirectory::store(std::filesystem::path(w.path("old.zip").toStdString()),
+                                             ui::FilePickerLocation::logsArchive, *w.defaults);
+    ASSERT_NE(w.load(), nullptr);
+    w.qml.click(w.sidebarRow("general"));
+    w.clickShown(QStringLiteral("exportLogsButton"));
+    QQuickItem* name = w.shown("savePanelName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), w.model.generalPane()->proposedLogsArchiveName());
+    EXPECT_EQ(w.panelFolder(), QDir(w.folder.path()).absolutePath());
+    EXPECT_EQ(w.shown("savePanelSaveButton")->property("text").toString(), "Export");
+
+    w.replaceName(name, QStringLiteral("quenda-logs"));
+    w.qml.keyClick(Qt::Key_Return);
+    ASSERT_TRUE(w.panelGone());
+    w.session.time.runUntilIdle();
+    EXPECT_EQ(w.logs.exported, std::vector<std::filesystem::path>{w.path("quenda-logs.zip").toStdString()});
+    EXPECT_FALSE(w.qml.find(QStringLiteral("logExportFailure"))->isVisible());
 }
 
 TEST(SettingsWindowQml, aRefusedWriteShowsOverThePanesUntilTryAgainWritesIt)

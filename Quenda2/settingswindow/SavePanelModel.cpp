@@ -1,0 +1,241 @@
+#include <Quenda2/settingswindow/SavePanelModel.h>
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace quenda::settingswindow {
+
+SavePanelModel::SavePanelModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int SavePanelModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+QVariant SavePanelModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
+        return {};
+    }
+    const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case FileNameRole:
+        return entry.name;
+    case FilePathRole:
+        return entry.path;
+    case IsFolderRole:
+        return entry.isFolder;
+    case SymbolRole:
+        return entry.isFolder ? QStringLiteral("folder") : QStringLiteral("doc");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SavePanelModel::roleNames() const
+{
+    return {{FileNameRole, "fileName"}, {FilePathRole, "filePath"}, {IsFolderRole, "isFolder"}, {SymbolRole, "symbol"}};
+}
+
+QVariantList SavePanelModel::crumbs() const
+{
+    QVariantList out;
+    QDir dir(folder_);
+    QStringList paths;
+    while (true) {
+        paths.prepend(dir.absolutePath());
+        if (!dir.cdUp()) {
+            break;
+        }
+    }
+    for (const QString& path : paths) {
+        const QString name = QDir(path).isRoot() ? path : QFileInfo(path).fileName();
+        out.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("path"), path}});
+    }
+    return out;
+}
+
+void SavePanelModel::setFileName(const QString& name)
+{
+    if (name == fileName_) {
+        return;
+    }
+    fileName_ = name;
+    emit fileNameChanged();
+    emit canSaveChanged();
+}
+
+void SavePanelModel::setFileExtension(const QString& extension)
+{
+    if (extension == extension_) {
+        return;
+    }
+    extension_ = extension;
+    if (!folder_.isEmpty()) {
+        list(folder_);
+    }
+}
+
+bool SavePanelModel::canSave() const
+{
+    const QString name = fileName_.trimmed();
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !folder_.isEmpty();
+}
+
+QString SavePanelModel::targetPath() const
+{
+    if (!canSave()) {
+        return {};
+    }
+    QString name = fileName_.trimmed();
+    if (!extension_.isEmpty() && QFileInfo(name).suffix().compare(extension_, Qt::CaseInsensitive) != 0) {
+        name += QLatin1Char('.') + extension_;
+    }
+    return QDir(folder_).filePath(name);
+}
+
+void SavePanelModel::begin(const QUrl& folder, const QString& name)
+{
+    answered_ = false;
+    setReplaceQuestion({});
+    setFileName(name);
+    const QString requested = folder.isLocalFile() ? folder.toLocalFile() : QString();
+    list(!requested.isEmpty() && QFileInfo(requested).isDir() ? requested : QDir::homePath());
+}
+
+void SavePanelModel::enterFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir()) {
+        list(path);
+    }
+}
+
+void SavePanelModel::goUp()
+{
+    QDir dir(folder_);
+    if (dir.cdUp()) {
+        list(dir.absolutePath());
+    }
+}
+
+void SavePanelModel::clickRow(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    const Entry& entry = entries_[static_cast<std::size_t>(row)];
+    if (!entry.isFolder) {
+        setFileName(entry.name);
+    }
+}
+
+void SavePanelModel::activateRow(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    const Entry entry = entries_[static_cast<std::size_t>(row)];
+    if (entry.isFolder) {
+        list(entry.path);
+        return;
+    }
+    setFileName(entry.name);
+    save();
+}
+
+void SavePanelModel::save()
+{
+    const QString path = targetPath();
+    if (path.isEmpty() || answered_) {
+        return;
+    }
+    const QString typed = QDir(folder_).filePath(fileName_.trimmed());
+    if (QFileInfo(typed).isDir()) {
+        // The name of a folder here: the panel goes into it, as a double click would.
+        setFileName(QString());
+        list(typed);
+        return;
+    }
+    const QFileInfo target(path);
+    if (target.exists()) {
+        setReplaceQuestion(QStringLiteral("“%1” already exists. Do you want to replace it?").arg(target.fileName()));
+        return;
+    }
+    choose(path);
+}
+
+void SavePanelModel::confirmReplace()
+{
+    const QString path = targetPath();
+    setReplaceQuestion({});
+    if (!path.isEmpty()) {
+        choose(path);
+    }
+}
+
+void SavePanelModel::cancelReplace()
+{
+    setReplaceQuestion({});
+}
+
+void SavePanelModel::cancel()
+{
+    if (answered_) {
+        return;
+    }
+    answered_ = true;
+    emit cancelled();
+}
+
+void SavePanelModel::choose(const QString& path)
+{
+    if (answered_) {
+        return;
+    }
+    answered_ = true;
+    emit chosen(QUrl::fromLocalFile(path));
+}
+
+void SavePanelModel::setReplaceQuestion(const QString& question)
+{
+    if (question == replaceQuestion_) {
+        return;
+    }
+    replaceQuestion_ = question;
+    emit replaceQuestionChanged();
+}
+
+void SavePanelModel::list(const QString& folder)
+{
+    beginResetModel();
+    folder_ = QDir(folder).absolutePath();
+    entries_.clear();
+    const QFileInfoList infos =
+        QDir(folder_).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& info : infos) {
+        const bool isFolder = info.isDir();
+        if (!isFolder && !extension_.isEmpty() && info.suffix().compare(extension_, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        entries_.push_back({info.fileName(), info.absoluteFilePath(), isFolder});
+    }
+    // Folders first, then the files, each in the file manager's order.
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+        if (a.isFolder != b.isFolder) {
+            return a.isFolder;
+        }
+        return collator.compare(a.name, b.name) < 0;
+    });
+    endResetModel();
+    emit folderChanged();
+    emit canSaveChanged();
+}
+
+} // namespace quenda::settingswindow

@@ -1,0 +1,145 @@
+// The settings window's save panel: the folder it opens on, what it lists, the file a typed
+// name becomes, and that it answers once.
+#include <Quenda2/settingswindow/SavePanelModel.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quenda::test {
+namespace {
+
+using settingswindow::SavePanelModel;
+
+// A folder holding a subfolder, a preset, an older preset in upper case and a text file.
+struct PanelWorld {
+    QTemporaryDir folder;
+    SavePanelModel panel;
+    QSignalSpy chosen{&panel, &SavePanelModel::chosen};
+    QSignalSpy cancelled{&panel, &SavePanelModel::cancelled};
+
+    PanelWorld()
+    {
+        QDir(folder.path()).mkdir(QStringLiteral("Mixes"));
+        for (const char* name : {"Band.vbus", "OLD.VBUS", "notes.txt"}) {
+            QFile(folder.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        }
+        panel.setFileExtension(QStringLiteral("vbus"));
+        panel.begin(QUrl::fromLocalFile(folder.path()), QStringLiteral("Quenda Preset.vbus"));
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int row = 0; row < panel.rowCount(); ++row) {
+            out << panel.data(panel.index(row), SavePanelModel::FileNameRole).toString();
+        }
+        return out;
+    }
+    QString path(const QString& name) const { return QDir(folder.path()).filePath(name); }
+    QString chosenPath() const
+    {
+        return chosen.isEmpty() ? QString() : chosen.constFirst().constFirst().toUrl().toLocalFile();
+    }
+};
+
+TEST(SavePanelModel, opensOnTheFolderItIsGivenListingFoldersAndFilesOfItsKind)
+{
+    PanelWorld w;
+    EXPECT_EQ(w.panel.folder(), QDir(w.folder.path()).absolutePath());
+    EXPECT_EQ(w.panel.fileName(), "Quenda Preset.vbus");
+    EXPECT_EQ(w.rows(), (QStringList{"Mixes", "Band.vbus", "OLD.VBUS"}));
+    EXPECT_EQ(w.panel.crumbs().constLast().toMap().value("path").toString(), w.panel.folder());
+    EXPECT_EQ(w.panel.crumbs().constFirst().toMap().value("name").toString(), "/");
+
+    // A folder that is gone, or none at all, opens the home folder.
+    for (const QUrl& start : {QUrl::fromLocalFile(w.path("Gone")), QUrl()}) {
+        w.panel.begin(start, QStringLiteral("x"));
+        EXPECT_EQ(w.panel.folder(), QDir::homePath());
+    }
+}
+
+TEST(SavePanelModel, aTypedNameBecomesAFileOfThePanelsKindInTheFolderShown)
+{
+    struct Case {
+        const char* typed;
+        const char* file; // empty: the name cannot be saved
+    };
+    const std::vector<Case> cases{
+        {"My Preset", "My Preset.vbus"}, {"My Preset.vbus", "My Preset.vbus"}, {"Loud.VBUS", "Loud.VBUS"},
+        {"mix.json", "mix.json.vbus"},  {"  Spaced  ", "Spaced.vbus"},        {"", ""},
+        {"   ", ""},                     {"a/b", ""},                          {"..", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        PanelWorld w;
+        w.panel.setFileName(QString::fromUtf8(c.typed));
+        const QString file = QString::fromUtf8(c.file);
+        EXPECT_EQ(w.panel.canSave(), !file.isEmpty());
+        EXPECT_EQ(w.panel.targetPath(), file.isEmpty() ? QString() : w.path(file));
+        w.panel.save();
+        EXPECT_EQ(w.chosenPath(), file.isEmpty() ? QString() : w.path(file));
+    }
+}
+
+TEST(SavePanelModel, goingIntoAnotherFolderKeepsTheTypedNameAndSavesThere)
+{
+    PanelWorld w;
+    w.panel.setFileName(QStringLiteral("Live Set"));
+    w.panel.activateRow(0); // Mixes
+    EXPECT_EQ(w.panel.folder(), QDir(w.path("Mixes")).absolutePath());
+    EXPECT_EQ(w.panel.fileName(), "Live Set");
+    EXPECT_TRUE(w.rows().isEmpty());
+    w.panel.goUp();
+    EXPECT_EQ(w.panel.folder(), QDir(w.folder.path()).absolutePath());
+    w.panel.enterFolder(w.path("Mixes"));
+    w.panel.save();
+    EXPECT_EQ(w.chosenPath(), QDir(w.path("Mixes")).filePath("Live Set.vbus"));
+
+    // The name of a folder here, typed and saved, goes into that folder.
+    PanelWorld typed;
+    typed.panel.setFileName(QStringLiteral("Mixes"));
+    typed.panel.save();
+    EXPECT_EQ(typed.panel.folder(), QDir(typed.path("Mixes")).absolutePath());
+    EXPECT_TRUE(typed.chosen.isEmpty());
+}
+
+TEST(SavePanelModel, anExistingFileIsReplacedOnlyAfterTheQuestion)
+{
+    PanelWorld w;
+    w.panel.clickRow(1);
+    EXPECT_EQ(w.panel.fileName(), "Band.vbus");
+    w.panel.save();
+    EXPECT_EQ(w.panel.replaceQuestion(), "“Band.vbus” already exists. Do you want to replace it?");
+    EXPECT_TRUE(w.chosen.isEmpty());
+    w.panel.cancelReplace();
+    EXPECT_TRUE(w.panel.replaceQuestion().isEmpty());
+    EXPECT_TRUE(w.chosen.isEmpty());
+
+    w.panel.activateRow(1); // a double click on the file asks too
+    EXPECT_FALSE(w.panel.replaceQuestion().isEmpty());
+    w.panel.confirmReplace();
+    EXPECT_EQ(w.chosenPath(), w.path("Band.vbus"));
+}
+
+TEST(SavePanelModel, thePanelAnswersOnce)
+{
+    PanelWorld w;
+    w.panel.save();
+    w.panel.cancel();
+    w.panel.save();
+    EXPECT_EQ(w.chosen.count(), 1);
+    EXPECT_EQ(w.cancelled.count(), 0);
+
+    PanelWorld cancelling;
+    cancelling.panel.cancel();
+    cancelling.panel.save();
+    cancelling.panel.cancel();
+    EXPECT_EQ(cancelling.chosen.count(), 0);
+    EXPECT_EQ(cancelling.cancelled.count(), 1);
+}
+
+} // namespace
+} // namespace quenda::test
