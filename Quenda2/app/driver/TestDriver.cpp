@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -471,8 +472,7 @@ private:
                 fail(id, "no such key or modifier, or not an item or window");
                 return;
             }
-            pressKeyAsTheDesktopDoes(window, key, *modifiers);
-            reply(id, {});
+            pressWhenActive(id, window, key, *modifiers);
         } else if (op == "scrollTo") {
             scrollTo(id, object);
         } else if (op == "read") {
@@ -705,6 +705,41 @@ private:
             return item->window();
         }
         return qobject_cast<QQuickWindow*>(object);
+    }
+
+    // The desktop gives keys to the active window only, and a window's shortcuts match only
+    // there: a window that is not active is asked to become so (as a person's click on it would)
+    // and the key is pressed once the desktop has made it active.
+    void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers)
+    {
+        if (QGuiApplication::focusWindow() == window) {
+            pressKeyAsTheDesktopDoes(window, key, modifiers);
+            reply(id, {});
+            return;
+        }
+        auto* waiting = new QObject(this);
+        const QPointer<QQuickWindow> target(window);
+        const auto done = std::make_shared<bool>(false);
+        const auto press = [this, id, target, key, modifiers, waiting, done] {
+            if (*done) {
+                return;
+            }
+            *done = true;
+            waiting->deleteLater();
+            if (target == nullptr || QGuiApplication::focusWindow() != target) {
+                fail(id, "the window did not become active");
+                return;
+            }
+            pressKeyAsTheDesktopDoes(target, key, modifiers);
+            reply(id, {});
+        };
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, waiting, [press, target](QWindow* now) {
+            if (now != nullptr && now == target) {
+                press();
+            }
+        });
+        QTimer::singleShot(10000, waiting, press);
+        window->requestActivate();
     }
 
     // A key pressed and released as the desktop delivers it, through the window system's way in:
