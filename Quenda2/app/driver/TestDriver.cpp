@@ -20,12 +20,15 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <list>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -180,21 +183,40 @@ bool equalsJson(const QVariant& value, const json& expected)
     return false;
 }
 
+// A key's name: "Return", "Tab", "Escape", "Backspace", "Delete", "Space", the arrows "Up",
+// "Down", "Left", "Right", or one letter or digit ("Z", "A", "7").
 int qtKeyOf(const std::string& name)
 {
-    if (name == "Return") {
-        return Qt::Key_Return;
+    static const std::pair<const char*, int> named[] = {
+        {"Return", Qt::Key_Return}, {"Tab", Qt::Key_Tab},     {"Escape", Qt::Key_Escape}, {"Backspace", Qt::Key_Backspace},
+        {"Delete", Qt::Key_Delete}, {"Space", Qt::Key_Space}, {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+        {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+    };
+    for (const auto& [text, key] : named) {
+        if (name == text) {
+            return key;
+        }
     }
-    if (name == "Tab") {
-        return Qt::Key_Tab;
-    }
-    if (name == "Escape") {
-        return Qt::Key_Escape;
-    }
-    if (name == "Backspace") {
-        return Qt::Key_Backspace;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])) != 0) {
+        return std::toupper(static_cast<unsigned char>(name[0]));
     }
     return 0;
+}
+
+// The text a key types with these keys held: none for the named keys or with Ctrl, Alt or Meta.
+QString keyText(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        return {};
+    }
+    if (key == Qt::Key_Space) {
+        return QStringLiteral(" ");
+    }
+    if (key < 0x80 && std::isalnum(key) != 0) {
+        const QChar character(key);
+        return (modifiers & Qt::ShiftModifier) != 0 ? QString(character) : QString(character.toLower());
+    }
+    return {};
 }
 
 // A click's "button": "left" (the default) or "right".
@@ -443,14 +465,14 @@ private:
             type(id, object, QString::fromStdString(request.value("text", std::string())));
         } else if (op == "key") {
             const int key = qtKeyOf(request.value("key", std::string()));
-            auto* item = qobject_cast<QQuickItem*>(object);
-            if (key == 0 || item == nullptr) {
-                fail(id, "no such key, or not an item");
+            const std::optional<Qt::KeyboardModifiers> modifiers =
+                modifiersOf(request.value("modifiers", json::array()));
+            QQuickWindow* window = keyWindow(object);
+            if (key == 0 || !modifiers || window == nullptr) {
+                fail(id, "no such key or modifier, or not an item or window");
                 return;
             }
-            item->forceActiveFocus();
-            pressKey(item, key, {});
-            reply(id, {});
+            pressWhenActive(id, window, key, *modifiers);
         } else if (op == "scrollTo") {
             scrollTo(id, object);
         } else if (op == "read") {
@@ -661,17 +683,74 @@ private:
     void type(const json& id, QObject* object, const QString& text)
     {
         auto* item = qobject_cast<QQuickItem*>(object);
-        if (item == nullptr) {
-            fail(id, "not an item");
+        QQuickWindow* window = keyWindow(object);
+        if (window == nullptr) {
+            fail(id, "not an item or window");
             return;
         }
-        item->forceActiveFocus();
         for (const QChar character : text) {
             const char16_t unit = character.toUpper().unicode();
             const int key = unit < 0x80 ? int(unit) : int(Qt::Key_unknown);
-            pressKey(item, key, QString(character));
+            pressKey(item != nullptr ? item : window->contentItem(), key, QString(character));
         }
         reply(id, {});
+    }
+
+    // The window a key request types into: an item's, focused first, or a window named itself,
+    // whose keys go where its focus already is (a person typing on after a field moved the focus).
+    static QQuickWindow* keyWindow(QObject* object)
+    {
+        if (auto* item = qobject_cast<QQuickItem*>(object); item != nullptr && item->window() != nullptr) {
+            item->forceActiveFocus();
+            return item->window();
+        }
+        return qobject_cast<QQuickWindow*>(object);
+    }
+
+    // The desktop gives keys to the active window only, and a window's shortcuts match only
+    // there: a window that is not active is asked to become so (as a person's click on it would)
+    // and the key is pressed once the desktop has made it active.
+    void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers)
+    {
+        if (QGuiApplication::focusWindow() == window) {
+            pressKeyAsTheDesktopDoes(window, key, modifiers);
+            reply(id, {});
+            return;
+        }
+        auto* waiting = new QObject(this);
+        const QPointer<QQuickWindow> target(window);
+        const auto done = std::make_shared<bool>(false);
+        const auto press = [this, id, target, key, modifiers, waiting, done] {
+            if (*done) {
+                return;
+            }
+            *done = true;
+            waiting->deleteLater();
+            if (target == nullptr || QGuiApplication::focusWindow() != target) {
+                fail(id, "the window did not become active");
+                return;
+            }
+            pressKeyAsTheDesktopDoes(target, key, modifiers);
+            reply(id, {});
+        };
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, waiting, [press, target](QWindow* now) {
+            if (now != nullptr && now == target) {
+                press();
+            }
+        });
+        QTimer::singleShot(10000, waiting, press);
+        window->requestActivate();
+    }
+
+    // A key pressed and released as the desktop delivers it, through the window system's way in:
+    // the window's shortcuts (the menus' Ctrl+Z) see it before the item with the focus does.
+    static void pressKeyAsTheDesktopDoes(QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers)
+    {
+        const QString text = keyText(key, modifiers);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, QEvent::KeyPress, key, modifiers, text);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, QEvent::KeyRelease, key, modifiers, text);
     }
 
     void checkWaits()

@@ -24,7 +24,10 @@
 // "drag" (a press at its centre, the pointer moved by "dx" and "dy" a few points at a time, the
 // release there), "drop" (the files at the paths "files" dragged in from the desktop and dropped
 // on its centre; "accepted" tells whether a drop area took them), "type" (focus it and type
-// "text" key by key), "key" ("key": "Return", "Tab", "Escape", "Backspace"), "read" (its
+// "text" key by key), "key" (focus it and press "key": "Return", "Tab", "Escape",
+// "Backspace", "Delete", "Space", "Up", "Down", "Left", "Right" or one letter or digit, with
+// "modifiers" held, through the desktop's way in, so that the window's shortcuts see it first;
+// "type" and "key" on a window type where its focus already is), "read" (its
 // "property", default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would,
 // until it is in the window), "close" (its window, as the title bar closes it), "move" (its
 // window's top-left corner to "x", "y", as a drag of the title bar moves it; the window's "x"

@@ -34,6 +34,7 @@ Window {
     height: 200
     visible: true
     Rectangle {
+        id: target
         objectName: "target"
         property string button: ""
         property int modifiers: -1
@@ -42,7 +43,10 @@ Window {
         property string releasedAt: ""
         property int moves: 0
         property string dropped: ""
+        property string keys: ""
+        property int undos: 0
         anchors.fill: parent
+        Keys.onPressed: event => keys += event.key + ":" + event.modifiers + ":" + event.text + ";"
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton | Qt.RightButton
@@ -62,6 +66,10 @@ Window {
                 drop.accept(Qt.CopyAction)
             }
         }
+    }
+    Shortcut {
+        sequence: "Ctrl+Z"
+        onActivated: target.undos += 1
     }
 }
 )";
@@ -175,6 +183,48 @@ TEST_F(DriverClicks, AnUnknownButtonOrKeyIsRefusedAndClicksNothing)
         EXPECT_FALSE(answer.value("ok", true)) << request.dump();
     }
     EXPECT_EQ(read("clicks"), "0");
+}
+
+TEST_F(DriverClicks, AKeyReachesTheWindowsShortcutsFirstThenTheFocusedItemWithTheKeysHeld)
+{
+    // (key code : modifiers : text) of each key the focused item took
+    const auto took = [](int key, int modifiers, const std::string& text) {
+        return std::to_string(key) + ":" + std::to_string(modifiers) + ":" + text + ";";
+    };
+    const struct {
+        json request;
+        std::string keys;
+        int undos;
+    } cases[] = {
+        // The window's shortcut takes its combination; the item never sees it.
+        {{{"key", "Z"}, {"modifiers", json::array({"Ctrl"})}}, "", 1},
+        {{{"key", "Delete"}}, took(Qt::Key_Delete, Qt::NoModifier, ""), 0},
+        {{{"key", "a"}, {"modifiers", json::array({"Shift"})}}, took(Qt::Key_A, Qt::ShiftModifier, "A"), 0},
+        {{{"key", "7"}}, took(Qt::Key_7, Qt::NoModifier, "7"), 0},
+    };
+    QObject* target = engine_.rootObjects().front()->findChild<QObject*>(QStringLiteral("target"));
+    ASSERT_NE(target, nullptr);
+    for (const auto& c : cases) {
+        target->setProperty("keys", QString());
+        target->setProperty("undos", 0);
+        json request = c.request;
+        request["op"] = "key";
+        request["object"] = "target";
+        const json answer = call(request);
+        EXPECT_TRUE(answer.value("ok", false)) << request.dump() << " → " << answer.dump();
+        EXPECT_EQ(target->property("undos").toInt(), c.undos) << request.dump();
+        EXPECT_EQ(target->property("keys").toString().toStdString(), c.keys) << request.dump();
+    }
+}
+
+TEST_F(DriverClicks, AnUnknownKeyOrModifierIsRefused)
+{
+    for (const json& request : {json{{"op", "key"}, {"object", "target"}, {"key", "F13"}},
+                                json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"modifiers", "Ctrl"}},
+                                json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"modifiers", json::array({"Hyper"})}}}) {
+        EXPECT_FALSE(call(request).value("ok", true)) << request.dump();
+    }
+    EXPECT_EQ(read("undos"), "0");
 }
 
 TEST_F(DriverClicks, ADragPressesAtTheCentreMovesInStepsAndReleasesWhereItWasTaken)
