@@ -9,6 +9,7 @@
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/import/ImportScreenPageProduction.h>
 #include <Quenda2/dashboard/DashboardViewModel.h>
+#include <Quenda2/editsession/EditorPreferences.h>
 #include <Quenda2/notifications/InAppNotificationStore.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/recognition/RecognitionManager.h>
@@ -785,9 +786,11 @@ void ContentViewModel::onCompletionSummaryChanged()
 void ContentViewModel::applyEditorPreferences()
 {
     const sk::UserDefaults& defaults = services_.defaults;
+    // The same rule the settings' grid-mode choice is read by everywhere: exactly "seconds".
     const std::string mode = defaults.string(defaultGridModeKey).value_or("bpm");
-    engine_->setGridMode(mode == "seconds" ? ve::MultiTrackEngine::GridMode::seconds
-                                           : ve::MultiTrackEngine::GridMode::musical);
+    engine_->setGridMode(editsession::EditorPreferences::startsOnSecondsGrid(mode)
+                             ? ve::MultiTrackEngine::GridMode::seconds
+                             : ve::MultiTrackEngine::GridMode::musical);
     engine_->assignSnapInterval(defaults.real(defaultSecondsGridKey).value_or(defaultSecondsGrid));
     engine_->setIsSnapEnabled(defaults.boolean(snapEnabledKey).value_or(true));
 }

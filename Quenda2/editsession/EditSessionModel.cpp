@@ -298,17 +298,21 @@ void EditSessionModel::setDefaults(sk::UserDefaults* defaults)
     disconnect(defaultsChanges_);
     defaults_ = defaults;
     if (defaults_ != nullptr) {
-        const QString bindingsKey = QString::fromUtf8(EditorPreferences::editorKeyBindingsKey.data(),
-                                                      qsizetype(EditorPreferences::editorKeyBindingsKey.size()));
-        defaultsChanges_ =
-            connect(defaults_, &sk::UserDefaults::changed, this, [this, bindingsKey](const QString& key) {
-                if (key == bindingsKey) {
-                    readKeyBindings();
-                }
-            });
+        const auto keyOf = [](std::string_view key) { return QString::fromUtf8(key.data(), qsizetype(key.size())); };
+        const QString bindingsKey = keyOf(EditorPreferences::editorKeyBindingsKey);
+        const QString detailKey = keyOf(EditorPreferences::waveformDetailKey);
+        defaultsChanges_ = connect(defaults_, &sk::UserDefaults::changed, this,
+                                   [this, bindingsKey, detailKey](const QString& key) {
+                                       if (key == bindingsKey) {
+                                           readKeyBindings();
+                                       } else if (key == detailKey) {
+                                           readWaveformDetail();
+                                       }
+                                   });
     }
     emit trackPanelWidthChanged();
     readKeyBindings();
+    readWaveformDetail();
 }
 
 void EditSessionModel::readKeyBindings()
@@ -322,6 +326,19 @@ void EditSessionModel::readKeyBindings()
     }
     keyBindings_ = std::move(bindings);
     emit keyBindingsChanged();
+}
+
+void EditSessionModel::readWaveformDetail()
+{
+    // A value that is no text (none stored, or one the settings never write) reads as the default.
+    const std::optional<std::string> stored =
+        defaults_ != nullptr ? defaults_->string(EditorPreferences::waveformDetailKey) : std::nullopt;
+    const bool minMax = stored && !EditorPreferences::drawsDetailedWaveforms(*stored);
+    if (minMax == minMaxWaveforms_) {
+        return;
+    }
+    minMaxWaveforms_ = minMax;
+    emit minMaxWaveformsChanged();
 }
 
 double EditSessionModel::trackPanelWidth() const

@@ -4,7 +4,7 @@
 // offers, the menu's reorder by category, and the batch rename of the selected tracks (the sheet's
 // model while it shows, its plan carried out as one undo step), the audio files added from the
 // program's own open panel, the zoom to fit that follows a load while its batches keep arriving,
-// and the canvas's keys from the user's stored shortcuts.
+// and the canvas's keys and waveform drawing from the user's stored shortcuts and waveform detail.
 // The owner gives the categories, the category order and the files' import; the screen lays the
 // canvas out over the same engine.
 
@@ -77,6 +77,10 @@ class EditSessionModel : public QObject {
     // The canvas's keys: the defaults with the user's stored shortcuts, which follow the settings
     // window's changes while the screen is open.
     Q_PROPERTY(ve::TimelineKeyBindings keyBindings READ keyBindings NOTIFY keyBindingsChanged)
+    // The canvas draws the lighter min/max envelope without the RMS core: the stored waveform
+    // detail is exactly "simplified". Any other stored value, or none, draws the full detail; it
+    // follows the settings window's changes while the screen is open.
+    Q_PROPERTY(bool minMaxWaveforms READ minMaxWaveforms NOTIFY minMaxWaveformsChanged)
 
 public:
     static constexpr const char* reorderActionTitle = "Reorder by Velto Rename";
@@ -101,8 +105,8 @@ public:
     void setCategoryOrder(CategoryOrder order) { categoryOrder_ = std::move(order); }
     void setFilesImport(FilesImport import) { filesImport_ = std::move(import); }
     // Where the audio file dialog remembers its folder and the track panel its width, and where
-    // the user's editor shortcuts are kept; none: they remember nothing and the keys are the
-    // defaults.
+    // the user's editor shortcuts and waveform detail are kept; none: they remember nothing, the
+    // keys are the defaults and the waveforms are drawn in full detail.
     void setDefaults(sk::UserDefaults* defaults);
     void setSleeper(sk::Sleeper& sleeper) { sleeper_ = &sleeper; }
     // Null: the shared picker (the program's own panel).
@@ -170,6 +174,7 @@ public:
     double trackPanelWidth() const;
     void setTrackPanelWidth(double width);
     const ve::TimelineKeyBindings& keyBindings() const { return keyBindings_; }
+    bool minMaxWaveforms() const { return minMaxWaveforms_; }
     // The status panel's way back (Cancel, Back to Home): playback stops, the document is emptied
     // with its undo history, and the window goes back to the dashboard.
     Q_INVOKABLE void leave();
@@ -183,6 +188,7 @@ signals:
     void loadStatusChanged();
     void trackPanelWidthChanged();
     void keyBindingsChanged();
+    void minMaxWaveformsChanged();
     void markerRenameChanged();
 
 private:
@@ -196,11 +202,13 @@ private:
 
     void setImporting(bool importing);
     void readKeyBindings();
+    void readWaveformDetail();
     void onTracksChanged();
     FilesImport filesImport_;
     sk::UserDefaults* defaults_ = nullptr;
     QMetaObject::Connection defaultsChanges_;
     ve::TimelineKeyBindings keyBindings_ = ve::TimelineKeyBindings::defaultBindings();
+    bool minMaxWaveforms_ = false;
     sk::Sleeper* sleeper_;
     QPointer<ui::FileImportPicker> picker_;
     bool isImporting_ = false;

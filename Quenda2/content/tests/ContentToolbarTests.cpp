@@ -97,6 +97,7 @@ TEST(ContentSettingsSyncTests, TheEditorDefaultsComeFromTheStoredPreferences)
         {std::nullopt, ve::MultiTrackEngine::GridMode::musical},
         {"bpm", ve::MultiTrackEngine::GridMode::musical},
         {"seconds", ve::MultiTrackEngine::GridMode::seconds},
+        {"Seconds", ve::MultiTrackEngine::GridMode::musical},
         {"bars", ve::MultiTrackEngine::GridMode::musical},
     };
     for (const Case& c : cases) {

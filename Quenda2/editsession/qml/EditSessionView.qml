@@ -62,6 +62,7 @@ Item {
         engine: page.engine
         reduceMotion: page.reduceMotion
         keyBindings: page.model.keyBindings
+        minMaxOnly: page.model.minMaxWaveforms
         trackCategories: page.model.trackCategories
         trackMenuActions: page.model.trackMenuActions
         offersBatchRename: true

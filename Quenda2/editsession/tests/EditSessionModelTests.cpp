@@ -1,7 +1,7 @@
 // The edit-session screen's model over a preview document: the batch rename request, the sheet's
 // plan carried out as one undo step, the reorder by category, the categories the menu offers, the
 // audio files added from the file dialog and the zoom to fit that follows a load, on virtual time;
-// the track panel's width and the canvas's keys from the defaults.
+// the track panel's width, the canvas's keys and its waveform drawing from the defaults.
 
 #include <Quenda2/editsession/EditSessionModel.h>
 
@@ -446,6 +446,83 @@ TEST_F(EditSession, TheCanvasKeysAreTheDefaultsWithTheStoredShortcutsAndFollowTh
     model.setDefaults(nullptr);
     defaults->setString(key, R"({"toggleLoop":{"character":"m","modifiers":16}})");
     EXPECT_EQ(model.keyBindings(), ve::TimelineKeyBindings::defaultBindings());
+}
+
+TEST_F(EditSession, TheWaveformDrawingIsTheStoredDetailReadAtStart)
+{
+    const std::string key(EditorPreferences::waveformDetailKey);
+    const struct {
+        const char* what;
+        std::function<void(sk::UserDefaults&)> store;
+        bool minMax;
+    } cases[] = {
+        {"nothing stored", [](sk::UserDefaults&) {}, false},
+        {"detailed", [&](sk::UserDefaults& d) { d.setString(key, "detailed"); }, false},
+        {"simplified", [&](sk::UserDefaults& d) { d.setString(key, "simplified"); }, true},
+        {"simplified in another letter case", [&](sk::UserDefaults& d) { d.setString(key, "Simplified"); }, false},
+        {"simplified with a space", [&](sk::UserDefaults& d) { d.setString(key, "simplified "); }, false},
+        {"an unknown text", [&](sk::UserDefaults& d) { d.setString(key, "envelope"); }, false},
+        {"the empty text", [&](sk::UserDefaults& d) { d.setString(key, ""); }, false},
+        {"no text but a flag", [&](sk::UserDefaults& d) { d.setBool(key, true); }, false},
+        {"no text but data", [&](sk::UserDefaults& d) { d.setData(key, sk::Data{'s', 'i'}); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // GIVEN the stored detail before the screen opens
+        const auto defaults = sk::UserDefaults::inMemory();
+        c.store(*defaults);
+        EditSessionModel screen(engine());
+        // WHEN the screen reads its defaults THEN the canvas draws in the stored mode
+        screen.setDefaults(defaults.get());
+        EXPECT_EQ(screen.minMaxWaveforms(), c.minMax);
+    }
+    EXPECT_FALSE(model.minMaxWaveforms()) << "no defaults: the full detail";
+}
+
+TEST_F(EditSession, TheWaveformDrawingFollowsTheStoredDetailWhileTheScreenIsOpen)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    const std::string key(EditorPreferences::waveformDetailKey);
+    defaults->setString(key, "simplified");
+    QSignalSpy changes(&model, &EditSessionModel::minMaxWaveformsChanged);
+    model.setDefaults(defaults.get());
+    EXPECT_TRUE(model.minMaxWaveforms()) << "read at start";
+    EXPECT_EQ(changes.count(), 1);
+
+    // WHEN the settings window changes the stored detail while the screen is open
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool minMax;
+        int changes; // total so far
+    } cases[] = {
+        {"another key", [&] { defaults->setString(std::string(EditorPreferences::defaultGridModeKey), "seconds"); },
+         true, 1},
+        {"simplified written again", [&] { defaults->setString(key, "simplified"); }, true, 1},
+        {"detailed", [&] { defaults->setString(key, "detailed"); }, false, 2},
+        {"simplified again", [&] { defaults->setString(key, "simplified"); }, true, 3},
+        {"unreadable text", [&] { defaults->setString(key, "SIMPLIFIED"); }, false, 4},
+        {"simplified once more", [&] { defaults->setString(key, "simplified"); }, true, 5},
+        {"no text but a number", [&] { defaults->setInteger(key, 1); }, false, 6},
+        {"simplified, then every setting reset", [&] {
+             defaults->setString(key, "simplified");
+             defaults->remove(key);
+         }, false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        // THEN the drawing follows, announced once per real change
+        EXPECT_EQ(model.minMaxWaveforms(), c.minMax);
+        EXPECT_EQ(changes.count(), c.changes);
+    }
+
+    // A screen that no longer reads these defaults draws the full detail and does not follow them.
+    model.setDefaults(nullptr);
+    EXPECT_FALSE(model.minMaxWaveforms());
+    defaults->setString(key, "simplified");
+    EXPECT_FALSE(model.minMaxWaveforms());
+    EXPECT_EQ(changes.count(), 8);
 }
 
 } // namespace

@@ -9,6 +9,8 @@ MultiTrackCanvas {
     id: canvas
 
     readonly property string waveformBackend: clipWaveforms.backend
+    // The lighter min/max envelope without the RMS core, whichever backend draws.
+    property bool minMaxOnly: false
 
     WaveformTimelineModel {
         id: clipWaveforms
@@ -26,6 +28,7 @@ MultiTrackCanvas {
             pointsPerSecond: canvas.pointsPerSecond
             rowHeight: canvas.rowHeight
             cardTintOpacity: EditorInk.cardTintOpacity
+            minMaxOnly: canvas.minMaxOnly
             synchronousPresentation: canvas.waveformSynchronousPresentation
         }
     }
@@ -64,6 +67,7 @@ MultiTrackCanvas {
             samplesPerPixel: parent.pointsPerSecond > 0
                              ? clipWaveforms.sampleRateOfClip(snapshot) / parent.pointsPerSecond : 0
             waveformColor: parent.ink
+            minMaxOnly: canvas.minMaxOnly
             visibleLeft: parent.visibleLeft
             visibleRight: parent.visibleRight
         }

@@ -3,7 +3,8 @@
 // undo step, the zoom values follow the host both ways, "+" opens the audio file dialog, the
 // page fits the document it opens on, the guided tour's anchors over the canvas report their
 // frames, the session status panel over the canvas leaves the pass for the dashboard, and the
-// user's stored shortcuts are the canvas's keys, also when they change while the page is open.
+// user's stored shortcuts are the canvas's keys and the stored waveform detail its drawing, also
+// when they change while the page is open.
 
 #include "support/QmlFixture.h"
 #include "support/ScriptedFilePicker.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -413,6 +415,74 @@ TEST(EditSessionViewQml, AChangeOfTheStoredShortcutsWhileTheEditorIsOpenTakesEff
         EXPECT_EQ(togglesLoop(screen, Qt::Key_L, Qt::ControlModifier), step.ctrlL);
         EXPECT_EQ(togglesLoop(screen, Qt::Key_K), step.k);
     }
+}
+
+// What draws the clips' waveforms with the backend resolved for the canvas: the GPU overlay, or
+// each card's shape canvas.
+std::vector<QQuickItem*> waveformDrawers(QQuickItem* canvas)
+{
+    if (canvas->property("waveformBackend").toString() == QLatin1String("metal")) {
+        return {QmlFixture::findIn(canvas, "waveformOverlay")};
+    }
+    std::vector<QQuickItem*> found;
+    std::vector<QQuickItem*> pending{canvas};
+    while (!pending.empty()) {
+        QQuickItem* item = pending.back();
+        pending.pop_back();
+        if (item->objectName() == QLatin1String("clipWaveform")) {
+            found.push_back(item);
+        }
+        const QList<QQuickItem*> children = item->childItems();
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return found;
+}
+
+TEST(EditSessionViewQml, TheStoredWaveformDetailIsTheCanvasDrawingAlsoWhenItChangesWhileTheEditorIsOpen)
+{
+    // GIVEN "Simplified" chosen in the settings before the editor opens
+    const auto defaults = sk::UserDefaults::inMemory();
+    const std::string key(quenda::editsession::EditorPreferences::waveformDetailKey);
+    defaults->setString(key, "simplified");
+    EditSessionScreen screen(defaults.get());
+    ASSERT_NE(screen.canvas, nullptr);
+    // The canvas builds its cards on its own clock: a virtual one here, so they are there at once.
+    sk::VirtualTime time;
+    screen.canvas->setSleeper(time);
+    time.advance(std::chrono::milliseconds(0));
+    screen.settle();
+    ASSERT_FALSE(waveformDrawers(screen.canvas).empty())
+        << screen.canvas->property("waveformBackend").toString().toStdString();
+    const auto drawsMinMax = [&](bool expected) {
+        const std::vector<QQuickItem*> drawers = waveformDrawers(screen.canvas);
+        return !drawers.empty() && std::all_of(drawers.begin(), drawers.end(), [&](QQuickItem* drawer) {
+            return drawer != nullptr && drawer->property("minMaxOnly").toBool() == expected;
+        });
+    };
+    EXPECT_TRUE(drawsMinMax(true)) << "the lighter envelope";
+
+    const struct {
+        const char* what;
+        std::function<void()> change; // as the settings window writes it
+        bool minMax;
+    } steps[] = {
+        {"Detailed chosen", [&] { defaults->setString(key, "detailed"); }, false},
+        {"Simplified chosen again", [&] { defaults->setString(key, "simplified"); }, true},
+        {"a text the settings do not write", [&] { defaults->setString(key, "Simplified"); }, false},
+        {"Simplified, then every setting reset", [&] {
+             defaults->setString(key, "simplified");
+             defaults->remove(key);
+         }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // WHEN the stored detail changes while the editor is open THEN its canvas draws the
+        // other way at once
+        step.change();
+        EXPECT_TRUE(drawsMinMax(step.minMax));
+    }
+    screen.canvas->setSleeper(sk::systemSleeper());
+    time.runUntilIdle();
 }
 
 TEST(EditSessionViewQml, TheFirstTrackHeadersMuteSoloAndFaderReportTheirFramesToTheTour)
