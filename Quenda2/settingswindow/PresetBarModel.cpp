@@ -43,9 +43,9 @@ QString PresetBarModel::caption() const
 QString PresetBarModel::menuHelp() const
 {
     if (saveStatus_ != nullptr && saveStatus_->isFailing()) {
-        return QStringLiteral("Move these settings to or from an vPreset file.");
+        return QStringLiteral("Move these settings to or from a vPreset file.");
     }
-    return QStringLiteral("Move these settings to or from an vPreset file — your settings are already saved.");
+    return QStringLiteral("Move these settings to or from a vPreset file — your settings are already saved.");
 }
 
 QUrl PresetBarModel::panelFolder() const
