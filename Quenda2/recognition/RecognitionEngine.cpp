@@ -6,6 +6,7 @@
 
 #include <Quenda2/recognition/CoreMLAudioAnalysis.h>
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
+#include <Quenda2/recognition/internal/ExtractionWorkspace.h>
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/platform/AudioLog.h>
@@ -89,11 +90,14 @@ RecognitionEngine::Output RecognitionEngine::classifyNow(const sk::FileURL& file
     const auto kind = SoundClassificationModel::outputKind(*model);
     const sk::log::Signposter signposter(audioLogger());
 
+    if (!workspace_) {
+        workspace_ = std::make_unique<extraction::Workspace>();
+    }
     WaveformFeatureExtractor::Windows windows;
     {
         auto interval = signposter.beginInterval("Decode & window");
         windows = WaveformFeatureExtractor::windows(file, dataType, kind == ModelOutputKind::classLogits,
-                                                    kind != ModelOutputKind::native);
+                                                    kind != ModelOutputKind::native, *workspace_);
     }
 
     Output output;
@@ -107,6 +111,8 @@ RecognitionEngine::Output RecognitionEngine::classifyNow(const sk::FileURL& file
     } else {
         output.logits = CoreMLAudioAnalysis::meanLogits(*model, windows.windows);
     }
+    // The next file's windows are packed into these.
+    workspace_->giveBack(std::move(windows.windows));
     return output;
 }
 

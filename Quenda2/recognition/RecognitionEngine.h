@@ -18,6 +18,10 @@
 
 namespace quenda {
 
+namespace extraction {
+class Workspace;
+}
+
 // What kind of scores the loaded model gives, which decides how its audio is prepared and how
 // its scores are read.
 enum class ModelOutputKind {
@@ -93,6 +97,7 @@ private:
     // Touched only on the worker.
     std::shared_ptr<sk::inference::InferenceModel> model_;
     std::optional<std::string> selfCheckFailure_;
+    std::unique_ptr<extraction::Workspace> workspace_; // the extraction's buffers, kept from file to file
     std::unique_ptr<sk::Actor> worker_;
 };
 

@@ -1,6 +1,7 @@
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/recognition/internal/ExtractionWorkspace.h>
 #include <Quenda2/recognition/internal/MonoDecoder.h>
 #include <Quenda2/model/internal/PlaneLoops.h>
 #include <Quenda2/recognition/internal/SignalMeters.h>
@@ -84,28 +85,42 @@ void appendDecoded(std::vector<float>& result, std::span<const float> samples)
 }
 
 // What a first pass through the file finds: the stretches of its 32 kHz signal that trimming
-// keeps (none when nothing is audible) and how many file frames were read.
+// keeps (none when nothing is audible), how many file frames were read, and whether the whole
+// signal is held in the workspace.
 struct Survey {
     std::vector<SampleRun> kept;
     std::int64_t framesRead = 0;
+    bool held = false;
 };
 
-// Decodes the whole file once, keeping only its peak and frame energies.
-Survey surveyFile(AudioFileReader& reader, bool bandLimit, const std::string& name)
+// Decodes the whole file once, keeping its peak and frame energies, and the signal itself while it
+// fits the workspace's held signal.
+Survey surveyFile(AudioFileReader& reader, bool bandLimit, const std::string& name, Workspace& workspace)
 {
     Survey survey;
+    std::vector<float>& held = workspace.heldSignal();
+    held.clear();
     const std::int64_t declaredLength = reader.frameCount();
     const bool lengthIsEstimate = reader.frameCountIsEstimate();
     if (declaredLength < 1) {
         return survey;
     }
-    MonoDecoder decoder(reader, bandLimit, name);
+    // Reserved once for every file to come: pages that are never written cost nothing.
+    held.reserve(Workspace::heldSignalLimit);
+    bool holding = true;
+    MonoDecoder decoder(reader, bandLimit, name, workspace);
     float peak = 0;
     FrameEnergyMeter energies;
     decoder.decode({&wholeSignal, 1}, [&](std::int64_t, std::span<const float> samples) {
         const float chunkPeak = planes::maxMagnitude(samples.data(), samples.size());
         peak = peak < chunkPeak ? chunkPeak : peak;
         energies.add(samples);
+        if (holding && held.size() + samples.size() <= Workspace::heldSignalLimit) {
+            held.insert(held.end(), samples.begin(), samples.end());
+        } else if (holding) {
+            holding = false;
+            held.clear();
+        }
     });
     decoder.requireWholeFile(declaredLength, lengthIsEstimate);
     survey.framesRead = decoder.source().framesRead();
@@ -118,7 +133,43 @@ Survey surveyFile(AudioFileReader& reader, bool bandLimit, const std::string& na
     } else {
         survey.kept = loudRuns(energies.finish(), length, WaveformFeatureExtractor::trimMarginDb);
     }
+    survey.held = holding;
     return survey;
+}
+
+// The held signal trimmed in place: the kept stretches moved to the front, end to end, in order
+// (each moves no further right than it was, so none is overwritten before it moves).
+void trimHeld(std::vector<float>& signal, const std::vector<SampleRun>& kept)
+{
+    std::size_t joined = 0;
+    for (const SampleRun& run : kept) {
+        const auto from = static_cast<std::size_t>(run.from);
+        const auto count = static_cast<std::size_t>(run.to - run.from);
+        if (joined != from) {
+            std::memmove(signal.data() + joined, signal.data() + from, count * sizeof(float));
+        }
+        joined += count;
+    }
+    signal.resize(joined);
+}
+
+// `samples` placed at `at` in the tensor ([1, length] of float32 or float16), zeros elsewhere.
+void pack(Tensor& tensor, std::span<const float> samples, std::int64_t at)
+{
+    const auto total = static_cast<std::size_t>(tensor.count());
+    const auto start = std::min(static_cast<std::size_t>(std::max<std::int64_t>(at, 0)), total);
+    const std::size_t count = std::min(samples.size(), total - start);
+    if (tensor.elementType() == ElementType::float16) {
+        const std::span<std::uint16_t> halves = tensor.halves();
+        std::fill(halves.begin(), halves.begin() + static_cast<std::ptrdiff_t>(start), std::uint16_t{0});
+        sk::inference::halvesFromFloats(samples.first(count), halves.subspan(start, count));
+        std::fill(halves.begin() + static_cast<std::ptrdiff_t>(start + count), halves.end(), std::uint16_t{0});
+    } else {
+        const std::span<float> floats = tensor.floats();
+        std::fill(floats.begin(), floats.begin() + static_cast<std::ptrdiff_t>(start), 0.0F);
+        std::copy_n(samples.begin(), count, floats.begin() + static_cast<std::ptrdiff_t>(start));
+        std::fill(floats.begin() + static_cast<std::ptrdiff_t>(start + count), floats.end(), 0.0F);
+    }
 }
 
 // The ranges of the signal that make up [from, to) of the trimmed signal (the kept stretches
@@ -141,21 +192,28 @@ void appendRanges(const std::vector<SampleRun>& kept, std::int64_t from, std::in
     }
 }
 
-// A stretch of the trimmed signal that a window is made from, filled by the second pass.
+// A stretch of the trimmed signal that a window is made from.
 struct WindowStretch {
     std::int64_t start = 0;
-    std::vector<float> samples;
+    std::int64_t length = 0;
 };
 
 } // namespace
 } // namespace extraction
 
-WaveformFeatureExtractor::ConverterSource::ConverterSource(AudioFileReader& file, std::int64_t endFrame)
+WaveformFeatureExtractor::ConverterSource::ConverterSource(AudioFileReader& file, std::int64_t endFrame,
+                                                           extraction::Workspace* workspace)
     : file_(file)
     , endFrame_(endFrame)
-    , buffer_(file.channelCount(), extraction::chunkFramesOf(file))
-    , mono_(1, buffer_.frameCapacity())
 {
+    const std::int64_t frames = extraction::chunkFramesOf(file);
+    if (workspace != nullptr) {
+        buffer_ = &workspace->readBuffer(file.channelCount(), frames);
+        mono_ = &workspace->monoBuffer(frames);
+    } else {
+        buffer_ = &ownBuffer_.emplace(file.channelCount(), frames);
+        mono_ = &ownMono_.emplace(1, frames);
+    }
 }
 
 std::span<const float> WaveformFeatureExtractor::ConverterSource::next()
@@ -163,10 +221,10 @@ std::span<const float> WaveformFeatureExtractor::ConverterSource::next()
     if (atEOF_) {
         return {};
     }
-    const std::int64_t wanted = std::min(buffer_.frameCapacity(), endFrame_ - file_.position());
+    const std::int64_t wanted = std::min(buffer_->frameCapacity(), endFrame_ - file_.position());
     std::int64_t frames = 0;
     try {
-        frames = wanted > 0 ? file_.read(buffer_, wanted) : 0;
+        frames = wanted > 0 ? file_.read(*buffer_, wanted) : 0;
     } catch (const AudioFileError& error) {
         readError_ = error;
     } catch (const std::exception& error) {
@@ -177,17 +235,17 @@ std::span<const float> WaveformFeatureExtractor::ConverterSource::next()
         return {};
     }
     framesRead_ += frames;
-    const int channels = buffer_.channelCount();
+    const int channels = buffer_->channelCount();
     const auto count = static_cast<std::size_t>(frames);
-    float* mono = mono_.channel(0);
-    std::memcpy(mono, buffer_.channel(0), count * sizeof(float));
+    float* mono = mono_->channel(0);
+    std::memcpy(mono, buffer_->channel(0), count * sizeof(float));
     if (channels > 1) {
         for (int channel = 1; channel < channels; ++channel) {
-            planes::add(mono, buffer_.channel(channel), count);
+            planes::add(mono, buffer_->channel(channel), count);
         }
         planes::scale(mono, count, 1.0F / static_cast<float>(channels));
     }
-    mono_.setFrameLength(frames);
+    mono_->setFrameLength(frames);
     return {mono, count};
 }
 
@@ -217,7 +275,8 @@ std::vector<float> WaveformFeatureExtractor::decodeMono32k(const sk::FileURL& fi
     if (declaredLength < 1) {
         return {};
     }
-    extraction::MonoDecoder decoder(reader, bandLimit, name);
+    extraction::Workspace workspace;
+    extraction::MonoDecoder decoder(reader, bandLimit, name, workspace);
     std::vector<float> result;
     try {
         result.reserve(extraction::expectedSamples(reader, reader.sampleRate()));
@@ -235,9 +294,17 @@ std::vector<float> WaveformFeatureExtractor::decodeMono32k(const sk::FileURL& fi
 WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::FileURL& file, ElementType dataType,
                                                                     bool bandLimit, bool detectLowFrequency)
 {
+    extraction::Workspace workspace;
+    return windows(file, dataType, bandLimit, detectLowFrequency, workspace);
+}
+
+WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::FileURL& file, ElementType dataType,
+                                                                    bool bandLimit, bool detectLowFrequency,
+                                                                    extraction::Workspace& workspace)
+{
     const std::string name = file.path().filename().string();
     AudioFileReader reader = extraction::openReader(file, name);
-    const extraction::Survey survey = extraction::surveyFile(reader, bandLimit, name);
+    const extraction::Survey survey = extraction::surveyFile(reader, bandLimit, name, workspace);
     if (survey.kept.empty()) {
         extraction::fail("'" + name + "' has no audible audio to classify.");
     }
@@ -251,46 +318,67 @@ WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::Fi
     const bool isShortClip = length < shortClipLimit;
     std::vector<extraction::WindowStretch> stretches;
     if (isShortClip) {
-        stretches.push_back({0, std::vector<float>(static_cast<std::size_t>(length))});
+        stretches.push_back({0, length});
     } else {
         for (const std::int64_t start : windowStarts(length, windowLength, longSignalWindows)) {
-            const std::int64_t end = std::min(start + windowLength, length);
-            stretches.push_back({start, std::vector<float>(static_cast<std::size_t>(end - start))});
-        }
-    }
-    // The low-frequency measure takes the whole trimmed signal; otherwise only the stretches are
-    // decoded again.
-    std::vector<extraction::SignalRange> ranges;
-    if (detectLowFrequency) {
-        extraction::appendRanges(survey.kept, 0, length, ranges);
-    } else {
-        for (const extraction::WindowStretch& stretch : stretches) {
-            extraction::appendRanges(survey.kept, stretch.start,
-                                     stretch.start + static_cast<std::int64_t>(stretch.samples.size()), ranges);
+            stretches.push_back({start, std::min(start + windowLength, length) - start});
         }
     }
     std::optional<extraction::LowFrequencyMeter> lowFrequencies;
     if (detectLowFrequency) {
         lowFrequencies.emplace(modelSampleRate);
     }
-    extraction::MonoDecoder decoder(reader, bandLimit, name, survey.framesRead);
-    decoder.decode(ranges, [&](std::int64_t at, std::span<const float> samples) {
+    std::vector<std::span<const float>> pieces; // each stretch's samples
+    if (survey.held) {
+        std::vector<float>& trimmed = workspace.heldSignal();
+        extraction::trimHeld(trimmed, survey.kept);
         if (lowFrequencies) {
-            lowFrequencies->add(samples);
+            lowFrequencies->add(trimmed);
         }
-        const std::int64_t end = at + static_cast<std::int64_t>(samples.size());
-        for (extraction::WindowStretch& stretch : stretches) {
-            const std::int64_t from = std::max(at, stretch.start);
-            const std::int64_t to = std::min(end, stretch.start + static_cast<std::int64_t>(stretch.samples.size()));
-            if (from < to) {
-                std::copy(samples.begin() + (from - at), samples.begin() + (to - at),
-                          stretch.samples.begin() + (from - stretch.start));
+        for (const extraction::WindowStretch& stretch : stretches) {
+            pieces.push_back(std::span<const float>(trimmed).subspan(static_cast<std::size_t>(stretch.start),
+                                                                     static_cast<std::size_t>(stretch.length)));
+        }
+    } else {
+        // The low-frequency measure takes the whole trimmed signal; otherwise only the stretches
+        // are decoded again. What the second pass does not reach stays zero.
+        std::vector<std::vector<float>>& buffers = workspace.stretches();
+        buffers.resize(stretches.size());
+        std::vector<extraction::SignalRange> ranges;
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            buffers[k].assign(static_cast<std::size_t>(stretches[k].length), 0.0F);
+            if (!detectLowFrequency) {
+                extraction::appendRanges(survey.kept, stretches[k].start, stretches[k].start + stretches[k].length,
+                                         ranges);
             }
         }
-    });
-    if (const auto& readError = decoder.source().readError()) {
-        extraction::fail("decode stopped after " + std::to_string(reader.position()) + " of "
-                         + std::to_string(survey.framesRead) + " frames of '" + name + "': " + readError->message());
+        if (detectLowFrequency) {
+            extraction::appendRanges(survey.kept, 0, length, ranges);
+        }
+        extraction::MonoDecoder decoder(reader, bandLimit, name, workspace, survey.framesRead);
+        decoder.decode(ranges, [&](std::int64_t at, std::span<const float> samples) {
+            if (lowFrequencies) {
+                lowFrequencies->add(samples);
+            }
+            const std::int64_t end = at + static_cast<std::int64_t>(samples.size());
+            for (std::size_t k = 0; k < stretches.size(); ++k) {
+                const extraction::WindowStretch& stretch = stretches[k];
+                const std::int64_t from = std::max(at, stretch.start);
+                const std::int64_t to = std::min(end, stretch.start + stretch.length);
+                if (from < to) {
+                    std::copy(samples.begin() + (from - at), samples.begin() + (to - at),
+                              buffers[k].begin() + (from - stretch.start));
+                }
+            }
+        });
+        if (const auto& readError = decoder.source().readError()) {
+            extraction::fail("decode stopped after " + std::to_string(reader.position()) + " of "
+                             + std::to_string(survey.framesRead) + " frames of '" + name
+                             + "': " + readError->message());
+        }
+        for (std::size_t k = 0; k < stretches.size(); ++k) {
+            pieces.emplace_back(buffers[k]);
+        }
     }
 
     Windows result;
@@ -299,29 +387,28 @@ WaveformFeatureExtractor::Windows WaveformFeatureExtractor::windows(const sk::Fi
         result.isLowFrequencyHeavy = shares && shares->below300 > 0.8F && shares->below150 >= 0.5F;
     }
     // The 7,700 Hz low-pass when band-limiting; otherwise the samples as they are, uncopied.
-    std::vector<float> filtered;
     const auto condition = [&](std::span<const float> samples) -> std::span<const float> {
         if (!bandLimit) {
             return samples;
         }
-        filtered = lowPass(samples, modelSampleRate, lowPassCutoff);
-        return filtered;
+        workspace.modelLowPass().apply(samples, workspace.filtered());
+        return workspace.filtered();
     };
 
     if (isShortClip) {
-        const std::span<const float> clip = condition(stretches.front().samples);
-        std::vector<float> window(static_cast<std::size_t>(windowLength));
+        const std::span<const float> clip = condition(pieces.front());
         for (const std::int64_t offset : windowOffsets(length, windowLength, shortClipPlacements)) {
-            std::fill(window.begin(), window.end(), 0.0F);
-            const std::int64_t at = std::min(std::max<std::int64_t>(offset, 0), windowLength - length);
-            std::copy(clip.begin(), clip.end(), window.begin() + at);
-            result.windows.push_back(makeMultiArray(window, 0, windowLength, dataType));
+            Tensor window = workspace.takeTensor(windowLength, dataType);
+            extraction::pack(window, clip, std::min(std::max<std::int64_t>(offset, 0), windowLength - length));
+            result.windows.push_back(std::move(window));
         }
         result.isShortClip = true;
         return result;
     }
-    for (const extraction::WindowStretch& stretch : stretches) {
-        result.windows.push_back(makeMultiArray(condition(stretch.samples), 0, windowLength, dataType));
+    for (const std::span<const float> piece : pieces) {
+        Tensor window = workspace.takeTensor(windowLength, dataType);
+        extraction::pack(window, condition(piece), 0);
+        result.windows.push_back(std::move(window));
     }
     return result;
 }

@@ -18,6 +18,10 @@
 
 namespace quenda {
 
+namespace extraction {
+class Workspace;
+}
+
 class WaveformFeatureExtractor {
 public:
     static constexpr double modelSampleRate = 32000;
@@ -31,6 +35,8 @@ public:
     static constexpr int shortClipPlacements = 5;
     static constexpr int longSignalWindows = 3;
     static constexpr double lowPassCutoff = 7700;
+    static constexpr int lowPassTapCount = 321;
+    static constexpr double lowPassKaiserBeta = 9;
 
     struct Windows {
         std::vector<sk::inference::Tensor> windows; // shape [1, 320000] each, in order
@@ -54,8 +60,14 @@ public:
     // pass through it keeps only its peak and frame energies, which say what trimming keeps and so
     // where the windows lie; a second decodes just the spans the windows (or the low-frequency
     // measure) take, seeking over the rest.
+    // A file whose decode is short enough is held whole from the first pass, and its windows are cut
+    // from it without a second.
     static Windows windows(const sk::FileURL& file, sk::inference::ElementType dataType, bool bandLimit,
                            bool detectLowFrequency);
+    // The same through buffers kept from file to file by a caller that extracts many, on one thread;
+    // the windows are those of the call above, whatever the workspace held before.
+    static Windows windows(const sk::FileURL& file, sk::inference::ElementType dataType, bool bandLimit,
+                           bool detectLowFrequency, extraction::Workspace& workspace);
 
     // `length` samples from `start` as a [1, length] tensor, zeros where the samples run out.
     // Throws CoreError for an element type other than float32 or float16, or when the tensor
@@ -76,11 +88,13 @@ public:
 
     // Feeds the rate converter from the file, one chunk of up to 65,536 frames at a time (fewer
     // when the file cannot hold that many), mixed down to mono as the equal-weight average of all
-    // channels, from the file's position up to `endFrame`. Lives for one decode.
+    // channels, from the file's position up to `endFrame`. Lives for one decode; its buffers are its
+    // own, or the workspace's when one is given.
     class ConverterSource {
     public:
         explicit ConverterSource(sk::audio::AudioFileReader& file,
-                                 std::int64_t endFrame = std::numeric_limits<std::int64_t>::max());
+                                 std::int64_t endFrame = std::numeric_limits<std::int64_t>::max(),
+                                 extraction::Workspace* workspace = nullptr);
 
         // The next chunk's mono samples, or empty once the file is exhausted or a read failed
         // (and from then on).
@@ -90,7 +104,7 @@ public:
         void seek(std::int64_t frame);
 
         // The most frames one chunk holds.
-        std::int64_t chunkCapacity() const { return buffer_.frameCapacity(); }
+        std::int64_t chunkCapacity() const { return buffer_->frameCapacity(); }
         bool atEOF() const { return atEOF_; }
         const std::optional<sk::audio::AudioFileError>& readError() const { return readError_; }
         std::int64_t framesRead() const { return framesRead_; }
@@ -98,8 +112,10 @@ public:
     private:
         sk::audio::AudioFileReader& file_;
         std::int64_t endFrame_;
-        sk::audio::AudioBuffer buffer_;
-        sk::audio::AudioBuffer mono_;
+        std::optional<sk::audio::AudioBuffer> ownBuffer_;
+        std::optional<sk::audio::AudioBuffer> ownMono_;
+        sk::audio::AudioBuffer* buffer_ = nullptr;
+        sk::audio::AudioBuffer* mono_ = nullptr;
         bool atEOF_ = false;
         std::optional<sk::audio::AudioFileError> readError_{};
         std::int64_t framesRead_ = 0;

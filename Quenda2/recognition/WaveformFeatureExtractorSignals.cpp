@@ -1,11 +1,10 @@
 // The feature extraction's signal routines: frame energies and trimming, the low-frequency
-// measure, the Kaiser low-pass and where windows go.
+// measure, the Kaiser low-pass (run as a fast convolution) and where windows go.
 
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
 
+#include <Quenda2/recognition/internal/ExtractionWorkspace.h>
 #include <Quenda2/recognition/internal/SignalMeters.h>
-
-#include <SystemKit/audio/FloatVectors.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +14,6 @@ namespace quenda {
 
 namespace {
 
-constexpr int lowPassTaps = 321;
-constexpr double kaiserBeta = 9;
 
 // The modified Bessel function of order 0 as its power series, to k = 30 at most.
 double besselI0(double x)
@@ -32,40 +29,6 @@ double besselI0(double x)
         sum += term;
     }
     return sum;
-}
-
-// output[i] = Σ_p input[i + p] · taps[p] for i < count: sixteen outputs at a time, each summed over
-// the taps in order as a scalar loop would.
-void correlate(const float* input, const std::vector<float>& taps, float* output, std::size_t count)
-{
-    using sk::audio::vectors::Floats;
-    using sk::audio::vectors::load;
-    using sk::audio::vectors::splat;
-    using sk::audio::vectors::store;
-    constexpr std::size_t block = 16;
-    const std::size_t tapCount = taps.size();
-    std::size_t i = 0;
-    for (; i + block <= count; i += block) {
-        Floats sums[4] = {};
-        const float* at = input + i;
-        for (std::size_t p = 0; p < tapCount; ++p, ++at) {
-            const Floats tap = splat(taps[p]);
-            sums[0] += load(at) * tap;
-            sums[1] += load(at + 4) * tap;
-            sums[2] += load(at + 8) * tap;
-            sums[3] += load(at + 12) * tap;
-        }
-        for (std::size_t v = 0; v < 4; ++v) {
-            store(output + i + 4 * v, sums[v]);
-        }
-    }
-    for (; i < count; ++i) {
-        float sum = 0;
-        for (std::size_t p = 0; p < tapCount; ++p) {
-            sum += input[i + p] * taps[p];
-        }
-        output[i] = sum;
-    }
 }
 
 } // namespace
@@ -138,16 +101,9 @@ std::vector<float> WaveformFeatureExtractor::lowPass(std::span<const float> sign
     if (signal.empty() || !(sampleRate > 0) || !(cutoff > 0) || !(cutoff < sampleRate / 2)) {
         return {signal.begin(), signal.end()};
     }
-    const std::vector<float> taps = kaiserLowPassTaps(lowPassTaps, cutoff, sampleRate, kaiserBeta);
-    const std::size_t n = signal.size();
-    const std::size_t half = lowPassTaps / 2;
-    std::vector<float> padded;
-    padded.reserve(n + 2 * half);
-    padded.assign(half, 0.0F);
-    padded.insert(padded.end(), signal.begin(), signal.end());
-    padded.resize(n + 2 * half);
-    std::vector<float> output(n);
-    correlate(padded.data(), taps, output.data(), n);
+    extraction::LowPassFilter filter(kaiserLowPassTaps(lowPassTapCount, cutoff, sampleRate, lowPassKaiserBeta));
+    std::vector<float> output;
+    filter.apply(signal, output);
     return output;
 }
 

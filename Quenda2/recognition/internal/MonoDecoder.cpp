@@ -1,6 +1,7 @@
 #include <Quenda2/recognition/internal/MonoDecoder.h>
 
 #include <Quenda2/model/CoreError.h>
+#include <Quenda2/recognition/internal/ExtractionWorkspace.h>
 
 #include <SystemKit/audio/AudioFileLimits.h>
 #include <SystemKit/errors/Describe.h>
@@ -26,23 +27,6 @@ std::string rateText(double rate)
     return sk::text::formatDouble(rate);
 }
 
-// A streaming converter to 32 kHz mono floats: high quality, or very high quality where the input
-// is to be band-limited as well.
-soxr_t makeConverter(double rate, bool bandLimit)
-{
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(bandLimit ? SOXR_VHQ : SOXR_HQ, 0);
-    soxr_error_t error = nullptr;
-    soxr_t converter = soxr_create(rate, Extractor::modelSampleRate, 1, &error, &io, &quality, nullptr);
-    if (converter == nullptr || error != nullptr) {
-        if (converter != nullptr) {
-            soxr_delete(converter);
-        }
-        fail("no converter from " + rateText(rate) + " Hz to 32 kHz mono.");
-    }
-    return converter;
-}
-
 } // namespace
 
 void fail(const std::string& text)
@@ -59,24 +43,21 @@ AudioFileReader openReader(const sk::FileURL& file, const std::string& name)
     }
 }
 
-void MonoDecoder::ConverterDeleter::operator()(soxr* converter) const
-{
-    soxr_delete(converter);
-}
-
-MonoDecoder::MonoDecoder(AudioFileReader& file, bool bandLimit, std::string name, std::int64_t endFrame)
+MonoDecoder::MonoDecoder(AudioFileReader& file, bool bandLimit, std::string name, Workspace& workspace,
+                         std::int64_t endFrame)
     : file_(file)
     , bandLimit_(bandLimit)
     , name_(std::move(name))
+    , workspace_(workspace)
     , rate_(file.sampleRate())
 {
     if (!std::isfinite(rate_) || rate_ <= 0) {
         fail("cannot build mono format at " + rateText(rate_) + " Hz.");
     }
     // Every rate goes through the converter, 32 kHz too, so that all input sees the same filter.
-    converter_.reset(makeConverter(rate_, bandLimit_));
+    converter_ = workspace_.freshConverter(rate_, bandLimit_);
     try {
-        source_.emplace(file_, endFrame);
+        source_.emplace(file_, endFrame, &workspace_);
     } catch (const std::bad_alloc&) {
         fail("cannot allocate read buffers.");
     }
@@ -88,8 +69,8 @@ MonoDecoder::MonoDecoder(AudioFileReader& file, bool bandLimit, std::string name
     }
     capacity_ = static_cast<std::size_t>(scaledChunk);
     // Not zero-filled: only what the converter writes is ever touched.
-    output_.reset(new (std::nothrow) float[capacity_]);
-    if (!output_) {
+    output_ = workspace_.convertedBuffer(capacity_);
+    if (output_ == nullptr) {
         fail("cannot allocate output buffer.");
     }
 
@@ -104,7 +85,7 @@ MonoDecoder::MonoDecoder(AudioFileReader& file, bool bandLimit, std::string name
         const std::int64_t common = std::gcd(rate, target);
         period_ = rate / common;
         periodSamples_ = target / common;
-        const double delayFrames = soxr_delay(converter_.get()) * rate_ / Extractor::modelSampleRate;
+        const double delayFrames = soxr_delay(converter_) * rate_ / Extractor::modelSampleRate;
         const double leadIn = std::max(rate_, 4 * delayFrames);
         leadInPeriods_ = static_cast<std::int64_t>(std::ceil(leadIn / static_cast<double>(period_)));
         jumpFrames_ = 4 * leadInPeriods_ * period_;
@@ -125,7 +106,7 @@ void MonoDecoder::startAt(std::int64_t sample)
 {
     const std::int64_t frame = startFrameFor(sample);
     if (converterUsed_) {
-        converter_.reset(makeConverter(rate_, bandLimit_));
+        converter_ = workspace_.freshConverter(rate_, bandLimit_);
     }
     converterUsed_ = true;
     if (file_.position() != frame) {
@@ -143,13 +124,13 @@ template <typename Take> void MonoDecoder::convert(const float* input, std::size
         std::size_t taken = 0;
         std::size_t produced = 0;
         const soxr_error_t error =
-            input != nullptr ? soxr_process(converter_.get(), input + consumed, count - consumed, &taken, output_.get(),
+            input != nullptr ? soxr_process(converter_, input + consumed, count - consumed, &taken, output_,
                                             capacity_, &produced)
-                             : soxr_process(converter_.get(), nullptr, 0, nullptr, output_.get(), capacity_, &produced);
+                             : soxr_process(converter_, nullptr, 0, nullptr, output_, capacity_, &produced);
         if (error != nullptr) {
             fail("resample failed for '" + name_ + "': " + error);
         }
-        take(output_.get(), produced);
+        take(output_, produced);
         consumed += taken;
         if (input == nullptr ? produced == 0 : consumed >= count) {
             return;

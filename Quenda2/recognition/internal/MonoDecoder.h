@@ -20,6 +20,8 @@ struct soxr;
 
 namespace quenda::extraction {
 
+class Workspace;
+
 // Feature extraction's failure: a CoreError (invalid state) whose text is "WaveformFeatureExtractor: "
 // and then `text`.
 [[noreturn]] void fail(const std::string& text);
@@ -43,9 +45,10 @@ using SampleSink = std::function<void(std::int64_t at, std::span<const float> sa
 
 class MonoDecoder {
 public:
-    // Reads the file from its first frame, no further than `endFrame`. Throws CoreError when its
+    // Reads the file from its first frame, no further than `endFrame`, through the workspace's
+    // converter and buffers (which no other decoder may use meanwhile). Throws CoreError when its
     // rate cannot be converted to 32 kHz or the buffers cannot be had.
-    MonoDecoder(sk::audio::AudioFileReader& file, bool bandLimit, std::string name,
+    MonoDecoder(sk::audio::AudioFileReader& file, bool bandLimit, std::string name, Workspace& workspace,
                 std::int64_t endFrame = std::numeric_limits<std::int64_t>::max());
     ~MonoDecoder();
     MonoDecoder(const MonoDecoder&) = delete;
@@ -68,10 +71,6 @@ public:
     void requireWholeFile(std::int64_t declaredLength, bool lengthWasEstimate) const;
 
 private:
-    struct ConverterDeleter {
-        void operator()(soxr* converter) const;
-    };
-
     void startAt(std::int64_t sample);
     std::int64_t startFrameFor(std::int64_t sample) const;
     template <typename Take> void convert(const float* input, std::size_t count, const Take& take);
@@ -79,11 +78,12 @@ private:
     sk::audio::AudioFileReader& file_;
     bool bandLimit_;
     std::string name_;
+    Workspace& workspace_;
     double rate_;
-    std::unique_ptr<soxr, ConverterDeleter> converter_;
+    soxr* converter_ = nullptr; // the workspace's
     bool converterUsed_ = false;
     std::optional<WaveformFeatureExtractor::ConverterSource> source_;
-    std::unique_ptr<float[]> output_;
+    float* output_ = nullptr; // the workspace's
     std::size_t capacity_ = 0;
     std::int64_t produced_ = 0;
     // Where a start may be made: every `period_` file frames make exactly `periodSamples_`

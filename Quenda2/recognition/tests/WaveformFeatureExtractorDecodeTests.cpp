@@ -3,6 +3,7 @@
 
 #include <Quenda2/model/CoreError.h>
 #include <Quenda2/recognition/WaveformFeatureExtractor.h>
+#include <Quenda2/recognition/internal/ExtractionWorkspace.h>
 
 #include <Quenda2/tests/support/TestWaves.h>
 
@@ -586,6 +587,46 @@ TEST_F(WaveformDecoding, MakesTheWindowsOfTheWholeDecodeWithoutHoldingTheFile)
             }
             EXPECT_LE(largest, row.tolerance) << row.label << ", window " << k;
         }
+    }
+}
+
+struct WorkspaceCase {
+    const char* label;
+    Wave wave;
+    ElementType type;
+    bool bandLimit;
+    bool detectLowFrequency;
+};
+
+TEST_F(WaveformDecoding, MakesTheSameWindowsThroughAWorkspaceKeptFromFileToFile)
+{
+    // clang-format off
+    const WorkspaceCase cases[] = {
+        {"a long 44.1 kHz stereo take, band-limited", soundWithSilences(44100, 2, 25, {{3, 5}}), ElementType::float32, true, true},
+        {"a short clip at the same rate", soundWithSilences(44100, 2, 2, {}), ElementType::float32, true, true},
+        {"a take too long to hold", soundWithSilences(44100, 2, 40, {{10, 12}}), ElementType::float32, true, true},
+        {"48 kHz mono as it is", soundWithSilences(48000, 1, 12, {{0, 2}}), ElementType::float32, false, false},
+        {"a short clip as halves", soundWithSilences(48000, 1, 1.5, {}), ElementType::float16, false, false},
+        {"a long take as halves", soundWithSilences(32000, 1, 35, {}), ElementType::float16, false, true},
+        {"the first take again", soundWithSilences(44100, 2, 25, {{3, 5}}), ElementType::float32, true, true},
+    };
+    // clang-format on
+    quenda::extraction::Workspace workspace;
+    for (const WorkspaceCase& row : cases) {
+        const fs::path path = write(std::string(row.label) + ".wav", row.wave);
+        const auto alone = WaveformFeatureExtractor::windows(path, row.type, row.bandLimit, row.detectLowFrequency);
+
+        auto kept = WaveformFeatureExtractor::windows(path, row.type, row.bandLimit, row.detectLowFrequency, workspace);
+
+        EXPECT_EQ(kept.isShortClip, alone.isShortClip) << row.label;
+        EXPECT_EQ(kept.isLowFrequencyHeavy, alone.isLowFrequencyHeavy) << row.label;
+        ASSERT_EQ(kept.windows.size(), alone.windows.size()) << row.label;
+        for (std::size_t k = 0; k < alone.windows.size(); ++k) {
+            EXPECT_EQ(kept.windows[k].elementType(), row.type) << row.label;
+            EXPECT_EQ(valuesOf(kept.windows[k]), valuesOf(alone.windows[k])) << row.label << ", window " << k;
+        }
+        // As the engine does: the next file's windows are packed into these.
+        workspace.giveBack(std::move(kept.windows));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -162,6 +163,81 @@ TEST(WaveformLowPass, PassesOneKilohertzAndStopsTwelveKeepingTheLength)
         EXPECT_NEAR(lowOut[i], low[i], 1e-3) << "no delay at sample " << i;
     }
     EXPECT_LT(rms(highOut, 1000, 31000) / rms(high, 1000, 31000), 1e-3) << "at least 60 dB down";
+}
+
+// The low-pass as the model's front end was fitted with it: the signal with 160 zeros either side,
+// correlated with the 321 taps, summed here in double precision.
+std::vector<double> timeDomainLowPass(const std::vector<float>& signal)
+{
+    const std::vector<float> taps = WaveformFeatureExtractor::kaiserLowPassTaps(321, 7700, 32000, 9);
+    const auto n = static_cast<std::ptrdiff_t>(signal.size());
+    std::vector<double> output(signal.size());
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+        double sum = 0;
+        for (std::ptrdiff_t p = 0; p < 321; ++p) {
+            const std::ptrdiff_t at = i + p - 160;
+            if (at >= 0 && at < n) {
+                sum += static_cast<double>(signal[static_cast<std::size_t>(at)]) * taps[static_cast<std::size_t>(p)];
+            }
+        }
+        output[static_cast<std::size_t>(i)] = sum;
+    }
+    return output;
+}
+
+struct LowPassCase {
+    const char* label;
+    std::vector<float> signal;
+};
+
+std::vector<float> noise(std::size_t count, unsigned seed, float amplitude)
+{
+    std::vector<float> samples(count);
+    for (float& sample : samples) {
+        seed = seed * 1664525U + 1013904223U;
+        sample = amplitude * (static_cast<float>(seed >> 8) / 8388608.0F - 1.0F);
+    }
+    return samples;
+}
+
+TEST(WaveformLowPass, GivesTheTimeDomainSumWithinOnePartInAHundredThousand)
+{
+    std::vector<float> clicks(10000, 0.0F);
+    clicks.front() = 1.0F;
+    clicks[3775] = -1.0F;
+    clicks[3776] = 0.5F;
+    clicks.back() = 1.0F;
+    std::vector<float> toneOverNoise = sine(220, 320000, 0.9F);
+    const std::vector<float> hiss = noise(320000, 5, 0.05F);
+    for (std::size_t i = 0; i < toneOverNoise.size(); ++i) {
+        toneOverNoise[i] += hiss[i];
+    }
+    // clang-format off
+    const LowPassCase cases[] = {
+        {"shorter than the taps", noise(200, 1, 0.5F)},
+        {"one block's outputs less one", noise(3775, 2, 0.5F)},
+        {"one block's outputs", noise(3776, 3, 0.5F)},
+        {"one block's outputs and one", noise(3777, 4, 0.5F)},
+        {"clicks at the ends and across a block's edge", clicks},
+        {"a quiet short clip", noise(95999, 6, 0.004F)},
+        {"a full window of a tone over noise", toneOverNoise},
+        {"a tone at the cut-off", sine(7700, 50000, 1.0F)},
+    };
+    // clang-format on
+    for (const LowPassCase& row : cases) {
+        const std::vector<double> expected = timeDomainLowPass(row.signal);
+
+        const std::vector<float> filtered = WaveformFeatureExtractor::lowPass(row.signal, 32000, 7700);
+
+        ASSERT_EQ(filtered.size(), expected.size()) << row.label;
+        double peak = 0;
+        double largestError = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            peak = std::max(peak, std::fabs(expected[i]));
+            largestError = std::max(largestError, std::fabs(filtered[i] - expected[i]));
+        }
+        EXPECT_LE(largestError, 1e-5 * peak) << row.label;
+    }
 }
 
 TEST(WaveformLowPass, LeavesTheSignalAloneWithoutAUsableCutoff)
