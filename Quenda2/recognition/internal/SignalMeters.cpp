@@ -1,6 +1,6 @@
 #include <Quenda2/recognition/internal/SignalMeters.h>
 
-#include <kiss_fftr.h>
+#include <SystemKit/audio/FloatVectors.h>
 
 #include <algorithm>
 #include <cmath>
@@ -113,9 +113,28 @@ std::vector<SampleRun> loudRuns(std::span<const float> energies, std::int64_t le
     return runs;
 }
 
-void LowFrequencyMeter::FftDeleter::operator()(kiss_fftr_state* state) const
+// The blocks' DFT basis, cos and sin (2π k m / 2,048) for m < 512, for bins 0 … bins − 1: one table
+// for every meter of up to 32 bins (32 kHz needs 21), made once.
+std::shared_ptr<const std::vector<float>> blockBasis(std::size_t bins)
 {
-    kiss_fftr_free(state);
+    const auto make = [](std::size_t count) {
+        auto table = std::make_shared<std::vector<float>>(count * 2 * spectrumHopLength);
+        for (std::size_t k = 0; k < count; ++k) {
+            float* row = table->data() + k * 2 * spectrumHopLength;
+            for (std::size_t m = 0; m < spectrumHopLength; ++m) {
+                const double angle = 2 * std::numbers::pi * static_cast<double>(k * m) / spectrumLength;
+                row[m] = static_cast<float>(std::cos(angle));
+                row[spectrumHopLength + m] = static_cast<float>(std::sin(angle));
+            }
+        }
+        return std::shared_ptr<const std::vector<float>>(std::move(table));
+    };
+    constexpr std::size_t sharedBins = 32;
+    if (bins <= sharedBins) {
+        static const std::shared_ptr<const std::vector<float>> shared = make(sharedBins);
+        return shared;
+    }
+    return make(bins);
 }
 
 LowFrequencyMeter::LowFrequencyMeter(double sampleRate)
@@ -123,7 +142,7 @@ LowFrequencyMeter::LowFrequencyMeter(double sampleRate)
     if (!(sampleRate > 0)) {
         return;
     }
-    fft_.reset(kiss_fftr_alloc(static_cast<int>(spectrumLength), 0, nullptr, nullptr));
+    active_ = true;
     const double binWidth = sampleRate / static_cast<double>(spectrumLength);
     const auto lastBin = [&](double frequency) {
         return static_cast<std::size_t>(
@@ -131,67 +150,137 @@ LowFrequencyMeter::LowFrequencyMeter(double sampleRate)
     };
     last150_ = lastBin(150);
     last300_ = lastBin(300);
+    bins_ = last300_ + 2;
+    basis_ = blockBasis(bins_);
+    samples_.assign(spectrumLength, 0.0F);
+    blockSums_.assign(blocksPerFrame * bins_ * 2, 0.0);
+    rectangular_.assign(bins_ * 2, 0.0);
 }
 
 LowFrequencyMeter::~LowFrequencyMeter() = default;
 
 void LowFrequencyMeter::add(std::span<const float> samples)
 {
-    if (!fft_) {
+    if (!active_) {
         return;
     }
-    const std::int64_t begin = count_;
-    count_ += static_cast<std::int64_t>(samples.size());
-    if (!pending_.empty()) {
-        // The frames that begin before these samples: what was kept and the first 2,047 of them.
-        const std::size_t head = std::min(samples.size(), spectrumLength - 1);
-        pending_.insert(pending_.end(), samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(head));
-        std::size_t at = 0;
-        while (nextFrame_ < begin && pending_.size() - at >= spectrumLength) {
-            measure(pending_.data() + at);
-            at += spectrumHopLength;
-            nextFrame_ += static_cast<std::int64_t>(spectrumHopLength);
+    for (std::size_t i = 0; i < samples.size();) {
+        const std::size_t take = std::min(samples.size() - i, spectrumHopLength - filled_);
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(i), take,
+                    samples_.begin() + static_cast<std::ptrdiff_t>((blocks_ % blocksPerFrame) * spectrumHopLength + filled_));
+        filled_ += take;
+        i += take;
+        if (filled_ == spectrumHopLength) {
+            endBlock();
         }
-        if (nextFrame_ < begin) {
-            // Too few samples came for the next frame: all of them are kept for it.
-            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
-            return;
-        }
-        pending_.clear();
     }
-    const auto hop = static_cast<std::int64_t>(spectrumHopLength);
-    for (; nextFrame_ + static_cast<std::int64_t>(spectrumLength) <= count_; nextFrame_ += hop) {
-        measure(samples.data() + (nextFrame_ - begin));
-    }
-    pending_.assign(samples.begin() + (nextFrame_ - begin), samples.end());
 }
 
-void LowFrequencyMeter::measure(const float* frame)
+void LowFrequencyMeter::endBlock()
+{
+    const std::size_t slot = blocks_ % blocksPerFrame;
+    const float* block = samples_.data() + slot * spectrumHopLength;
+    double* sums = blockSums_.data() + slot * bins_ * 2;
+    using sk::audio::vectors::Floats;
+    using sk::audio::vectors::load;
+    for (std::size_t k = 0; k < bins_; ++k) {
+        const float* cosines = basis_->data() + k * 2 * spectrumHopLength;
+        const float* sines = cosines + spectrumHopLength;
+        // Four lanes twice over, each summing every eighth product, then the lanes in double.
+        Floats re[2] = {};
+        Floats im[2] = {};
+        for (std::size_t m = 0; m < spectrumHopLength; m += 8) {
+            const Floats low = load(block + m);
+            const Floats high = load(block + m + 4);
+            re[0] += low * load(cosines + m);
+            re[1] += high * load(cosines + m + 4);
+            im[0] += low * load(sines + m);
+            im[1] += high * load(sines + m + 4);
+        }
+        double real = 0;
+        double imaginary = 0;
+        for (std::size_t lane = 0; lane < sk::audio::vectors::width; ++lane) {
+            real += static_cast<double>(re[0][lane]) + re[1][lane];
+            imaginary -= static_cast<double>(im[0][lane]) + im[1][lane];
+        }
+        sums[2 * k] = real;
+        sums[2 * k + 1] = imaginary;
+    }
+    ++blocks_;
+    filled_ = 0;
+    if (blocks_ >= blocksPerFrame) {
+        measure();
+    }
+}
+
+// The frame of the last four blocks.
+void LowFrequencyMeter::measure()
 {
     const auto& window = hannWindow();
-    std::array<float, spectrumLength> windowed{};
-    std::array<kiss_fft_cpx, spectrumLength / 2 + 1> spectrum{};
-    for (std::size_t i = 0; i < spectrumLength; ++i) {
-        windowed[i] = frame[i] * window[i];
-    }
-    kiss_fftr(fft_.get(), windowed.data(), spectrum.data());
-    // Bin 0's power is its real part squared alone: the packed form keeps the Nyquist term in its
-    // imaginary slot, and that term is set to zero.
-    FramePowers powers;
-    double sum = static_cast<double>(spectrum[0].r) * spectrum[0].r;
-    for (std::size_t k = 0; k < spectrumBins; ++k) {
-        if (k > 0) {
-            sum +=
-                static_cast<double>(spectrum[k].r) * spectrum[k].r + static_cast<double>(spectrum[k].i) * spectrum[k].i;
+    const std::size_t first = blocks_ - blocksPerFrame; // the frame's first block
+    // The frame's energy windowed, and its windowed DFT at half the rate, sample by sample.
+    double energy = 0;
+    double nyquist = 0;
+    for (std::size_t b = 0; b < blocksPerFrame; ++b) {
+        const float* block = samples_.data() + ((first + b) % blocksPerFrame) * spectrumHopLength;
+        const float* weights = window.data() + b * spectrumHopLength;
+        for (std::size_t m = 0; m < spectrumHopLength; m += 2) {
+            const double even = static_cast<double>(block[m]) * weights[m];
+            const double odd = static_cast<double>(block[m + 1]) * weights[m + 1];
+            energy += even * even + odd * odd;
+            nyquist += even - odd;
         }
+    }
+    // The unwindowed spectrum at bins 0 … last300 + 1: block b's sums turned by (−i)^(k·b).
+    double* rectangular = rectangular_.data();
+    for (std::size_t k = 0; k < bins_; ++k) {
+        double re = 0;
+        double im = 0;
+        for (std::size_t b = 0; b < blocksPerFrame; ++b) {
+            const double* sums = blockSums_.data() + ((first + b) % blocksPerFrame) * bins_ * 2 + 2 * k;
+            switch ((k * b) % 4) {
+            case 0:
+                re += sums[0];
+                im += sums[1];
+                break;
+            case 1: // × −i
+                re += sums[1];
+                im -= sums[0];
+                break;
+            case 2:
+                re -= sums[0];
+                im -= sums[1];
+                break;
+            default: // × i
+                re -= sums[1];
+                im += sums[0];
+                break;
+            }
+        }
+        rectangular[2 * k] = re;
+        rectangular[2 * k + 1] = im;
+    }
+    // The periodic Hann window is ½ − ½ cos, so the windowed bin k is ½ R(k) − ¼ R(k − 1) − ¼ R(k + 1),
+    // with R(−1) the conjugate of R(1) for a real signal.
+    FramePowers powers;
+    double sum = 0;
+    double bin0 = 0;
+    for (std::size_t k = 0; k <= last300_; ++k) {
+        const double belowRe = k == 0 ? rectangular[2] : rectangular[2 * (k - 1)];
+        const double belowIm = k == 0 ? -rectangular[3] : rectangular[2 * (k - 1) + 1];
+        const double re = 0.5 * rectangular[2 * k] - 0.25 * (belowRe + rectangular[2 * (k + 1)]);
+        const double im = 0.5 * rectangular[2 * k + 1] - 0.25 * (belowIm + rectangular[2 * (k + 1) + 1]);
+        bin0 = k == 0 ? re : bin0;
+        sum += re * re + im * im;
         if (k == last150_) {
             powers.below150 = sum;
         }
-        if (k == last300_) {
-            powers.below300 = sum;
-        }
     }
-    powers.total = sum;
+    powers.below300 = sum;
+    // Bins 0 … 1,023 of the 2,048: half of all 2,048 bins' power (2,048 × the energy) with bin 0
+    // counted whole and the bin at half the rate left out.
+    const auto length = static_cast<double>(spectrumLength);
+    powers.total = std::max(sum, (length * energy + bin0 * bin0 - nyquist * nyquist) / 2);
     ++frames_;
     largest_ = std::max(largest_, powers.total);
     // The loudest frame only grows: a frame that does not count against it now never will.
@@ -202,7 +291,7 @@ void LowFrequencyMeter::measure(const float* frame)
 
 std::optional<WaveformFeatureExtractor::LowFrequencyShares> LowFrequencyMeter::finish() const
 {
-    if (!fft_ || frames_ == 0 || !(largest_ > 0)) {
+    if (!active_ || frames_ == 0 || !(largest_ > 0)) {
         return std::nullopt;
     }
     double share150 = 0;

@@ -15,8 +15,6 @@
 #include <span>
 #include <vector>
 
-struct kiss_fftr_state;
-
 namespace quenda::extraction {
 
 inline constexpr std::size_t energyFrameLength = 2048;
@@ -57,8 +55,15 @@ struct SampleRun {
 std::vector<SampleRun> loudRuns(std::span<const float> energies, std::int64_t length, double marginDb);
 
 // Frames of 2,048 samples at hop 512 that lie wholly in the signal, Hann-windowed, their power
-// spectra summed in all, below 150 Hz and below 300 Hz; the shares are averaged over the frames
-// whose total exceeds 0.0025 × the loudest frame's. Only frames that can still count are kept.
+// spectra (bins 0 … 1,023) summed in all, below 150 Hz and below 300 Hz; the shares are averaged
+// over the frames whose total exceeds 0.0025 × the loudest frame's. Only frames that can still
+// count are kept.
+// No transform is taken: a frame is four blocks of 512, and its spectrum at a low bin is the sum of
+// the blocks' partial sums at that bin turned by a quarter turn per block, so each block is summed
+// once for the four frames it is in, and only the few bins below 300 Hz (and one beyond, which the
+// window's spectrum reaches) are summed at all. The Hann window is applied in the spectrum, as its
+// three-bin kernel; the total comes from the frame's windowed energy (Parseval). The blocks' sums
+// run in float lanes as the transform did; everything after them is double.
 class LowFrequencyMeter {
 public:
     explicit LowFrequencyMeter(double sampleRate);
@@ -76,18 +81,21 @@ private:
         double below150 = 0;
         double below300 = 0;
     };
-    struct FftDeleter {
-        void operator()(kiss_fftr_state* state) const;
-    };
+    static constexpr std::size_t blocksPerFrame = spectrumLength / spectrumHopLength;
 
-    void measure(const float* frame);
+    void endBlock();
+    void measure();
 
+    bool active_ = false;
     std::size_t last150_ = 0;
     std::size_t last300_ = 0;
-    std::unique_ptr<kiss_fftr_state, FftDeleter> fft_;
-    std::vector<float> pending_; // the samples from nextFrame_ on, until a frame is whole
-    std::int64_t nextFrame_ = 0; // where the next frame begins
-    std::int64_t count_ = 0;
+    std::size_t bins_ = 0;                           // summed per block: 0 … last300 + 1
+    std::shared_ptr<const std::vector<float>> basis_; // per bin, 512 cosines then 512 sines
+    std::vector<float> samples_;                     // the last four blocks, block b at (b % 4) · 512
+    std::vector<double> blockSums_;                  // per block b at b % 4: per bin re, im
+    std::vector<double> rectangular_;                // the frame's unwindowed bins, re, im
+    std::size_t filled_ = 0;                         // samples of the block under way
+    std::size_t blocks_ = 0;                         // complete blocks
     std::int64_t frames_ = 0;
     double largest_ = 0;
     std::vector<FramePowers> counted_; // in order; a frame below the share of the loudest so far never counts

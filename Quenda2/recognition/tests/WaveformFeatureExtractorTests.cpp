@@ -271,6 +271,82 @@ TEST(WaveformLowFrequencyShares, TellALowHumFromAMidTone)
     EXPECT_GT(between->below300, 0.99F);
 }
 
+// The shares as their definition gives them, in double precision: every 2,048-sample frame at hop
+// 512 Hann-windowed and its DFT taken bin by bin, bins 0 … 1,023 summed.
+WaveformFeatureExtractor::LowFrequencyShares sharesByDefinition(const std::vector<float>& signal)
+{
+    constexpr std::size_t length = 2048;
+    struct Powers {
+        double total = 0;
+        double below150 = 0;
+        double below300 = 0;
+    };
+    std::vector<Powers> frames;
+    double largest = 0;
+    for (std::size_t start = 0; start + length <= signal.size(); start += 512) {
+        Powers powers;
+        for (std::size_t k = 0; k < length / 2; ++k) {
+            double re = 0;
+            double im = 0;
+            for (std::size_t n = 0; n < length; ++n) {
+                const double hann = 0.5 * (1 - std::cos(2 * std::numbers::pi * static_cast<double>(n) / length));
+                const double angle = 2 * std::numbers::pi * static_cast<double>(k * n % length) / length;
+                re += signal[start + n] * hann * std::cos(angle);
+                im -= signal[start + n] * hann * std::sin(angle);
+            }
+            const double power = re * re + im * im;
+            powers.total += power;
+            powers.below150 += k <= 9 ? power : 0; // 15.625 Hz bins at 32 kHz
+            powers.below300 += k <= 19 ? power : 0;
+        }
+        largest = std::max(largest, powers.total);
+        frames.push_back(powers);
+    }
+    double share150 = 0;
+    double share300 = 0;
+    int counted = 0;
+    for (const Powers& frame : frames) {
+        if (frame.total > 0.0025 * largest) {
+            share150 += frame.below150 / frame.total;
+            share300 += frame.below300 / frame.total;
+            ++counted;
+        }
+    }
+    return {static_cast<float>(share150 / counted), static_cast<float>(share300 / counted)};
+}
+
+TEST(WaveformLowFrequencyShares, AreThoseOfTheirDefinition)
+{
+    std::vector<float> hum = sine(60, 6000, 0.5F);
+    const std::vector<float> hiss = noise(6000, 9, 0.2F);
+    for (std::size_t i = 0; i < hum.size(); ++i) {
+        hum[i] += hiss[i] + 0.1F; // and an offset, which bin 0 carries
+    }
+    std::vector<float> mixed = sine(140, 7000, 0.3F);
+    const std::vector<float> mid = sine(2500, 7000, 0.3F);
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        mixed[i] += mid[i] * static_cast<float>(i) / 7000.0F; // the mid tone swelling
+    }
+    const std::vector<float> nyquist = sine(16000, 4000, 0.5F, 32000 * 1.0001);
+    // clang-format off
+    const LowPassCase cases[] = {
+        {"a hum under noise and an offset", hum},
+        {"a low tone and a swelling mid one", mixed},
+        {"noise alone", noise(5000, 10, 0.5F)},
+        {"a tone near half the rate", nyquist},
+    };
+    // clang-format on
+    for (const LowPassCase& row : cases) {
+        const WaveformFeatureExtractor::LowFrequencyShares expected = sharesByDefinition(row.signal);
+
+        const auto shares = WaveformFeatureExtractor::lowFrequencyShares(row.signal, 32000);
+
+        ASSERT_TRUE(shares.has_value()) << row.label;
+        EXPECT_NEAR(shares->below150, expected.below150, 1e-5) << row.label;
+        EXPECT_NEAR(shares->below300, expected.below300, 1e-5) << row.label;
+    }
+}
+
 TEST(WaveformLowFrequencyShares, CountOnlyFramesNearTheLoudest)
 {
     // Half a second of a 60 Hz hum, then a 1 kHz tone 40 dB down: its frames fall under the
