@@ -1,7 +1,7 @@
 // The import screen's routing at scale: the route prefill and the pickers' route choices for 512
-// tracks over 400 routes, beside a floor of one hash lookup per cleaned name; and the route
-// popover's search over 2,000 routes, keystroke by keystroke, beside a plain substring scan of
-// their cleaned names.
+// tracks over 400 routes, for the same tracks again and for new ones, beside a floor of one hash
+// lookup per cleaned name; and the route popover's search over 2,000 routes, keystroke by
+// keystroke, beside a plain substring scan of their cleaned names.
 #include "BenchSupport.h"
 
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <unordered_set>
@@ -31,6 +32,102 @@ std::vector<RouteOutput> routes(int count)
     return list;
 }
 
+// The floor and the step timed side by side in every iteration, reported as medians: the
+// shared machine's bursts land in a few iterations and would move a mean.
+class MediansBesideFloor {
+public:
+    void add(benchmark::State& state, double floorMs, double measuredMs)
+    {
+        state.SetIterationTime(measuredMs / 1000.0);
+        floor_.push_back(floorMs);
+        measured_.push_back(measuredMs);
+    }
+
+    void report(benchmark::State& state)
+    {
+        const double floor = median(floor_);
+        const double measured = median(measured_);
+        state.counters["hashLookupsMedianMs"] = floor;
+        state.counters["prefillMedianMs"] = measured;
+        state.counters["ratio"] = measured / floor;
+    }
+
+private:
+    static double median(std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const std::size_t half = values.size() / 2;
+        return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2;
+    }
+
+    std::vector<double> floor_;
+    std::vector<double> measured_;
+};
+
+// 512 tracks in 16 categories, each category routed to one of the 400 routes (three of them
+// missing from the session, so they fall back to its main output).
+struct PrefillScene {
+    static constexpr int trackCount = 512;
+    static constexpr int categoryCount = 16;
+
+    std::vector<ImportCategoryDefault> categories;
+    std::unordered_set<std::string> keys;  // the floor's table: the cleaned route names
+    std::vector<std::string> requested;    // the floor's lookups: one cleaned name per track
+
+    explicit PrefillScene(const std::vector<RouteOutput>& offered)
+    {
+        for (int i = 0; i < categoryCount; ++i) {
+            ImportCategoryDefault category;
+            category.name = "Category " + std::to_string(i);
+            category.route = "Bus " + std::to_string(i * 13 + 1);
+            categories.push_back(category);
+        }
+        for (const RouteOutput& route : offered) {
+            keys.insert(sk::text::lowercased(RouteOutput::cleanedName(route.name)));
+        }
+        for (int i = 0; i < trackCount; ++i) {
+            requested.push_back(sk::text::lowercased(categories[static_cast<std::size_t>(i % categoryCount)].route));
+        }
+    }
+
+    std::vector<ve::Track> tracks() const
+    {
+        std::vector<ve::Track> list;
+        for (int i = 0; i < trackCount; ++i) {
+            list.emplace_back(QUuid::createUuid(), "Track " + std::to_string(i), std::vector<ve::TrackClip>{}, i,
+                              ve::TrackCategory{categories[static_cast<std::size_t>(i % categoryCount)].name, 0});
+        }
+        return list;
+    }
+
+    double floorMs() const
+    {
+        const auto start = Clock::now();
+        std::size_t found = 0;
+        for (const std::string& name : requested) {
+            found += keys.count(name);
+        }
+        benchmark::DoNotOptimize(found);
+        return bench::millisecondsSince(start);
+    }
+};
+
+// One prefill and the pickers' route choices, as the screen asks for them after a change: the
+// chosen routes start empty and the change log is written again.
+double prefillAndChoicesMs(ProToolsImportSessionViewModel& model, const std::vector<ve::Track>& tracks,
+                           const std::vector<ImportCategoryDefault>& categories)
+{
+    model.selectedRoutes.clear();
+    model.lastPrefillAuthority.reset();
+    model.loggedPrefillSummary.reset();
+    const auto start = Clock::now();
+    model.prefillRoutes(tracks, categories);
+    const auto& choices = model.routeChoices();
+    benchmark::DoNotOptimize(choices.size());
+    return bench::millisecondsSince(start);
+}
+
+// The same tracks, categories and routes in every iteration: the screen's repeated prefills.
 void BM_ImportPrefillAndRouteChoicesBesideHashLookups(benchmark::State& state)
 {
     bench::ensureApplication();
@@ -38,48 +135,39 @@ void BM_ImportPrefillAndRouteChoicesBesideHashLookups(benchmark::State& state)
     ProToolsImportSessionViewModel model(*defaults);
     model.availableRoutes = routes(400);
     model.chooseDestination(DestinationType::currentSession);
-    std::vector<ImportCategoryDefault> categories;
-    for (int i = 0; i < 16; ++i) {
-        ImportCategoryDefault category;
-        category.name = "Category " + std::to_string(i);
-        category.route = "Bus " + std::to_string(i * 13 + 1);
-        categories.push_back(category);
-    }
-    std::vector<ve::Track> tracks;
-    for (int i = 0; i < 512; ++i) {
-        tracks.emplace_back(QUuid::createUuid(), "Track " + std::to_string(i), std::vector<ve::TrackClip>{}, i,
-                            ve::TrackCategory{categories[i % 16].name, 0});
-    }
-    std::unordered_set<std::string> keys;
-    for (const RouteOutput& route : model.availableRoutes) {
-        keys.insert(sk::text::lowercased(RouteOutput::cleanedName(route.name)));
-    }
-    std::vector<std::string> requested;
-    for (const ve::Track& track : tracks) {
-        requested.push_back(sk::text::lowercased(categories[track.index % 16].route));
-    }
-    bench::BesideFloor figures("hashLookups", "prefill");
+    const PrefillScene scene(model.availableRoutes);
+    const std::vector<ve::Track> tracks = scene.tracks();
+    MediansBesideFloor figures;
     for (auto _ : state) {
-        const auto floorStart = Clock::now();
-        std::size_t found = 0;
-        for (const std::string& name : requested) {
-            found += keys.count(name);
-        }
-        benchmark::DoNotOptimize(found);
-        const double floorMs = bench::millisecondsSince(floorStart);
-
-        model.selectedRoutes.clear();
-        model.lastPrefillAuthority.reset();
-        model.loggedPrefillSummary.reset();
-        const auto start = Clock::now();
-        model.prefillRoutes(tracks, categories);
-        const auto choices = model.routeChoices();
-        benchmark::DoNotOptimize(choices.size());
-        figures.add(state, floorMs, bench::millisecondsSince(start));
+        const double floorMs = scene.floorMs();
+        figures.add(state, floorMs, prefillAndChoicesMs(model, tracks, scene.categories));
     }
     figures.report(state);
 }
 BENCHMARK(BM_ImportPrefillAndRouteChoicesBesideHashLookups)->UseManualTime()->Iterations(20);
+
+// Other tracks in every iteration (a new take folder each time): the prefill made afresh.
+void BM_ImportPrefillOfNewTracksBesideHashLookups(benchmark::State& state)
+{
+    bench::ensureApplication();
+    const auto defaults = sk::UserDefaults::inMemory();
+    ProToolsImportSessionViewModel model(*defaults);
+    model.availableRoutes = routes(400);
+    model.chooseDestination(DestinationType::currentSession);
+    const PrefillScene scene(model.availableRoutes);
+    std::vector<std::vector<ve::Track>> takes;
+    for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
+        takes.push_back(scene.tracks());
+    }
+    std::size_t next = 0;
+    MediansBesideFloor figures;
+    for (auto _ : state) {
+        const double floorMs = scene.floorMs();
+        figures.add(state, floorMs, prefillAndChoicesMs(model, takes[next++], scene.categories));
+    }
+    figures.report(state);
+}
+BENCHMARK(BM_ImportPrefillOfNewTracksBesideHashLookups)->UseManualTime()->Iterations(20);
 
 void BM_RoutePopoverSearchBesideSubstringScan(benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 #include <compare>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 namespace quenda {
 namespace {
@@ -46,9 +47,9 @@ template <typename Value> struct TrackEntry {
     Value value;
 };
 
-// The map of the entries, a later entry for a track replacing an earlier one. Put in QUuid's own
-// order (variant, then the fields as written) first, each goes in at the end without a search.
-template <typename Value> std::map<QUuid, Value> byTrack(std::vector<TrackEntry<Value>> entries)
+// The table of the entries, a later entry for a track replacing an earlier one. Put in QUuid's
+// own order (variant, then the fields as written) first, each goes on the end without a search.
+template <typename Value> TrackTable<Value> byTrack(std::vector<TrackEntry<Value>> entries)
 {
     struct Order {
         int variant;
@@ -69,12 +70,13 @@ template <typename Value> std::map<QUuid, Value> byTrack(std::vector<TrackEntry<
                           (std::uint64_t{id.data1} << 32U) | (std::uint64_t{id.data2} << 16U) | id.data3, low, i});
     }
     std::sort(sorted.begin(), sorted.end());
-    std::map<QUuid, Value> map;
+    TrackTable<Value> table;
+    table.reserve(entries.size());
     for (const Order& order : sorted) {
-        // The hint only saves the search: a track out of place still lands where it belongs.
-        map.insert_or_assign(map.end(), entries[order.position].track, std::move(entries[order.position].value));
+        // The table finds the place itself: a track out of place still lands where it belongs.
+        table.insert_or_assign(entries[order.position].track, std::move(entries[order.position].value));
     }
-    return map;
+    return table;
 }
 
 // Hashed even when few: the standard string hash makes small tables compare every key instead.
@@ -168,28 +170,75 @@ RoutePrefillReport prefillOver(const std::vector<ve::Track>& tracks,
     return report;
 }
 
-// Both maps are ordered by track, so one walk merges them; an entry of `kept` wins over the
-// same track's in `added`.
-std::map<QUuid, RouteOutput> mergedRoutes(const std::map<QUuid, RouteOutput>& kept,
-                                          const std::map<QUuid, RouteOutput>& added)
+// Whether every track of `added` has a row in `kept`: both are in track order, so one walk.
+bool coversTracks(const TrackTable<RouteOutput>& kept, const TrackTable<RouteOutput>& added)
+{
+    auto k = kept.begin();
+    for (const auto& [track, route] : added) {
+        while (k != kept.end() && k->first < track) {
+            ++k;
+        }
+        if (k == kept.end() || !(k->first == track)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Both tables are in track order, so one walk merges them; a row of `kept` wins over the same
+// track's in `added`. When one of them holds every track, the result is that table itself.
+TrackTable<RouteOutput> mergedRoutes(const TrackTable<RouteOutput>& kept, const TrackTable<RouteOutput>& added)
 {
     if (kept.empty()) {
         return added;
     }
-    std::map<QUuid, RouteOutput> merged;
+    if (kept.sharesRowsWith(added) || coversTracks(kept, added)) {
+        return kept;
+    }
+    TrackTable<RouteOutput> merged;
+    merged.reserve(kept.size() + added.size());
     auto k = kept.begin();
     auto a = added.begin();
     while (k != kept.end() || a != added.end()) {
         if (a == added.end() || (k != kept.end() && k->first < a->first)) {
-            merged.emplace_hint(merged.end(), *k++);
+            merged.emplace(k->first, k->second);
+            ++k;
         } else if (k == kept.end() || a->first < k->first) {
-            merged.emplace_hint(merged.end(), *a++);
+            merged.emplace(a->first, a->second);
+            ++a;
         } else {
-            merged.emplace_hint(merged.end(), *k++);
+            merged.emplace(k->first, k->second);
+            ++k;
             ++a;
         }
     }
     return merged;
+}
+
+// Byte for byte, as the prefill reads them: the categories' own equality folds canonically
+// equivalent texts together, yet the report carries the texts as written.
+bool sameCategoriesExactly(const std::vector<ImportCategoryDefault>& a, const std::vector<ImportCategoryDefault>& b)
+{
+    const auto sameInstruments = [](const std::vector<InstrumentType>& x, const std::vector<InstrumentType>& y) {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const InstrumentType& p, const InstrumentType& q) {
+            return p.id == q.id && p.name == q.name && p.isCustom == q.isCustom;
+        });
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](const ImportCategoryDefault& x, const ImportCategoryDefault& y) {
+                          return x.id == y.id && x.name == y.name && x.route == y.route
+                                 && x.colorArgb == y.colorArgb && x.templateTrack == y.templateTrack
+                                 && x.trackPreset == y.trackPreset && x.stripSilence == y.stripSilence
+                                 && x.stripParams == y.stripParams && sameInstruments(x.instruments, y.instruments);
+                      });
+}
+
+bool sameTracks(const std::vector<std::pair<QUuid, std::string>>& read, const std::vector<ve::Track>& tracks)
+{
+    return std::equal(read.begin(), read.end(), tracks.begin(), tracks.end(),
+                      [](const std::pair<QUuid, std::string>& entry, const ve::Track& track) {
+                          return entry.first == track.id && entry.second == track.category.name;
+                      });
 }
 
 } // namespace
@@ -207,6 +256,27 @@ RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
     return prefillOver(tracks, categories, RouteIndex(routes), folderNames(folders));
 }
 
+const RoutePrefillReport&
+ProToolsImportSessionViewModel::prefillOverOffered(const std::vector<ve::Track>& tracks,
+                                                   const std::vector<ImportCategoryDefault>& categories,
+                                                   const OfferedRoutes& routes)
+{
+    if (prefillMemo_ && prefillMemo_->offeredGeneration == offeredGeneration_ && sameTracks(prefillMemo_->tracks, tracks)
+        && sameCategoriesExactly(prefillMemo_->categories, categories)) {
+        return prefillMemo_->report;
+    }
+    PrefillMemo memo;
+    memo.tracks.reserve(tracks.size());
+    for (const ve::Track& track : tracks) {
+        memo.tracks.emplace_back(track.id, track.category.name);
+    }
+    memo.categories = categories;
+    memo.offeredGeneration = offeredGeneration_;
+    memo.report = prefillOver(tracks, categories, routes.index(), routes.folderNames());
+    prefillMemo_ = std::move(memo);
+    return prefillMemo_->report;
+}
+
 void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>& tracks,
                                                    const std::vector<ImportCategoryDefault>& categories)
 {
@@ -221,13 +291,16 @@ void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>&
     if (routes.routes().empty() && routes.folders().empty()) {
         return;
     }
-    prefillReport = prefillOver(tracks, categories, routes.index(), routes.folderNames());
+    prefillReport = prefillOverOffered(tracks, categories, routes);
     const std::size_t before = selectedRoutes.size();
-    std::map<QUuid, RouteOutput> filled = mergedRoutes(selectedRoutes, prefillReport.routes); // an entry, whoever set it, stays
+    TrackTable<RouteOutput> filled = mergedRoutes(selectedRoutes, prefillReport.routes); // an entry, whoever set it, stays
     if (hasSeededDestination && authority.readability == DestinationReadability::knownEmpty) {
+        std::vector<TrackEntry<RouteOutput>> everyTrack;
+        everyTrack.reserve(tracks.size());
         for (const ve::Track& track : tracks) {
-            filled.emplace(track.id, fallbackRoute());
+            everyTrack.push_back({track.id, fallbackRoute()});
         }
+        filled = mergedRoutes(filled, byTrack(std::move(everyTrack)));
     }
     const auto filledCount = static_cast<std::int64_t>(filled.size()) - static_cast<std::int64_t>(before);
     if (!(loggedPrefillSummary == prefillReport && filledCount < 1)) {
@@ -257,13 +330,19 @@ void ProToolsImportSessionViewModel::dropPrefilledRoutes()
     if (prefillReport.routes.empty()) {
         return;
     }
-    std::map<QUuid, RouteOutput> remaining = selectedRoutes;
+    // Both tables are in track order: one walk keeps each chosen route the prefill did not set.
+    TrackTable<RouteOutput> remaining;
     std::int64_t removed = 0;
-    for (const auto& [id, route] : prefillReport.routes) {
-        const auto entry = remaining.find(id);
-        if (entry != remaining.end() && sameNameAndType(entry->second, route)) {
-            remaining.erase(entry);
+    const TrackTable<RouteOutput>& prefilled = prefillReport.routes;
+    auto p = prefilled.begin();
+    for (const auto& [id, route] : std::as_const(selectedRoutes)) {
+        while (p != prefilled.end() && p->first < id) {
+            ++p;
+        }
+        if (p != prefilled.end() && p->first == id && sameNameAndType(route, p->second)) {
             ++removed;
+        } else {
+            remaining.emplace(id, route);
         }
     }
     AppLog::general().notice("route prefill: destination changed \u2014 dropped ", pub(std::to_string(removed)),
@@ -283,10 +362,10 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
     if (readability == DestinationReadability::unknownUntilOpened) {
         return;
     }
-    std::map<QUuid, RouteOutput> remaining;
+    TrackTable<RouteOutput> remaining;
     std::vector<std::string> dropped;
     if (!destinationIsTemplateBacked() && readability == DestinationReadability::knownEmpty) {
-        for (const auto& [id, route] : selectedRoutes) {
+        for (const auto& [id, route] : std::as_const(selectedRoutes)) {
             if (sameNameAndType(route, fallbackRoute())) {
                 remaining.emplace(id, route);
             } else {
@@ -298,7 +377,7 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
         if (routes.routes().empty() && routes.folders().empty()) {
             return;
         }
-        for (const auto& [id, route] : selectedRoutes) {
+        for (const auto& [id, route] : std::as_const(selectedRoutes)) {
             const std::string stripped = RouteOutput::cleanedName(route.name);
             if (RouteResolution::resolveName(stripped, routes.index(), routes.folderNames()).origin
                 == RouteResolution::Origin::fellBackToMainOutput) {

@@ -286,9 +286,11 @@ const OfferedRoutes& ProToolsImportSessionViewModel::offered() const
                                   &discoveredFolders, &templateFolders};
     if (!offered_) {
         offered_ = std::make_unique<OfferedRoutes>(source, offeredRoutes(), folderCatalogue());
+        ++offeredGeneration_;
     } else if (!offered_->isMadeFrom(source)) {
         // In place: a list routeChoices() handed out stays the model's, now with the new routes.
         *offered_ = OfferedRoutes(source, offeredRoutes(), folderCatalogue());
+        ++offeredGeneration_;
     }
     return *offered_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The values the import screen's model keeps about routing: what the route prefill did, what it
 // could trust, and how a template compares with the session that was opened.
+#include <Quenda2/importmodel/TrackTable.h>
 #include <Quenda2/model/RouteOutput.h>
 
 #include <QUuid>
@@ -22,9 +23,9 @@ struct RoutePrefillReport {
         RouteOutput resolved;
         bool operator==(const RouteFallback& other) const;
     };
-    std::map<QUuid, RouteOutput> routes;
+    TrackTable<RouteOutput> routes;
     std::vector<RouteFallback> fellBackRoutes;
-    std::map<QUuid, RouteFallback> fallbackByTrack;
+    TrackTable<RouteFallback> fallbackByTrack;
     std::vector<std::string> unmatchedCategories;
     bool empty() const;
     bool operator==(const RoutePrefillReport& other) const;

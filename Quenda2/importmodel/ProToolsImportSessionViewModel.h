@@ -100,7 +100,7 @@ public:
     std::optional<ImportSource> source;
     std::optional<std::string> liveSessionName;
     bool hasSeededDestination = false;
-    std::map<QUuid, RouteOutput> selectedRoutes;
+    TrackTable<RouteOutput> selectedRoutes;
     RoutePrefillReport prefillReport;
     std::optional<RoutePrefillReport> loggedPrefillSummary;
     std::optional<PrefillAuthority> lastPrefillAuthority;
@@ -230,12 +230,27 @@ private:
     PrefillAuthority currentAuthority() const;
     // The offered routes with their keys, made again only once what they come from has changed.
     const OfferedRoutes& offered() const;
+    // The prefill's report over the offered routes: made again only when the tracks (their ids and
+    // category names), the categories or the offered routes differ from the last call's.
+    const RoutePrefillReport& prefillOverOffered(const std::vector<ve::Track>& tracks,
+                                                 const std::vector<ImportCategoryDefault>& categories,
+                                                 const OfferedRoutes& routes);
+
+    // What the last prefill read, and what it made of it.
+    struct PrefillMemo {
+        std::vector<std::pair<QUuid, std::string>> tracks;
+        std::vector<ImportCategoryDefault> categories;
+        std::uint64_t offeredGeneration = 0;
+        RoutePrefillReport report;
+    };
 
     sk::UserDefaults& defaults_;
     bool importsTemplateTracks_ = false;
     std::optional<sk::TaskHandle<void>> discoveryTask_;
     std::int64_t discoveryGeneration_ = 0;
     mutable std::unique_ptr<OfferedRoutes> offered_;
+    mutable std::uint64_t offeredGeneration_ = 0; // counts the times offered_ was made
+    std::optional<PrefillMemo> prefillMemo_;
 };
 
 } // namespace quenda

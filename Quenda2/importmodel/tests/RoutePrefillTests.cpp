@@ -43,6 +43,53 @@ TEST_F(RoutePrefill, FillsEveryTrackWithItsCategoryRouteAndLogsOnce)
     EXPECT_EQ(model.selectedRoutes.at(tracks[0].id).name, "Out 1-2");
 }
 
+TEST_F(RoutePrefill, APrefillAfterAChangeOfWhatItReadsFollowsTheChange)
+{
+    using Tracks = std::vector<ve::Track>;
+    using Categories = std::vector<ImportCategoryDefault>;
+    struct Case {
+        const char* change;
+        void (*apply)(Tracks&, Categories&, ProToolsImportSessionViewModel&);
+        std::string route; // the first track's after the next prefill
+    };
+    const Case cases[] = {
+        {"the category's route", [](Tracks&, Categories& c, ProToolsImportSessionViewModel&) { c[0].route = "Bus 2"; },
+         "Bus 2"},
+        {"the track's category", [](Tracks& t, Categories&, ProToolsImportSessionViewModel&) { t[0].category.name = "Keys"; },
+         "Keys Bus"},
+        {"the session's routes",
+         [](Tracks&, Categories&, ProToolsImportSessionViewModel& m) { m.availableRoutes.erase(m.availableRoutes.begin() + 1); },
+         "Out 1-2"},
+        {"a new track in the old one's place",
+         [](Tracks& t, Categories&, ProToolsImportSessionViewModel&) { t[0] = editorTrack("K", "Drums"); }, "Bus 1"},
+        {"the destination", [](Tracks&, Categories&, ProToolsImportSessionViewModel& m) {
+             m.destinationFolder = "/S";
+             m.sessionFileName = "Mix";
+             m.chooseDestination(DestinationType::newSession);
+         },
+         "Out 1-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        // GIVEN a session with Bus 1, Bus 2 and Keys Bus, a Drums track prefilled with Bus 1
+        ImportModelWorld world;
+        ProToolsImportSessionViewModel& model = *world.model;
+        world.openCurrentSession({output("Out 1-2"), bus("Bus 1"), bus("Bus 2"), bus("Keys Bus")});
+        Tracks tracks{editorTrack("K", "Drums"), editorTrack("Pad", "Keys")};
+        Categories categories{importCategory("Drums", "Bus 1"), importCategory("Keys", "Keys Bus")};
+        model.prefillRoutes(tracks, categories);
+        ASSERT_EQ(model.selectedRoutes.at(tracks[0].id).name, "Bus 1");
+        // WHEN that changes and the prefill runs again over no chosen routes
+        c.apply(tracks, categories, model);
+        model.selectedRoutes.clear();
+        model.prefillRoutes(tracks, categories);
+        // THEN the track gets what the change gives
+        ASSERT_TRUE(model.selectedRoutes.count(tracks[0].id));
+        EXPECT_EQ(model.selectedRoutes.at(tracks[0].id).name, c.route);
+        EXPECT_EQ(model.selectedRoutes.size(), tracks.size());
+    }
+}
+
 TEST_F(RoutePrefill, ARouteTheSessionLacksFallsBackToItsMainOutputOnceInTheReport)
 {
     world.openCurrentSession({output("Main 1-2"), bus("Bus 1")});
