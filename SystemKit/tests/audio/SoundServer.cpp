@@ -202,10 +202,26 @@ SoundServer::SoundServer()
 
 SoundServer::~SoundServer()
 {
-    shutDown();
+    // The server is left running: Qt Multimedia's PulseAudio clients of this process (one for
+    // the device list, one for the sinks) let go of it only in the process's exit handlers, the
+    // last as Qt Multimedia is unloaded. Stopped before then, the server hangs up on clients
+    // still connected; each client's libpulse thread then tears down the connection that hung
+    // up while the exit handler frees the same connection, and the two race (an abort in
+    // libpulse's pstream.c, or a crash, at exit). The server ends with the process instead
+    // (spawn() sees to that), after every client has gone. Its folder may go now: connected
+    // clients no longer need the socket's name.
+    stopRecorder();
+    removeFolder();
 }
 
 void SoundServer::shutDown()
+{
+    stopRecorder();
+    stopChild(server_);
+    removeFolder();
+}
+
+void SoundServer::stopRecorder()
 {
     stopChild(recorder_);
     if (reader_.joinable()) {
@@ -215,7 +231,10 @@ void SoundServer::shutDown()
         ::close(recorder_.output);
         recorder_.output = -1;
     }
-    stopChild(server_);
+}
+
+void SoundServer::removeFolder()
+{
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -264,7 +283,8 @@ SoundServer::Child SoundServer::spawn(const std::vector<std::string>& arguments,
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // Ends with the test process, however it ends.
+        // Ends with the test process, however it ends: the signal comes when the thread that
+        // started it ends, which is the main thread, the last to end.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) {
             ::_exit(126);

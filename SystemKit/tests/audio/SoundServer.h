@@ -4,9 +4,10 @@
 // one null sink at 48 kHz in stereo floats that never rewinds (a stream that ran dry is heard as
 // silence, then on from its next frame), reached through a socket in a private folder, and a
 // recorder on the sink's monitor that keeps every frame the sink played and when it arrived.
-// Linking SoundServer.cpp starts it before the first test of the process and stops it after the
-// last; the process's sound clients (Qt Multimedia's among them) are pointed at it, so no test
-// reaches the machine's own sound server.
+// Linking SoundServer.cpp starts it before the first test of the process and stops its recorder
+// after the last; the server itself ends with the process, after the process's sound clients (Qt
+// Multimedia's among them, which let go of it only at exit) have gone. Those clients are pointed
+// at it, so no test reaches the machine's own sound server.
 
 #include <chrono>
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
 
     // Starts the server and the recorder; throws std::runtime_error saying why when it cannot.
     SoundServer();
-    // Stops the recorder and the server and removes their folder.
+    // Stops the recorder and removes the folder; the server runs on until the process ends.
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -49,7 +50,11 @@ private:
     std::string runForOutput(const std::vector<std::string>& arguments);
     // Ends a child (politely, then not) and reaps it; its output stays open.
     void stopChild(Child& child);
+    // Stops the recorder and the server: for a server that did not come up whole, before any
+    // client of the process has reached it.
     void shutDown();
+    void stopRecorder();
+    void removeFolder();
     void readRecording();
     std::string serverLog() const;
 
