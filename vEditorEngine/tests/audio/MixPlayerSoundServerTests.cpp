@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace ve {
@@ -46,14 +48,57 @@ std::int64_t timelineFrameOf(const std::vector<float>& recording, std::int64_t k
     return static_cast<std::int64_t>(number);
 }
 
+// A frame the sink played that was not silent: where it lies in the recording, its timeline frame
+// at full gain (or `faded`), and its left sample in timeline frames, the frame times its gain.
+struct HeardFrame {
+    std::int64_t recorded = 0;
+    std::int64_t frame = faded;
+    double scaled = 0;
+};
+
+// The gains of a fade, one timeline frame after another away from full gain, down to silence. A
+// frame belongs to the fade when its gain is no higher than the one before and above 0, and the
+// fade has not yet come down to silence: that is when its next step would take it to 0.
+class Ramp {
+public:
+    // Whether the frame `scaled` of timeline frame `frame`, the next one away from full gain, is
+    // the fade's next; if it is, it is taken.
+    bool takes(double scaled, std::int64_t frame)
+    {
+        if (ended() || frame <= 0) {
+            return false;
+        }
+        const double gain = scaled / static_cast<double>(frame);
+        // A fade of the player lasts far longer than ten frames: no step is larger than a tenth.
+        if (!(gain > 0 && gain <= gain_ + tolerance && gain_ - gain < 0.1)) {
+            return false;
+        }
+        step_ = gain_ - gain;
+        gain_ = gain;
+        ++taken_;
+        return true;
+    }
+
+    bool ended() const { return taken_ > 0 && gain_ < 1.5 * step_; }
+    std::int64_t taken() const { return taken_; }
+
+private:
+    // How far a gain recovered from a float sample may lie above the one before it.
+    static constexpr double tolerance = 1e-6;
+    std::int64_t taken_ = 0;
+    double gain_ = 1;
+    double step_ = 0;
+};
+
 // One stretch of the timeline as the sink played it: from the frame where it faded in (or its
 // first frame heard) to the frame after its fade-out (or its last frame heard). Silence inside,
 // when the sink ran dry, is counted apart.
 struct Stretch {
     std::int64_t startFrame = 0; // timeline frames
     std::int64_t endFrame = 0;
-    std::int64_t fadeInFrames = 0; // recorded frames
+    std::int64_t fadeInFrames = 0; // timeline frames
     std::int64_t fadeOutFrames = 0;
+    bool fadedOut = false;          // its fade-out came down to silence
     std::int64_t recordedStart = 0; // where the fade-in (or first frame) lies in the recording
     std::int64_t recordedEnd = 0;   // after the fade-out
     std::int64_t dryFrames = 0;
@@ -61,82 +106,96 @@ struct Stretch {
 
 // The stretches played from a recorded frame on; a stretch still playing at the end has no
 // fade-out yet. A full-gain frame that does not follow the one before it begins another stretch.
+// The sink runs dry whenever the output is late, in a fade as well as at full gain, and a dry spell
+// is recorded as silence: silence is a dry spell when the frames after it go on where those before
+// it left off (the next timeline frame, or the next gain of a fade), and the end of a stretch
+// only where its fade-out has come down to silence, or the next frame does not follow.
 std::vector<Stretch> stretchesFrom(const std::vector<float>& recording, std::int64_t from)
 {
     const auto frames = static_cast<std::int64_t>(recording.size()) / 2;
-    std::vector<std::int64_t> kinds;
+    std::vector<HeardFrame> heard;
     for (std::int64_t k = from; k < frames; ++k) {
-        kinds.push_back(timelineFrameOf(recording, k));
+        const std::int64_t kind = timelineFrameOf(recording, k);
+        if (kind != silent) {
+            heard.push_back({k, kind, std::ldexp(static_cast<double>(recording[static_cast<std::size_t>(2 * k)]), 20)});
+        }
     }
     // A faded sample can be a whole multiple of 2^-20 by chance: a full-gain frame needs a
     // neighbour that agrees with it.
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i] >= 0) {
-            const bool before = i > 0 && kinds[i - 1] == kinds[i] - 1;
-            const bool after = i + 1 < kinds.size() && kinds[i + 1] == kinds[i] + 1;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const std::int64_t frame = heard[i].frame;
+        if (frame >= 0) {
+            const bool before = i > 0 && heard[i - 1].frame == frame - 1;
+            const bool after = i + 1 < heard.size() && heard[i + 1].frame == frame + 1;
             if (!before && !after) {
-                kinds[i] = faded;
+                heard[i].frame = faded;
             }
         }
     }
+    const auto silenceBefore = [&](std::size_t i) { return heard[i].recorded - heard[i - 1].recorded - 1; };
+
     std::vector<Stretch> stretches;
     std::size_t i = 0;
-    while (i < kinds.size()) {
-        while (i < kinds.size() && kinds[i] == silent) {
-            ++i;
+    while (i < heard.size()) {
+        std::size_t first = i;
+        while (first < heard.size() && heard[first].frame == faded) {
+            ++first;
         }
-        if (i == kinds.size()) {
-            break;
-        }
-        Stretch stretch;
-        stretch.recordedStart = from + static_cast<std::int64_t>(i);
-        std::size_t fadeIn = 0;
-        while (i < kinds.size() && kinds[i] == faded) {
-            ++fadeIn;
-            ++i;
-        }
-        if (i == kinds.size()) {
+        if (first == heard.size()) {
             break; // a fade still under way
         }
-        if (kinds[i] == silent) {
-            continue; // a fade-out of a stretch begun before `from`
+        // The fade-in: the faded frames before the first full-gain one, back along one ramp. Those
+        // before it are the end of a stretch begun before `from`.
+        Stretch stretch;
+        const std::int64_t firstFrame = heard[first].frame;
+        Ramp fadeIn;
+        std::size_t begin = first;
+        while (begin > i && fadeIn.takes(heard[begin - 1].scaled, firstFrame - fadeIn.taken() - 1)) {
+            --begin;
         }
         // The first frame of a fade-in has a gain of 0, and is silent.
-        const bool fadedIn = fadeIn > 0;
-        stretch.fadeInFrames = fadedIn ? static_cast<std::int64_t>(fadeIn) + 1 : 0;
-        stretch.recordedStart -= fadedIn ? 1 : 0;
-        stretch.startFrame = kinds[i] - stretch.fadeInFrames;
-        std::int64_t last = kinds[i];
-        ++i;
-        while (i < kinds.size()) {
-            if (kinds[i] == last + 1) {
-                last = kinds[i];
-                ++i;
-                continue;
-            }
-            // Silence between two frames that follow one another: the sink ran dry.
-            std::size_t j = i;
-            while (j < kinds.size() && kinds[j] == silent) {
-                ++j;
-            }
-            if (j > i && j < kinds.size() && kinds[j] == last + 1) {
-                stretch.dryFrames += static_cast<std::int64_t>(j - i);
-                i = j;
-                continue;
-            }
-            break;
+        const bool fadedIn = fadeIn.taken() > 0;
+        stretch.fadeInFrames = fadedIn ? fadeIn.taken() + 1 : 0;
+        stretch.startFrame = firstFrame - stretch.fadeInFrames;
+        stretch.recordedStart = heard[begin].recorded - (fadedIn ? 1 : 0);
+        for (std::size_t j = begin + 1; j <= first; ++j) {
+            stretch.dryFrames += silenceBefore(j);
         }
-        std::size_t fadeOut = 0;
-        while (i < kinds.size() && kinds[i] == faded) {
-            ++fadeOut;
-            ++i;
+
+        std::size_t last = first;
+        while (last + 1 < heard.size() && heard[last + 1].frame == heard[last].frame + 1) {
+            ++last;
+            stretch.dryFrames += silenceBefore(last);
         }
-        stretch.fadeOutFrames = static_cast<std::int64_t>(fadeOut);
-        stretch.endFrame = last + 1 + stretch.fadeOutFrames;
-        stretch.recordedEnd = from + static_cast<std::int64_t>(i);
+        const std::int64_t lastFrame = heard[last].frame;
+        Ramp fadeOut;
+        while (last + 1 < heard.size() && heard[last + 1].frame == faded
+               && fadeOut.takes(heard[last + 1].scaled, lastFrame + fadeOut.taken() + 1)) {
+            ++last;
+            stretch.dryFrames += silenceBefore(last);
+        }
+        stretch.fadeOutFrames = fadeOut.taken();
+        stretch.fadedOut = fadeOut.ended();
+        stretch.endFrame = lastFrame + 1 + stretch.fadeOutFrames;
+        stretch.recordedEnd = heard[last].recorded + 1;
         stretches.push_back(stretch);
+        i = last + 1;
     }
     return stretches;
+}
+
+// The stretches as a failure message gives them.
+std::string described(const std::vector<Stretch>& stretches)
+{
+    std::ostringstream text;
+    text << stretches.size() << " stretches heard";
+    for (const Stretch& stretch : stretches) {
+        text << "; frames " << stretch.startFrame << " to " << stretch.endFrame << " (fade-in "
+             << stretch.fadeInFrames << ", fade-out " << stretch.fadeOutFrames
+             << (stretch.fadedOut ? "" : " not yet down to silence") << ", dry " << stretch.dryFrames
+             << ") recorded at " << stretch.recordedStart << " to " << stretch.recordedEnd;
+    }
+    return text.str();
 }
 
 double median(std::vector<double> values)
@@ -213,8 +272,8 @@ TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWith
     std::vector<Stretch> played;
     ASSERT_TRUE(recordUntil(mark, [&](const std::vector<Stretch>& s, std::int64_t recorded) {
         played = s;
-        return !s.empty() && s.back().fadeOutFrames > 0 && recorded - s.back().recordedEnd > rate / 10;
-    }));
+        return !s.empty() && s.back().fadedOut && recorded - s.back().recordedEnd > rate / 10;
+    })) << described(played);
     ASSERT_EQ(played.size(), 1U);
     EXPECT_EQ(played[0].startFrame, 0) << "the timeline plays from its first frame";
     EXPECT_LE(played[0].fadeOutFrames, rate / 160) << "a pause fades out within about 5 ms";
@@ -235,7 +294,7 @@ TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWith
     ASSERT_TRUE(recordUntil(mark, [&](const std::vector<Stretch>& s, std::int64_t) {
         played = s;
         return s.size() == 3 && s.back().endFrame - s.back().startFrame > rate / 10;
-    }));
+    })) << described(played);
     player.reset();
 
     const Stretch& resumed = played[1];
