@@ -202,14 +202,16 @@ SoundServer::SoundServer()
 
 SoundServer::~SoundServer()
 {
-    // The server is left running: Qt Multimedia's PulseAudio clients of this process (one for
-    // the device list, one for the sinks) let go of it only in the process's exit handlers, the
-    // last as Qt Multimedia is unloaded. Stopped before then, the server hangs up on clients
-    // still connected; each client's libpulse thread then tears down the connection that hung
-    // up while the exit handler frees the same connection, and the two race (an abort in
-    // libpulse's pstream.c, or a crash, at exit). The server ends with the process instead
-    // (spawn() sees to that), after every client has gone. Its folder may go now: connected
-    // clients no longer need the socket's name.
+    // Qt Multimedia's PulseAudio clients of this process (one for the device list, one for the
+    // sinks) let go of the server only in the process's exit handlers, the last as Qt Multimedia
+    // is unloaded, and they free their connection there without holding the lock of libpulse's
+    // thread. Whatever the server sends them then (the hang-up of a server stopped, or the news
+    // of the recorder leaving) wakes that thread on the connection being freed, and the two race:
+    // an abort in libpulse's pstream.c, or a crash, at exit. So the server is frozen first, and
+    // sends nothing more; the recorder then leaves unnoticed, and the server, still frozen, ends
+    // with the process (spawn() sees to that), after every client has gone. Its folder may go
+    // now: connected clients no longer need the socket's name.
+    freezeServer();
     stopRecorder();
     removeFolder();
 }
@@ -219,6 +221,15 @@ void SoundServer::shutDown()
     stopRecorder();
     stopChild(server_);
     removeFolder();
+}
+
+void SoundServer::freezeServer()
+{
+    if (server_.pid > 0 && ::kill(server_.pid, SIGSTOP) == 0) {
+        int status = 0;
+        while (::waitpid(server_.pid, &status, WUNTRACED) < 0 && errno == EINTR) {
+        }
+    }
 }
 
 void SoundServer::stopRecorder()

@@ -4,10 +4,10 @@
 // one null sink at 48 kHz in stereo floats that never rewinds (a stream that ran dry is heard as
 // silence, then on from its next frame), reached through a socket in a private folder, and a
 // recorder on the sink's monitor that keeps every frame the sink played and when it arrived.
-// Linking SoundServer.cpp starts it before the first test of the process and stops its recorder
-// after the last; the server itself ends with the process, after the process's sound clients (Qt
-// Multimedia's among them, which let go of it only at exit) have gone. Those clients are pointed
-// at it, so no test reaches the machine's own sound server.
+// Linking SoundServer.cpp starts it before the first test of the process; after the last it
+// freezes the server and stops the recorder, and the server ends with the process, after the
+// process's sound clients (Qt Multimedia's among them, which let go of it only at exit) have gone.
+// Those clients are pointed at it, so no test reaches the machine's own sound server.
 
 #include <chrono>
 #include <cstdint>
@@ -28,7 +28,8 @@ public:
 
     // Starts the server and the recorder; throws std::runtime_error saying why when it cannot.
     SoundServer();
-    // Stops the recorder and removes the folder; the server runs on until the process ends.
+    // Freezes the server, stops the recorder and removes the folder; the server, frozen, ends
+    // with the process.
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
     SoundServer& operator=(const SoundServer&) = delete;
@@ -53,6 +54,8 @@ private:
     // Stops the recorder and the server: for a server that did not come up whole, before any
     // client of the process has reached it.
     void shutDown();
+    // Stops the server where it is (SIGSTOP) and returns once it has stopped.
+    void freezeServer();
     void stopRecorder();
     void removeFolder();
     void readRecording();
