@@ -3,6 +3,7 @@
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/ui/FileAndFolderPicker.h>
 
+#include <QChildEvent>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QQmlComponent>
@@ -32,6 +33,59 @@ void showPickerUnavailable(QQmlEngine& engine, QQuickWindow* window, const QStri
     QObject::connect(alert, SIGNAL(closed()), alert, SLOT(deleteLater()));
     QMetaObject::invokeMethod(alert, "open");
 }
+
+// Qt Quick Dialogs shows its own implementation of a dialog as a popup it moves under the window
+// the dialog is shown for, and leaves it there, with its folder listing's thread, when the dialog
+// is deleted: each dialog opened would keep one. Watching the window from the dialog's making, this
+// claims the first implementation moved in that no other dialog has claimed (only one dialog is
+// shown at a time) and deletes it with the dialog.
+class DialogImplementationReaper final : public QObject {
+public:
+    DialogImplementationReaper(QObject* dialog, QQuickWindow* window)
+        : QObject(dialog)
+        , window_(window)
+    {
+        window->installEventFilter(this);
+    }
+    ~DialogImplementationReaper() override
+    {
+        if (window_) {
+            window_->removeEventFilter(this);
+        }
+        if (implementation_) {
+            implementation_->deleteLater();
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ChildAdded || watched != window_ || implementation_) {
+            return false;
+        }
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (isDialogImplementation(*child) && !child->property(claimedProperty).toBool()) {
+            child->setProperty(claimedProperty, true);
+            implementation_ = child;
+            window_->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* claimedProperty = "_quendaDialogImplementationClaimed";
+    static bool isDialogImplementation(const QObject& object)
+    {
+        for (const QMetaObject* type = object.metaObject(); type != nullptr; type = type->superClass()) {
+            const QLatin1StringView name(type->className());
+            if (name == QLatin1StringView("QQuickFileDialogImpl") || name == QLatin1StringView("QQuickFolderDialogImpl")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QPointer<QQuickWindow> window_;
+    QPointer<QObject> implementation_;
+};
 
 } // namespace
 
@@ -90,6 +144,7 @@ QObject* makeDesktopDialog(const FileImportRequest& request, const char* type)
     }
     if (window != nullptr) {
         dialog->setProperty("parentWindow", QVariant::fromValue(window));
+        new DialogImplementationReaper(dialog, window);
     }
     return dialog;
 }

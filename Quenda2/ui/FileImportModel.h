@@ -62,7 +62,8 @@ std::optional<QString> desktopDialogUnavailable(QQmlEngine& engine, const char* 
 
 // That dialog made in the request's presenter's engine for the presenter's window. Null when it
 // cannot be shown; the person is told so then, in an alert over the presenter's window
-// (PickerUnavailableAlert), and the log says why.
+// (PickerUnavailableAlert), and the log says why. What Qt Quick Dialogs draws for the dialog in
+// the window (its folder listing with it) is deleted with the dialog.
 QObject* makeDesktopDialog(const FileImportRequest& request, const char* type);
 
 // The stock picker: every request, for one item or several, files or folders, gets the program's

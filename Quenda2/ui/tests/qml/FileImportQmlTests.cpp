@@ -178,3 +178,51 @@ TEST(FileImportQmlTests, TheDesktopsFileAndFolderDialogsLoadWithTheInstalledModu
         EXPECT_EQ(desktopDialogUnavailable(qml.engine(), type).value_or(QString()).toStdString(), "") << type;
     }
 }
+
+namespace {
+
+// What of Qt Quick Dialogs' own drawing of a dialog hangs below the window.
+int dialogImplementationsIn(QQuickWindow& window)
+{
+    int count = 0;
+    for (QObject* child : window.children()) {
+        for (const QMetaObject* type = child->metaObject(); type != nullptr; type = type->superClass()) {
+            const QByteArray name(type->className());
+            if (name == "QQuickFileDialogImpl" || name == "QQuickFolderDialogImpl") {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(FileImportQmlTests, ACancelledDesktopDialogLeavesNothingOfItInTheWindow)
+{
+    QmlFixture qml;
+    QQuickItem* root = qml.loadInline("import QtQuick\nItem { width: 800; height: 600 }\n");
+    ASSERT_NE(root, nullptr);
+    for (const char* type : {"FileDialog", "FolderDialog"}) {
+        // GIVEN the desktop's dialog, shown over the window (here drawn by Qt Quick Dialogs itself)
+        FileImportRequest request;
+        request.presenter = root;
+        QObject* dialog = makeDesktopDialog(request, type);
+        ASSERT_NE(dialog, nullptr) << type;
+        int answers = 0;
+        auto* relay = new FileImportDialogRelay(dialog, [&answers](std::optional<QList<QUrl>>) { ++answers; });
+        QObject::connect(dialog, SIGNAL(rejected()), relay, SLOT(rejected()));
+        QSignalSpy destroyed(dialog, &QObject::destroyed);
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return dialog->property("visible").toBool(); })) << type;
+        EXPECT_EQ(dialogImplementationsIn(*qml.window()), 1) << type;
+
+        // WHEN it is cancelled THEN its caller hears so once, and once it is deleted nothing of
+        // it (its drawing, its folder listing) stays below the window
+        QMetaObject::invokeMethod(dialog, "reject");
+        EXPECT_EQ(answers, 1) << type;
+        ASSERT_TRUE(QmlFixture::waitFor(destroyed)) << type;
+        EXPECT_TRUE(QmlFixture::waitUntil([&] { return dialogImplementationsIn(*qml.window()) == 0; })) << type;
+    }
+}
