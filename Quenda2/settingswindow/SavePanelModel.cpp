@@ -5,10 +5,32 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace quenda::settingswindow {
+namespace {
 
-SavePanelModel::SavePanelModel(QObject* parent) : QAbstractListModel(parent) {}
+std::filesystem::path savePanelPath(const QString& path)
+{
+    return std::filesystem::path(path.toStdString());
+}
+
+// The folder that holds `path`, from the path alone (the folders need not be on this disk); the
+// root's is itself.
+QString enclosingFolder(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).path());
+}
+
+} // namespace
+
+SavePanelModel::SavePanelModel(QObject* parent) : SavePanelModel(ui::FolderSource::disk(), parent) {}
+
+SavePanelModel::SavePanelModel(std::shared_ptr<const ui::FolderSource> source, QObject* parent)
+    : QAbstractListModel(parent)
+    , source_(std::move(source))
+{
+}
 
 int SavePanelModel::rowCount(const QModelIndex& parent) const
 {
@@ -43,19 +65,22 @@ QHash<int, QByteArray> SavePanelModel::roleNames() const
 QVariantList SavePanelModel::crumbs() const
 {
     QVariantList out;
-    QDir dir(folder_);
     QStringList paths;
-    while (true) {
-        paths.prepend(dir.absolutePath());
-        if (!dir.cdUp()) {
-            break;
-        }
+    for (QString path = folder_; !path.isEmpty();) {
+        paths.prepend(path);
+        const QString up = enclosingFolder(path);
+        path = up == path ? QString() : up;
     }
     for (const QString& path : paths) {
         const QString name = QDir(path).isRoot() ? path : QFileInfo(path).fileName();
         out.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("path"), path}});
     }
     return out;
+}
+
+QString SavePanelModel::emptyText() const
+{
+    return readable_ ? QString() : QStringLiteral("This folder can't be read.");
 }
 
 void SavePanelModel::setFileName(const QString& name)
@@ -104,21 +129,21 @@ void SavePanelModel::begin(const QUrl& folder, const QString& name)
     setReplaceQuestion({});
     setFileName(name);
     const QString requested = folder.isLocalFile() ? folder.toLocalFile() : QString();
-    list(!requested.isEmpty() && QFileInfo(requested).isDir() ? requested : QDir::homePath());
+    list(isFolder(requested) ? requested : QString::fromStdString(source_->homeFolder().string()));
 }
 
 void SavePanelModel::enterFolder(const QString& path)
 {
-    if (QFileInfo(path).isDir()) {
+    if (isFolder(path)) {
         list(path);
     }
 }
 
 void SavePanelModel::goUp()
 {
-    QDir dir(folder_);
-    if (dir.cdUp()) {
-        list(dir.absolutePath());
+    const QString up = enclosingFolder(folder_);
+    if (!folder_.isEmpty() && up != folder_) {
+        list(up);
     }
 }
 
@@ -154,15 +179,15 @@ void SavePanelModel::save()
         return;
     }
     const QString typed = QDir(folder_).filePath(fileName_.trimmed());
-    if (QFileInfo(typed).isDir()) {
+    if (isFolder(typed)) {
         // The name of a folder here: the panel goes into it, as a double click would.
         setFileName(QString());
         list(typed);
         return;
     }
-    const QFileInfo target(path);
-    if (target.exists()) {
-        setReplaceQuestion(QStringLiteral("“%1” already exists. Do you want to replace it?").arg(target.fileName()));
+    const QString target = QFileInfo(path).fileName();
+    if (holds(target)) {
+        setReplaceQuestion(QStringLiteral("“%1” already exists. Do you want to replace it?").arg(target));
         return;
     }
     choose(path);
@@ -209,19 +234,37 @@ void SavePanelModel::setReplaceQuestion(const QString& question)
     emit replaceQuestionChanged();
 }
 
+bool SavePanelModel::isFolder(const QString& path) const
+{
+    return !path.isEmpty() && source_->isFolder(savePanelPath(path));
+}
+
+bool SavePanelModel::holds(const QString& name) const
+{
+    const auto found = source_->entries(savePanelPath(folder_));
+    const std::string wanted = name.toStdString();
+    return found && std::any_of(found->begin(), found->end(),
+                                [&](const ui::FolderSource::Entry& entry) { return entry.name == wanted; });
+}
+
 void SavePanelModel::list(const QString& folder)
 {
     beginResetModel();
     folder_ = QDir(folder).absolutePath();
     entries_.clear();
-    const QFileInfoList infos =
-        QDir(folder_).entryInfoList(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& info : infos) {
-        const bool isFolder = info.isDir();
-        if (!isFolder && !extension_.isEmpty() && info.suffix().compare(extension_, Qt::CaseInsensitive) != 0) {
+    const auto found = source_->entries(savePanelPath(folder_));
+    readable_ = found.has_value();
+    const QDir shown(folder_);
+    for (const ui::FolderSource::Entry& item : found.value_or(std::vector<ui::FolderSource::Entry>{})) {
+        const QString name = QString::fromStdString(item.name);
+        if (name.startsWith(u'.')) {
+            continue; // hidden, as in the desktop's own file manager
+        }
+        if (!item.isFolder && !extension_.isEmpty() &&
+            QFileInfo(name).suffix().compare(extension_, Qt::CaseInsensitive) != 0) {
             continue;
         }
-        entries_.push_back({info.fileName(), info.absoluteFilePath(), isFolder});
+        entries_.push_back({name, shown.filePath(name), item.isFolder});
     }
     // Folders first, then the files, each in the file manager's order.
     QCollator collator;

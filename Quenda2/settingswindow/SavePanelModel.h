@@ -3,7 +3,10 @@
 // The settings window's save panel: where a file is written and under what name. Qt Quick
 // Dialogs' save dialog on this desktop hands back a typed name as an address without a scheme,
 // forgets the name when the user goes into another folder and ignores Return in the name field;
-// this model is the panel's whole behaviour and SettingsSavePanel.qml only draws it.
+// this model is the panel's whole behaviour and SettingsSavePanel.qml only draws it. It reads
+// folders through a FolderSource: the disk in the program, a fixed tree in the gallery.
+
+#include <Quenda2/ui/FileAndFolderPickerModel.h>
 
 #include <QAbstractListModel>
 #include <QString>
@@ -11,6 +14,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 namespace quenda::settingswindow {
@@ -28,12 +32,15 @@ class SavePanelModel : public QAbstractListModel {
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     // The question asked before an existing file is replaced; empty while none is asked.
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged)
+    // Said over the list in place of the rows: empty unless the folder cannot be read.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY folderChanged)
 
 public:
     enum Role { FileNameRole = Qt::UserRole + 1, FilePathRole, IsFolderRole, SymbolRole };
     Q_ENUM(Role)
 
     explicit SavePanelModel(QObject* parent = nullptr);
+    explicit SavePanelModel(std::shared_ptr<const ui::FolderSource> source, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -47,6 +54,7 @@ public:
     void setFileExtension(const QString& extension);
     bool canSave() const;
     QString replaceQuestion() const { return replaceQuestion_; }
+    QString emptyText() const;
 
     // Opens on `folder` when it is an existing folder, else on the home folder, with `name` in
     // the name field.
@@ -86,14 +94,19 @@ private:
     };
 
     void list(const QString& folder);
+    bool isFolder(const QString& path) const;
+    // Whether the folder shown holds an item of that name (hidden ones included), read afresh.
+    bool holds(const QString& name) const;
     void choose(const QString& path);
     void setReplaceQuestion(const QString& question);
 
+    std::shared_ptr<const ui::FolderSource> source_;
     QString folder_;
     QString fileName_;
     QString extension_;
     QString replaceQuestion_;
     std::vector<Entry> entries_;
+    bool readable_ = true;
     bool answered_ = false;
 };
 

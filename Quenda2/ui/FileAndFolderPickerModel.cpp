@@ -87,8 +87,10 @@ public:
         if (const auto music = standardFolder(QStandardPaths::MusicLocation)) {
             return *music;
         }
-        return fs::path(QDir::homePath().toStdString());
+        return homeFolder();
     }
+
+    fs::path homeFolder() const override { return fs::path(QDir::homePath().toStdString()); }
 };
 
 } // namespace

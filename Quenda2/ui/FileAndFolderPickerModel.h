@@ -23,8 +23,8 @@
 
 namespace quenda::ui {
 
-// What the panel reads of the file system: the disk, or (for the gallery's previews) a fixed tree
-// that lists the same on every machine.
+// What the program's open and save panels read of the file system: the disk, or (for the
+// gallery's previews) a fixed tree that lists the same on every machine.
 class FolderSource {
 public:
     struct Entry {
@@ -37,8 +37,10 @@ public:
     virtual std::optional<std::vector<Entry>> entries(const std::filesystem::path& folder) const = 0;
     // The places beside the list: each entry {name, path, symbol}.
     virtual QVariantList places() const = 0;
-    // Where a panel without a usable starting folder opens.
+    // Where an open panel without a usable starting folder opens.
     virtual std::filesystem::path fallbackFolder() const = 0;
+    // The user's home folder, where a save panel without a usable starting folder opens.
+    virtual std::filesystem::path homeFolder() const = 0;
 
     static std::shared_ptr<const FolderSource> disk();
 };

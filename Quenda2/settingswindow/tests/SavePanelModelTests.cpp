@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace quenda::test {
 namespace {
 
@@ -139,6 +141,82 @@ TEST(SavePanelModel, thePanelAnswersOnce)
     cancelling.panel.cancel();
     EXPECT_EQ(cancelling.chosen.count(), 0);
     EXPECT_EQ(cancelling.cancelled.count(), 1);
+}
+
+// Folders by path, none of them on this disk; a folder mapped to none cannot be read.
+class TreeSource final : public ui::FolderSource {
+public:
+    std::map<std::filesystem::path, std::optional<std::vector<Entry>>> folders{
+        {"/", std::vector<Entry>{{"home", true}}},
+        {"/home", std::vector<Entry>{{"u", true}}},
+        {"/home/u", std::vector<Entry>{{"Presets", true}, {"Locked", true}}},
+        {"/home/u/Presets",
+         std::vector<Entry>{{"Band.vbus", false}, {".Hidden.vbus", false}, {"notes.txt", false}, {"Old", true}}},
+        {"/home/u/Presets/Old", std::vector<Entry>{}},
+        {"/home/u/Locked", std::nullopt},
+    };
+
+    bool isFolder(const std::filesystem::path& path) const override { return folders.contains(path); }
+    std::optional<std::vector<Entry>> entries(const std::filesystem::path& folder) const override
+    {
+        const auto found = folders.find(folder);
+        return found == folders.end() ? std::nullopt : found->second;
+    }
+    QVariantList places() const override { return {}; }
+    std::filesystem::path fallbackFolder() const override { return "/home/u/Presets"; }
+    std::filesystem::path homeFolder() const override { return "/home/u"; }
+};
+
+TEST(SavePanelModel, readsFoldersThroughItsSourceAndSaysWhenOneCannotBeRead)
+{
+    // GIVEN a panel over folders that exist only in its source, opened without a folder
+    SavePanelModel panel(std::make_shared<TreeSource>());
+    panel.setFileExtension(QStringLiteral("vbus"));
+    panel.begin(QUrl(), QStringLiteral("Quenda Preset.vbus"));
+    const auto rows = [&] {
+        QStringList out;
+        for (int row = 0; row < panel.rowCount(); ++row) {
+            out << panel.data(panel.index(row), SavePanelModel::FileNameRole).toString();
+        }
+        return out;
+    };
+    const auto crumbNames = [&] {
+        QStringList out;
+        for (const QVariant& crumb : panel.crumbs()) {
+            out << crumb.toMap().value("name").toString();
+        }
+        return out;
+    };
+
+    // THEN it shows the source's home folder, under a path bar from the root
+    EXPECT_EQ(panel.folder(), "/home/u");
+    EXPECT_EQ(crumbNames(), (QStringList{"/", "home", "u"}));
+    EXPECT_EQ(rows(), (QStringList{"Locked", "Presets"}));
+
+    // WHEN it goes into a folder THEN folders, then the presets, hidden ones left out
+    panel.enterFolder(QStringLiteral("/home/u/Presets"));
+    EXPECT_EQ(rows(), (QStringList{"Old", "Band.vbus"}));
+    EXPECT_TRUE(panel.emptyText().isEmpty());
+
+    // WHEN a hidden preset's name is saved THEN the panel asks before replacing it
+    panel.setFileName(QStringLiteral(".Hidden"));
+    panel.save();
+    EXPECT_EQ(panel.replaceQuestion(), "“.Hidden.vbus” already exists. Do you want to replace it?");
+    panel.cancelReplace();
+
+    // WHEN it goes up past the root THEN it stays there
+    for (const char* expected : {"/home/u", "/home", "/", "/"}) {
+        panel.goUp();
+        EXPECT_EQ(panel.folder(), expected);
+    }
+    EXPECT_EQ(crumbNames(), (QStringList{"/"}));
+
+    // WHEN it goes into a folder that cannot be read THEN no rows, and the panel says so
+    panel.enterFolder(QStringLiteral("/home/u/Locked"));
+    EXPECT_EQ(panel.folder(), "/home/u/Locked");
+    EXPECT_EQ(panel.rowCount(), 0);
+    EXPECT_EQ(panel.emptyText(), "This folder can't be read.");
+    EXPECT_TRUE(panel.canSave());
 }
 
 } // namespace

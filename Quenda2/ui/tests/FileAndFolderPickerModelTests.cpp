@@ -323,6 +323,7 @@ public:
     }
     QVariantList places() const override { return {}; }
     fs::path fallbackFolder() const override { return fallback; }
+    fs::path homeFolder() const override { return "/home/u"; }
 };
 
 } // namespace
