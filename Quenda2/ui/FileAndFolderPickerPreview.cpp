@@ -33,7 +33,9 @@ public:
         folders_[previewHome.parent_path().parent_path()] = std::vector<Entry>{{"home", true}};
         folders_[previewHome.parent_path()] = std::vector<Entry>{{"you", true}};
         add("", {"Desktop/", "Documents/", "Downloads/", "Music/", ".cache/"});
-        add("Music", {"Album Mixes/", "Locked/", "Session Audio/", "Reference.wav"});
+        // The presets and the logs archive are what the save panel's previews show; no open
+        // panel preview lists them.
+        add("Music", {"Album Mixes/", "Locked/", "Session Audio/", "Reference.wav", "Band.vbus", "Live Set.vbus"});
         add("Music/Album Mixes", {});
         add("Music/Session Audio",
             {"Drums/", "Vocals/", "Bass.wav", "Guitar L.wav", "Guitar R.wav", "Keys.aif", "Click.mp3", "notes.txt",
@@ -43,7 +45,8 @@ public:
         folders_[previewHome / "Music" / "Locked"] = std::nullopt;
         add("Desktop", {});
         add("Documents", {"Invoice.pdf", "Lyrics.txt"});
-        add("Downloads", {});
+        add("Downloads", {"Installers/", "Quenda-logs-2026-11-02.zip", "Quenda-logs-2026-12-14.zip"});
+        add("Downloads/Installers", {});
     }
 
     bool isFolder(const fs::path& path) const override { return folders_.contains(path.lexically_normal()); }
@@ -69,6 +72,7 @@ public:
     }
 
     fs::path fallbackFolder() const override { return previewHome / "Music"; }
+    fs::path homeFolder() const override { return previewHome; }
 
 private:
     std::map<fs::path, std::optional<std::vector<Entry>>> folders_;

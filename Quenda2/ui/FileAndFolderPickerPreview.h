@@ -37,7 +37,7 @@ public:
     void setScene(Scene scene);
     FileAndFolderPickerModel* model() const { return model_; }
 
-    // The fixed tree the previews list.
+    // The fixed tree the previews list; the settings window's save panel previews list it too.
     static std::shared_ptr<const FolderSource> fixedTree();
 
 signals:

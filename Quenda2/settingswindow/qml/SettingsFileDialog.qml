@@ -1,5 +1,6 @@
 import QtQuick
 import Quenda.UI
+import Quenda.Settings
 
 // A file or folder chooser, active while it is open. Choosing a file or a folder is the program's
 // own open panel, in the theme and opening in `currentFolder` (else Music, else home). Saving is
@@ -22,7 +23,7 @@ Loader {
 
     function open() {
         if (saving) {
-            setSource(Qt.resolvedUrl("SettingsSavePanel.qml"), { request: dialog })
+            sourceComponent = savePanel
             active = true
             return
         }
@@ -31,6 +32,25 @@ Loader {
     }
 
     active: false
+
+    Component {
+        id: savePanel
+        SettingsSavePanel {
+            acceptText: dialog.acceptText
+            model: SavePanelModel {
+                fileExtension: dialog.fileExtension
+                onChosen: file => {
+                    dialog.active = false
+                    dialog.chosen(file)
+                }
+                onCancelled: dialog.active = false
+            }
+            Component.onCompleted: {
+                model.begin(dialog.currentFolder, dialog.suggestedName)
+                open()
+            }
+        }
+    }
 
     OpenPanelRequest {
         id: panel

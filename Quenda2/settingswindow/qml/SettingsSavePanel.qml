@@ -4,13 +4,15 @@ import QtQuick.Layouts
 import Quenda.UI
 import Quenda.Settings
 
-// The save panel of a SettingsFileDialog, open while it is made: the path bar, the folder's rows,
-// the name field and Cancel / the accept button. Everything it decides is SavePanelModel's.
+// The save panel: the path bar, the folder's rows, the name field and Cancel / the accept button.
+// Everything it decides is SavePanelModel's; whoever opens the panel gives it the model, begun on
+// its folder and name, and answers its caller from the model's signals (SettingsFileDialog does).
 // Keys: Return in the name field or the list saves, Backspace in the list or Alt+Up goes up,
 // Escape cancels.
 Popup {
     id: panel
-    required property SettingsFileDialog request
+    required property SavePanelModel model
+    required property string acceptText
 
     objectName: "savePanel"
     parent: Overlay.overlay
@@ -23,24 +25,9 @@ Popup {
     closePolicy: Popup.CloseOnEscape
     padding: Theme.dialogPadding
 
-    SavePanelModel {
-        id: panelModel
-        fileExtension: panel.request.fileExtension
-        onChosen: file => {
-            const asked = panel.request
-            asked.active = false
-            asked.chosen(file)
-        }
-        onCancelled: panel.request.active = false
-    }
-
     onOpened: nameField.forceActiveFocus()
     // Escape, or the window taking the panel away, is a cancel (a choice made first stands).
-    onClosed: panelModel.cancel()
-    Component.onCompleted: {
-        panelModel.begin(request.currentFolder, request.suggestedName)
-        open()
-    }
+    onClosed: panel.model.cancel()
 
     background: Rectangle {
         color: Theme.dialogBackground
@@ -64,13 +51,13 @@ Popup {
                 id: nameField
                 objectName: "savePanelName"
                 Layout.fillWidth: true
-                text: panelModel.fileName
+                text: panel.model.fileName
                 font: Theme.bodyFont
                 color: Theme.textPrimary
                 selectByMouse: true
-                onTextEdited: panelModel.fileName = text
-                Keys.onReturnPressed: panelModel.save()
-                Keys.onEnterPressed: panelModel.save()
+                onTextEdited: panel.model.fileName = text
+                Keys.onReturnPressed: panel.model.save()
+                Keys.onEnterPressed: panel.model.save()
                 background: Rectangle {
                     implicitHeight: Theme.bodyFontSize + 14
                     radius: 4
@@ -82,7 +69,7 @@ Popup {
 
         SettingsSavePanelCrumbs {
             Layout.fillWidth: true
-            model: panelModel
+            model: panel.model
         }
 
         Rectangle {
@@ -100,7 +87,7 @@ Popup {
                 clip: true
                 activeFocusOnTab: true
                 boundsBehavior: Flickable.StopAtBounds
-                model: panelModel
+                model: panel.model
                 ScrollBar.vertical: QuendaScrollBar {}
 
                 delegate: Rectangle {
@@ -113,7 +100,7 @@ Popup {
                     width: rows.width
                     implicitHeight: Theme.bodyFontSize + 14
                     radius: 4
-                    color: !isFolder && fileName === panelModel.fileName ? Theme.quaternaryFill : "transparent"
+                    color: !isFolder && fileName === panel.model.fileName ? Theme.quaternaryFill : "transparent"
 
                     Row {
                         anchors.fill: parent
@@ -141,23 +128,36 @@ Popup {
                     }
                     MouseArea {
                         anchors.fill: parent
-                        onClicked: panelModel.clickRow(row.index)
-                        onDoubleClicked: panelModel.activateRow(row.index)
+                        onClicked: panel.model.clickRow(row.index)
+                        onDoubleClicked: panel.model.activateRow(row.index)
                     }
                 }
 
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Up && (event.modifiers & Qt.AltModifier)) {
-                        panelModel.goUp()
+                        panel.model.goUp()
                     } else if (event.key === Qt.Key_Backspace) {
-                        panelModel.goUp()
+                        panel.model.goUp()
                     } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        panelModel.save()
+                        panel.model.save()
                     } else {
                         return
                     }
                     event.accepted = true
                 }
+            }
+
+            Text {
+                objectName: "savePanelEmptyText"
+                anchors.centerIn: parent
+                width: parent.width - 2 * Theme.dialogPadding
+                visible: text.length > 0
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                font: Theme.bodyFont
+                color: Theme.textSecondary
+                text: panel.model.emptyText
+                textFormat: Text.PlainText
             }
         }
 
@@ -171,26 +171,26 @@ Popup {
                 objectName: "savePanelCancelButton"
                 buttonStyle: ButtonStyleModel.SystemBordered
                 text: "Cancel"
-                onClicked: panelModel.cancel()
+                onClicked: panel.model.cancel()
             }
             QuendaButton {
                 objectName: "savePanelSaveButton"
                 buttonStyle: ButtonStyleModel.CTA
-                text: panel.request.acceptText
-                enabled: panelModel.canSave
-                onClicked: panelModel.save()
+                text: panel.acceptText
+                enabled: panel.model.canSave
+                onClicked: panel.model.save()
             }
         }
     }
 
     SettingsConfirmation {
         objectName: "savePanelReplace"
-        title: panelModel.replaceQuestion
+        title: panel.model.replaceQuestion
         message: "A file with the same name already exists in this folder. Replacing it overwrites its contents."
         acceptText: "Replace"
         destructive: true
-        shown: panelModel.replaceQuestion.length > 0
-        onConfirmed: panelModel.confirmReplace()
-        onCancelled: panelModel.cancelReplace()
+        shown: panel.model.replaceQuestion.length > 0
+        onConfirmed: panel.model.confirmReplace()
+        onCancelled: panel.model.cancelReplace()
     }
 }
