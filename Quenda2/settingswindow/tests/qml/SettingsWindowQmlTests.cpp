@@ -646,6 +646,51 @@ TEST(SettingsWindowQml, theDebugLogsAreExportedUnderTheNameTypedInThePanel)
     EXPECT_FALSE(w.qml.find(QStringLiteral("logExportFailure"))->isVisible());
 }
 
+// The save panel over the gallery's made-up folders, as each of its gallery states shows it.
+TEST(SettingsWindowQml, theSavePanelDrawsTheFolderAndTheStateItsModelIsIn)
+{
+    struct Case {
+        const char* fixture;
+        int rows;
+        const char* name;
+        const char* acceptText;
+        const char* emptyText;
+        const char* question;
+    };
+    const std::vector<Case> cases{
+        {"folderWithPresets", 5, "Quenda Preset.vbus", "Save", "", ""},
+        {"replaceQuestion", 5, "Band", "Save", "", "“Band.vbus” already exists. Do you want to replace it?"},
+        {"unreadableFolder", 0, "Quenda Preset.vbus", "Save", "This folder can't be read.", ""},
+        {"logsExport", 3, "Quenda-logs-2026-12-31.zip", "Export", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QmlFixture qml;
+        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/SettingsSavePanel-%1.qml").arg(c.fixture))),
+                  nullptr);
+        const auto shown = [&](const char* objectName) {
+            QQuickItem* item = nullptr;
+            QmlFixture::waitUntil([&] {
+                item = QmlFixture::findIn(qml.window()->contentItem(), QString::fromLatin1(objectName));
+                return item != nullptr && item->isVisible();
+            });
+            return item;
+        };
+        QQuickItem* list = shown("savePanelList");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->property("count").toInt(), c.rows);
+        EXPECT_EQ(shown("savePanelName")->property("text").toString(), QString::fromUtf8(c.name));
+        EXPECT_EQ(shown("savePanelSaveButton")->property("text").toString(), c.acceptText);
+        QQuickItem* empty = QmlFixture::findIn(qml.window()->contentItem(), QStringLiteral("savePanelEmptyText"));
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->isVisible(), *c.emptyText != '\0');
+        EXPECT_EQ(empty->property("text").toString(), c.emptyText);
+        if (*c.question != '\0') {
+            EXPECT_TRUE(qml.waitForPopupText(QString::fromUtf8(c.question)));
+        }
+    }
+}
+
 TEST(SettingsWindowQml, aRefusedWriteShowsOverThePanesUntilTryAgainWritesIt)
 {
     // GIVEN the window over a settings folder that refuses writes
