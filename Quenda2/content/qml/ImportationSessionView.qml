@@ -6,9 +6,10 @@ import Quenda.Import
 
 // The organise and the import screen: its editor page (the edit-session screen over the window's
 // engine) or its session-settings page, and over both the bottom stack: the note of what a drop
-// left out and the zoom chip on the editor page, then the paged navigation bar, whose "Next"
-// moves on and whose last page offers "Organize" or "Import" (the confirmation with the pass's
-// plan) and "Add to Queue". The zoom values live here, so they outlast the page switches.
+// left out and the zoom chip on the editor page (a row that comes and goes with that page), then
+// the paged navigation bar, whose "Next" moves on and whose last page offers "Organize" or
+// "Import" (the confirmation with the pass's plan) and "Add to Queue". The zoom values live here,
+// so they outlast the page switches.
 Item {
     id: screen
 
@@ -98,30 +99,12 @@ Item {
         anchors.bottom: parent.bottom
         spacing: 8
 
+        // The chip row's slot: kept only while the editor page shows (the row itself stands
+        // over it, and may still be leaving).
         Item {
             width: parent.width
-            height: Math.max(chip.height, leftOutNote.visible ? leftOutNote.height : 0)
+            height: chipRow.height
             visible: screen.isEditorPage
-            // What the dropped files' load left out, left of the chip; its list opens upwards
-            // over the canvas.
-            ImportLeftOutNote {
-                id: leftOutNote
-                model: screen.viewModel.importLeftOut
-                anchors.left: parent.left
-                anchors.leftMargin: 15
-                anchors.bottom: parent.bottom
-                width: Math.min(implicitWidth, parent.width - chip.width - 45)
-            }
-            EditorZoomChip {
-                id: chip
-                anchors.right: parent.right
-                anchors.rightMargin: 15
-                anchors.bottom: parent.bottom
-                pointsPerSecond: screen.pointsPerSecond
-                verticalZoom: screen.verticalZoom
-                onPointsPerSecondMoved: value => screen.pointsPerSecond = value
-                onVerticalZoomMoved: value => screen.verticalZoom = value
-            }
         }
 
         BottomNavigationBarView {
@@ -140,6 +123,38 @@ Item {
                 finalAction: () => screen.pass.commit.requestCommit()
                 secondaryAction: () => screen.pass.commit.addToQueue()
             }
+        }
+    }
+
+    ImportationChipRow {
+        id: chipRow
+        objectName: "zoomChipRow"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: navigationBar.height + bottomStack.spacing
+        height: Math.max(chip.height, leftOutNote.visible ? leftOutNote.height : 0)
+        shown: screen.isEditorPage
+        reduceMotion: screen.UiEnvironment.reduceMotion
+        // What the dropped files' load left out, left of the chip; its list opens upwards over
+        // the canvas.
+        ImportLeftOutNote {
+            id: leftOutNote
+            model: screen.viewModel.importLeftOut
+            anchors.left: parent.left
+            anchors.leftMargin: 15
+            anchors.bottom: parent.bottom
+            width: Math.min(implicitWidth, parent.width - chip.width - 45)
+        }
+        EditorZoomChip {
+            id: chip
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            anchors.bottom: parent.bottom
+            pointsPerSecond: screen.pointsPerSecond
+            verticalZoom: screen.verticalZoom
+            onPointsPerSecondMoved: value => screen.pointsPerSecond = value
+            onVerticalZoomMoved: value => screen.verticalZoom = value
         }
     }
 

@@ -87,6 +87,12 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumWidth: card.narrow ? 96 : 150
             spacing: 8
+            // The whole name on hover, however much of it the row shows; over a shown conversion
+            // label that label's own tooltip speaks instead.
+            HoverHandler { id: headerHover }
+            ToolTip.text: card.name
+            ToolTip.visible: headerHover.hovered && !(conversionHover.hovered && card.conversionTooltip.length > 0)
+            ToolTip.delay: Theme.toolTipDelay
             Rectangle {
                 objectName: "categoryDot"
                 visible: card.routing.kind !== "trackPreset"

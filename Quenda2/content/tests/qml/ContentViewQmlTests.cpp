@@ -134,11 +134,12 @@ TEST(ContentViewQmlTests, TheImportEditorPageSaysWhatTheDropLeftOutAndListsTheFi
     EXPECT_EQ(QmlFixture::findIn(first, "leftOutFileName")->property("text").toString(), "Header Only.wav");
     EXPECT_EQ(QmlFixture::findIn(second, "leftOutFileReason")->property("text").toString(), "No permission to read it");
 
-    // WHEN the session-settings page shows THEN the note is the editor page's only
+    // WHEN the session-settings page shows THEN the note is the editor page's only (once its row
+    // has faded out)
     preview.setImportSubScreen(ImportScreens::SessionSettings);
     QCoreApplication::processEvents();
     settle(content);
-    EXPECT_EQ(contentItemNamed(content, "leftOutNote"), nullptr);
+    EXPECT_TRUE(QmlFixture::waitUntil([&] { return contentItemNamed(content, "leftOutNote") == nullptr; }));
 }
 
 TEST(ContentViewQmlTests, NextOnTheOrganiseRoadShowsTheRoutingStepWithACardPerTrackAndNoDestination)
@@ -234,6 +235,70 @@ TEST(ContentViewQmlTests, PagesMoveInFromTheirOwnSidesAsTheyFadeOrOnlyCrossFadeW
         }));
         EXPECT_EQ(editor->x(), 0);
         EXPECT_EQ(editor->opacity(), 1);
+    }
+}
+
+TEST(ContentViewQmlTests, TheZoomChipsRowRisesFromTheBottomEdgeAsItFadesOrOnlyCrossFadesWithReducedMotion)
+{
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+        bool moves;
+    };
+    const Case cases[] = {{"full motion", false, true}, {"reduced motion", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN the organise screen on its editor page, the zoom chip's row over the navigation bar
+        ContentViewPreview preview;
+        preview.setScreen(ContentScreen::Organize);
+        preview.setTrackNames({"Kick", "Snare"});
+        QmlFixture qml;
+        qml.environment()->setReduceMotion(c.reduceMotion);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
+        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml"))), nullptr);
+        settle(qml.window()->contentItem());
+        QQuickItem* view = qml.find("organizeSessionView");
+        QQuickItem* row = QmlFixture::findIn(view, "zoomChipRow");
+        QQuickItem* chip = QmlFixture::findIn(row, "zoomChip");
+        QQuickItem* bar = QmlFixture::findIn(view, "bottomNavigationBar");
+        ASSERT_TRUE(row && chip && bar);
+        // The room between the chip's foot and the bar's top: smaller while the row stands lower.
+        auto gap = [&] { return bar->mapToScene({0, 0}).y() - chip->mapToScene({0, chip->height()}).y(); };
+        const double restingGap = gap();
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(row->opacity(), 1);
+        EXPECT_GT(restingGap, 0);
+
+        // WHEN Next is clicked THEN the row sinks towards the bottom edge as it fades out; with
+        // reduced motion it fades where it stands
+        qml.click(QmlFixture::findIn(view, "bottomBarPrimaryButton"));
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return row->opacity() < 1; }));
+        EXPECT_TRUE(row->isVisible()) << "the row is still leaving";
+        EXPECT_GT(row->opacity(), 0);
+        EXPECT_EQ(gap() < restingGap, c.moves) << gap();
+        if (!c.moves) {
+            EXPECT_EQ(gap(), restingGap);
+        }
+        // THEN once over the row is gone
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return !row->isVisible(); }));
+
+        // WHEN the bar's back button is clicked THEN the row rises from below its place as it fades
+        // in (never more than its own height below it); with reduced motion it fades in in place
+        QQuickItem* back = QmlFixture::findIn(view, "bottomBarBackButton");
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return back->isVisible() && back->opacity() == 1; }));
+        qml.click(back);
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return row->isVisible() && row->opacity() > 0; }));
+        EXPECT_LT(row->opacity(), 1);
+        EXPECT_EQ(gap() < restingGap, c.moves) << gap();
+        EXPECT_GE(gap(), restingGap - row->height());
+        if (!c.moves) {
+            EXPECT_EQ(gap(), restingGap);
+        }
+
+        // THEN once the spring settles the row stands in its place, opaque
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return !row->property("transitioning").toBool(); }));
+        EXPECT_EQ(gap(), restingGap);
+        EXPECT_EQ(row->opacity(), 1);
     }
 }
 

@@ -199,6 +199,38 @@ TEST(ImportRoutingStepQml, TheRouteButtonsTooltipNamesTheRouteOrWhatTheButtonIsF
     }
 }
 
+TEST(ImportRoutingStepQml, TheHeaderNamesTheTrackOnHoverAndAShownConversionLabelSpeaksForItself)
+{
+    struct Case {
+        const char* over;
+        int row;
+        const char* item;
+        const char* tooltip;
+    };
+    // Kick In's file needs no conversion, so its label's slot is empty; Rhodes' file is summed to
+    // mono.
+    const Case cases[] = {
+        {"a name", 0, "trackName", "Kick In"},
+        {"an empty conversion slot", 0, "conversionLabel", "Kick In"},
+        {"the name beside a conversion", 3, "trackName", "Rhodes"},
+        {"a shown conversion label", 3, "conversionLabel",
+         "Stereo file detected as mono content \u2014 Convert (Mono Sum)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.over);
+        // GIVEN the pointer over the route button, which has a tooltip of its own
+        RoutingFixture world("routes");
+        QQuickItem* button = QmlFixture::findIn(world.inRow(c.row, "routePicker"), "routePickerButton");
+        world.qml.hover(button);
+        ASSERT_TRUE(world.qml.waitForPopupTexts({world.inRow(c.row, "routePicker")->property("faceToolTip").toString()}));
+
+        // WHEN it moves onto the header THEN the header's tooltip alone shows
+        world.qml.hover(world.inRow(c.row, c.item));
+        EXPECT_TRUE(world.qml.waitForPopupTexts({QString::fromUtf8(c.tooltip)}))
+            << world.qml.shownPopupTexts().join(" | ").toStdString();
+    }
+}
+
 TEST(ImportRoutingStepQml, AnOpenPopoverSaysTheRoutesAreLoadingUntilTheReadEnds)
 {
     using Gate = quenda::ProToolsRouteDiscovery::IOSetupGate;
