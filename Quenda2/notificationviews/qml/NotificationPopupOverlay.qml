@@ -31,8 +31,37 @@ Item {
         onOpenLink: url => overlay.openLink(url)
     }
 
+    // The keyboard stays inside while the notification shows, as the backdrop keeps the mouse: Tab
+    // and Shift+Tab go to "Not now" instead of the screen below, and Return presses nothing there.
+    // The focus goes back where it was once the overlay goes.
+    property Item focusBefore: null
+    function takeKeyboard() {
+        focusBefore = overlay.Window.activeFocusItem
+        // Not by Tab: its ring shows once the keyboard moves.
+        notNow.forceActiveFocus(Qt.OtherFocusReason)
+    }
     Component.onCompleted: popupModel.appeared()
-    Component.onDestruction: popupModel.disappeared()
+    Component.onDestruction: {
+        popupModel.disappeared()
+        if (focusBefore)
+            focusBefore.forceActiveFocus()
+    }
+    // Tab is taken before any item sees it, so the focus chain never leaves for the screen below.
+    function focusNotNowByKeyboard(reason) {
+        if (notNow.activeFocus)
+            overlay.forceActiveFocus()
+        notNow.forceActiveFocus(reason)
+    }
+    Shortcut {
+        sequences: ["Tab"]
+        context: Qt.WindowShortcut
+        onActivated: overlay.focusNotNowByKeyboard(Qt.TabFocusReason)
+    }
+    Shortcut {
+        sequences: ["Backtab"]
+        context: Qt.WindowShortcut
+        onActivated: overlay.focusNotNowByKeyboard(Qt.BacktabFocusReason)
+    }
 
     TitlebarVeil {
         colors: [Theme.withOpacity("black", 0.38), Theme.withOpacity("black", 0.72)]

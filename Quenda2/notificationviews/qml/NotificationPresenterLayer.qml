@@ -39,6 +39,8 @@ Item {
         anchors.fill: parent
         // Kept while it fades out.
         active: presenterModel.showsOverlay || opacity > 0
+        // In its window only once loaded: the overlay takes the keyboard then.
+        onLoaded: item.takeKeyboard()
         opacity: presenterModel.showsOverlay ? 1 : 0
         Behavior on opacity {
             enabled: presenterModel.popupAnimationDuration > 0

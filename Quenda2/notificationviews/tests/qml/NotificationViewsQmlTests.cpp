@@ -242,6 +242,9 @@ struct LayerFixture : StoreWorld {
             "  property alias store: layer.store\n"
             "  property int belowClicks: 0\n"
             "  MouseArea { objectName: \"below\"; anchors.fill: parent; onClicked: parent.belowClicks++ }\n"
+            "  property int belowKeys: 0\n"
+            "  Item { objectName: \"belowControl\"; width: 20; height: 20; activeFocusOnTab: true\n"
+            "    Keys.onReturnPressed: parent.belowKeys++ }\n"
             "  NotificationPresenterLayer { id: layer; anchors.fill: parent; store: null } }");
         presenter = qml.find("notificationPresenterLayer")
                         ->property("presenter")
@@ -321,6 +324,36 @@ TEST(NotificationViewsQml, TabReachesNotNowAndReturnOnItDismissesThePopup)
         EXPECT_FALSE(world.store.presentedPopup());
         EXPECT_EQ(world.store.visibleNotifications().size(), 1u) << "it stays in the bell";
     }
+}
+
+TEST(NotificationViewsQml, WhileThePopupShowsTheKeyboardStaysInItAndComesBackWhereItWasAfter)
+{
+    // GIVEN a control of the screen below with the keyboard's focus
+    LayerFixture world;
+    world.qml.environment()->setProperty("reduceMotion", true);
+    world.receive({popupNotice(5)});
+    QQuickItem* root = world.load();
+    QQuickItem* below = world.qml.find("belowControl");
+    ASSERT_NE(below, nullptr);
+    below->forceActiveFocus(Qt::TabFocusReason);
+
+    // WHEN the popup shows THEN Tab and Shift+Tab reach "Not now", never the control below
+    world.store.presentNextPopup();
+    ASSERT_TRUE(world.store.presentedPopup());
+    QQuickItem* notNow = world.qml.find("popupNotNowButton");
+    ASSERT_NE(notNow, nullptr);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
+        world.qml.keyClick(key);
+        QQuickItem* focused = world.qml.window()->activeFocusItem();
+        EXPECT_EQ(focused, notNow) << key << " " << (focused != nullptr ? focused->objectName().toStdString() : "nothing");
+    }
+
+    // AND Return dismisses the popup without pressing the control below, whose focus comes back
+    world.qml.keyClick(Qt::Key_Return);
+    EXPECT_FALSE(world.store.presentedPopup());
+    EXPECT_EQ(root->property("belowKeys").toInt(), 0);
+    ASSERT_EQ(findInWindow(world.qml, "notificationPopupOverlay"), nullptr) << "gone at once without the fade";
+    EXPECT_EQ(world.qml.window()->activeFocusItem(), below);
 }
 
 TEST(NotificationViewsQml, AStandardPopupCentresItsTextsAndItsCallToActionOpensTheLinkThroughTheHost)
