@@ -144,10 +144,11 @@ function(quenda_tests target)
       if(ARG_FIXTURES)
         set_tests_properties(${target}.shard${shard} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
       endif()
-      if(ARG_LABEL STREQUAL "ui")
-        # Qt Quick Controls' coloured indicator and icon images outlive their items with their
-        # textures (Qt 6.4); the leak suppressions know them by frames deep in their allocation
-        # stacks, which only whole stacks reach. Elsewhere the fast unwinding stays.
+      if(target MATCHES "^(QuendaExportQmlTests|QuendaSettingsWindowQmlTests)$")
+        # These screens' menus paint Qt Quick Controls' coloured indicator images, which outlive
+        # their items with their textures (Qt 6.4); the leak suppressions know them by frames deep
+        # in their allocation stacks, which only whole stacks reach. Elsewhere the fast unwinding
+        # stays: the slow one can deadlock against render and loader threads.
         set_tests_properties(${target}.shard${shard} PROPERTIES
           ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
       endif()
