@@ -19,7 +19,7 @@ packages=(
   qt6-httpserver-dev libsodium-dev
   qtkeychain-qt6-dev gnome-keyring dbus libglib2.0-bin
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qt5compat-graphicaleffects
-  qt6-shadertools-dev qt6-5compat-dev qt6-declarative-private-dev
+  qt6-shadertools-dev qt6-5compat-dev qt6-declarative-private-dev qt6-base-private-dev
   fonts-material-design-icons-iconfont fonts-inter xvfb xauth libgl1-mesa-dri qt6-qpa-plugins python3 fonts-dejavu-core
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev qml6-module-qtwebengine qt6-webchannel-dev qml6-module-qtwebchannel
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev
