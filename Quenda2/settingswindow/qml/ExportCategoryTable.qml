@@ -73,9 +73,9 @@ ColumnLayout {
         Loader {
             id: emptyMenuLoader
             active: false
-            sourceComponent: Menu {
+            sourceComponent: SettingsMenu {
                 objectName: "exportEmptyMenu"
-                MenuItem {
+                SettingsMenuItem {
                     objectName: "exportAddCategoryItem"
                     text: "Add Category"
                     onTriggered: table.model.addCategory()
@@ -167,11 +167,11 @@ ColumnLayout {
                     Loader {
                         id: rowMenuLoader
                         active: false
-                        sourceComponent: Menu {
+                        sourceComponent: SettingsMenu {
                             id: rowMenu
                             objectName: "exportCategoryMenu"
                             property var ids: []
-                            MenuItem {
+                            SettingsMenuItem {
                                 objectName: "exportRemoveCategoryItem"
                                 text: "Remove Category"
                                 enabled: (table.model.tableHeight, table.model.canRemove(rowMenu.ids))

@@ -82,9 +82,9 @@ ColumnLayout {
         Loader {
             id: emptyMenuLoader
             active: false
-            sourceComponent: Menu {
+            sourceComponent: SettingsMenu {
                 objectName: "importEmptyMenu"
-                MenuItem {
+                SettingsMenuItem {
                     objectName: "importAddCategoryItem"
                     text: "Add Category"
                     onTriggered: table.model.addCategory()
@@ -181,12 +181,12 @@ ColumnLayout {
                     }
                     Component {
                         id: rowMenuComponent
-                        Menu {
+                        SettingsMenu {
                             id: rowMenu
                             objectName: "importCategoryMenu"
                             property var ids: []
                             readonly property bool single: ids.length === 1
-                            MenuItem {
+                            SettingsMenuItem {
                                 objectName: "moveUpItem"
                                 text: "Move Up"
                                 visible: rowMenu.single
@@ -194,7 +194,7 @@ ColumnLayout {
                                 enabled: table.model.canMove(rowItem.categoryID, true)
                                 onTriggered: table.model.move(rowItem.categoryID, true)
                             }
-                            MenuItem {
+                            SettingsMenuItem {
                                 objectName: "moveDownItem"
                                 text: "Move Down"
                                 visible: rowMenu.single
@@ -206,7 +206,7 @@ ColumnLayout {
                                 visible: rowMenu.single
                                 height: visible ? implicitHeight : 0
                             }
-                            MenuItem {
+                            SettingsMenuItem {
                                 objectName: "removeCategoryItem"
                                 text: "Remove Category"
                                 enabled: table.model.canRemove(rowMenu.ids)

@@ -61,23 +61,16 @@ Rectangle {
                     id: menuLoader
                     active: false
                     onLoaded: item.open()
-                    sourceComponent: Menu {
+                    sourceComponent: SettingsMenu {
                         id: presetMenu
                         parent: menuButton
                         y: -height
-                        // Opaque: the rows under it do not show through.
-                        background: Rectangle {
-                            implicitWidth: 200
-                            radius: 6
-                            color: Theme.controlBackground
-                            border.color: Theme.separator
-                        }
-                        MenuItem {
+                        SettingsMenuItem {
                             objectName: "presetLoadItem"
                             text: "Load from File…"
                             onTriggered: loadDialog.open()
                         }
-                        MenuItem {
+                        SettingsMenuItem {
                             objectName: "presetSaveItem"
                             text: "Save to File…"
                             onTriggered: saveDialog.open()

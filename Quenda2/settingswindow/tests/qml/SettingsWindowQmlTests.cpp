@@ -876,5 +876,52 @@ TEST(SettingsWindowQml, thePreviewOutputListReadsInEveryStateOfItsEntries)
     EXPECT_TRUE(QmlFixture::findIn(overlay, "settingsChoice" + QString::number(count - 1))->property("highlighted").toBool());
 }
 
+TEST(SettingsWindowQml, everyMenuOfTheWindowHidesWhatIsUnderItAndItsEntriesReadOnItsGround)
+{
+    // The style's own menu is see-through in this window, and its entries' text dark on the
+    // dark ground: each menu of the panes is opened as a person opens it.
+    struct Case {
+        const char* pane;  // sidebar row
+        const char* under; // the item right-clicked, or the button clicked
+        bool emptySpace;   // right-clicked below its rows
+        const char* entry; // an entry the menu shows
+    };
+    const std::vector<Case> cases{
+        {"imports", "importCategoryRow_1", false, "moveUpItem"},
+        {"export", "exportCategoryRow_0", false, "exportRemoveCategoryItem"},
+        {"export", "exportCategoryList", true, "exportAddCategoryItem"},
+        {"imports", "presetMenuButton", false, "presetLoadItem"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        WindowQml w;
+        ASSERT_NE(w.load(), nullptr);
+        w.qml.click(w.sidebarRow(c.pane));
+        ASSERT_TRUE(w.qml.waitForFrame());
+        QQuickItem* under = QmlFixture::findIn(w.qml.root(), c.under);
+        ASSERT_NE(under, nullptr);
+        if (QString(c.under) == "presetMenuButton") {
+            w.qml.click(under);
+        } else {
+            w.qml.click(under, Qt::RightButton,
+                        c.emptySpace ? QPointF(20, under->height() - 10) : QPointF(4, 4));
+        }
+        ASSERT_TRUE(QmlFixture::waitUntil([&] { return windowShows(w.qml, c.entry); }));
+        QQuickItem* entry = inWindow(w.qml, c.entry);
+        ASSERT_NE(entry, nullptr);
+        auto* menu = entry->property("menu").value<QObject*>();
+        ASSERT_NE(menu, nullptr);
+        auto* ground = menu->property("background").value<QQuickItem*>();
+        ASSERT_NE(ground, nullptr);
+        const QColor groundColour = ground->property("color").value<QColor>();
+        EXPECT_EQ(groundColour.alpha(), 255);
+        auto* text = entry->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(text, nullptr);
+        const QColor textColour = text->property("color").value<QColor>();
+        EXPECT_GE(contrast(textColour, groundColour), 4.5)
+            << textColour.name().toStdString() << " on " << groundColour.name().toStdString();
+    }
+}
+
 } // namespace
 } // namespace quenda::test
