@@ -10,8 +10,8 @@
 // Every repetition opens 50 three-second 44.1 kHz stereo takes, clears the editor as leaving the
 // session screens does (stop, reset, the analyses reset), then opens 500 and clears again; the
 // process is read at each step once the player's lanes are in place and the tempo pass is over.
-// The idle figure is read once, before the first load: what a load leaves behind counts against
-// the next one. The goal: at most 2 × the decoded samples per take over idle (a take's 132,300
+// The idle figure is read once, after one take was opened and cleared (what a first load loads for
+// the whole run) and before the first repetition: what a load leaves behind counts against the next. The goal: at most 2 × the decoded samples per take over idle (a take's 132,300
 // frames × 2 channels as 32-bit floats, `decodedMBPerTake`), threads the same at 0, 50 and 500
 // takes, and RSS and threads back near idle after each clear.
 // Counters (medians of the repetitions): idleMB, idleThreads; for 50 and 500 takes rssMB<N>,
