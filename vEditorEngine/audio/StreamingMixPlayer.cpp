@@ -185,6 +185,20 @@ struct StreamingMixPlayer::Impl {
         }
     }
 
+    // While the output is stopped no pass reads a ring: the rings past the lanes go, and with the
+    // prefetcher's lanes that still hold them their memory (the editor cleared gives it all back).
+    // While it runs a fading pass may still read them, so they stay for the lanes to come.
+    void releaseRingsBeyond(std::int64_t laneCount)
+    {
+        if (output->isRunning()) {
+            return;
+        }
+        for (auto slot = static_cast<std::size_t>(laneCount); slot < rings.size(); ++slot) {
+            cells->renderViews[slot] = {};
+        }
+        rings.resize(static_cast<std::size_t>(std::min<std::int64_t>(laneCount, std::ssize(rings))));
+    }
+
     void setTracks(const std::vector<Track>& tracks);
     void refreshOutputFormat();
     void rebuildGraph(double newRate);
@@ -204,6 +218,7 @@ void StreamingMixPlayer::Impl::setTracks(const std::vector<Track>& tracks)
                        " — lanes beyond it are silent");
     }
     ensureRings(laneCount);
+    releaseRingsBeyond(laneCount);
 
     // Every track has an index, those beyond the lanes too; of a repeated id the later one counts.
     laneIndexByID.clear();
@@ -435,6 +450,11 @@ double StreamingMixPlayer::outputRate() const
 const MixerConfiguration& StreamingMixPlayer::configuration() const
 {
     return impl_->config;
+}
+
+std::size_t StreamingMixPlayer::ringCount() const
+{
+    return impl_->rings.size();
 }
 
 } // namespace ve

@@ -9,6 +9,7 @@
 #include <vEditorEngine/audio/MixerConfiguration.h>
 #include <vEditorEngine/audio/MultiTrackPlaying.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     // The rate of the rings and the render, and the configuration as clamped at that rate.
     double outputRate() const;
     const MixerConfiguration& configuration() const;
+    // Main thread, for tests and diagnostics: the lane rings the player holds (one per lane, and
+    // while the output runs also those of lanes gone since it started).
+    std::size_t ringCount() const;
 
     struct Impl;
 

@@ -2,6 +2,8 @@
 
 #include <vEditorEngine/audio/internal/PrefetchLane.h>
 
+#include <SystemKit/platform/FreedMemory.h>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -171,7 +173,13 @@ struct TrackPrefetcher::Impl {
                                                                     std::move(sorted[index]), rate, startFrame));
             next.back()->ring->reset();
         }
+        const bool released = lanes.size() > next.size();
         lanes = std::move(next);
+        if (released) {
+            // The files, converters and rings of the lanes gone were freed on this thread, the
+            // decodes' buffers on others: after a clear, hundreds of tracks' worth.
+            sk::returnFreedMemoryToSystem();
+        }
         running = true;
         idlePasses = 0;
         runPass(++generation);

@@ -22,15 +22,23 @@ BufferedSoundFile& of(void* self)
 
 } // namespace
 
-// The block is left uninitialised: the kernel gives its pages only once they are used.
 BufferedSoundFile::BufferedSoundFile(int descriptor)
     : descriptor_(descriptor)
-    , block_(new char[blockBytes])
     , readAhead_(firstReadAhead)
 {
     struct stat status {};
     if (::fstat(descriptor_, &status) == 0) {
         length_ = status.st_size;
+    }
+}
+
+// Left uninitialised: every byte read from it was first read from the file or written into it.
+void BufferedSoundFile::reserveBlock(std::size_t bytes)
+{
+    if (blockCapacity_ < bytes) {
+        block_.reset();
+        block_.reset(new char[bytes]);
+        blockCapacity_ = bytes;
     }
 }
 
@@ -94,7 +102,21 @@ sf_count_t BufferedSoundFile::read(char* to, sf_count_t count)
     while (done < count) {
         const sf_count_t blockEnd = blockStart_ + static_cast<sf_count_t>(blockFill_);
         if (position_ < blockStart_ || position_ >= blockEnd) {
-            const ssize_t got = ::pread(descriptor_, block_.get(), readAhead_, static_cast<off_t>(position_));
+            // No more than the file holds from here; at the end as last measured, it is measured
+            // again (it may have grown), and one that cannot be measured is read as far as it goes.
+            struct stat status {};
+            if (position_ >= length_ && ::fstat(descriptor_, &status) == 0) {
+                length_ = std::max<sf_count_t>(length_, status.st_size);
+                if (position_ >= length_) {
+                    break; // the end of the file
+                }
+            }
+            std::size_t wanted = readAhead_;
+            if (position_ < length_) {
+                wanted = std::min(wanted, static_cast<std::size_t>(length_ - position_));
+            }
+            reserveBlock(wanted);
+            const ssize_t got = ::pread(descriptor_, block_.get(), wanted, static_cast<off_t>(position_));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -125,6 +147,7 @@ sf_count_t BufferedSoundFile::write(const char* from, sf_count_t count)
     } else if (position_ != blockStart_ + static_cast<sf_count_t>(blockFill_) && !flush()) {
         return 0;
     }
+    reserveBlock(blockBytes);
     sf_count_t done = 0;
     while (done < count) {
         if (blockFill_ == 0) {

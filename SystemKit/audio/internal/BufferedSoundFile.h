@@ -2,7 +2,9 @@
 
 // A file handed to libsndfile through its virtual I/O and moved in blocks of up to 1 MiB.
 // libsndfile's own file access moves 8 KiB per system call, and its writes straddle memory pages,
-// which costs the kernel more than the audio work itself on long files.
+// which costs the kernel more than the audio work itself on long files. A reader's block grows with
+// its reads ahead and never past what the file holds: the player keeps a reader open for every
+// track, and a short take must not hold a megabyte for its whole stay.
 
 #include <sndfile.h>
 
@@ -33,6 +35,8 @@ public:
     // The first error of a read or write, as errno gave it; 0 when there was none.
     int error() const { return error_; }
     int descriptor() const { return descriptor_; }
+    // The bytes the block holds now (0 before the first read or write).
+    std::size_t blockCapacity() const { return blockCapacity_; }
 
 private:
     static sf_count_t lengthOf(void* self);
@@ -43,6 +47,8 @@ private:
 
     sf_count_t read(char* to, sf_count_t count);
     sf_count_t write(const char* from, sf_count_t count);
+    // The block made at least `bytes` long; what it held is not kept.
+    void reserveBlock(std::size_t bytes);
 
     int descriptor_;
     int error_ = 0;
@@ -51,6 +57,7 @@ private:
     // One block of the file: bytes read ahead, or bytes written and not yet handed to the kernel.
     // Reads ahead start small, so that a look at a file's header does not read a whole block.
     std::unique_ptr<char[]> block_;
+    std::size_t blockCapacity_ = 0;
     std::size_t readAhead_;
     sf_count_t blockStart_ = 0;
     std::size_t blockFill_ = 0;

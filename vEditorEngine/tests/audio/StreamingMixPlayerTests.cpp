@@ -406,5 +406,39 @@ TEST_F(MixPlayerTest, NoRingIsResetBeforeTheRenderHasGoneSilent)
     EXPECT_EQ(left[300], countedFrame(48300));
 }
 
+TEST_F(MixPlayerTest, FewerTracksLetTheirRingsGoWhileTheOutputIsStoppedAndKeepThemWhileARenderMayReadThem)
+{
+    const Track a = trackOf(levelFile("a.wav", 0.25F, -0.25F), 10);
+    const Track b = trackOf(levelFile("b.wav", 0.125F, 0.0625F), 10);
+    const Track c = trackOf(levelFile("c.wav", 0.0625F, 0.0625F), 10);
+    StreamingMixPlayer& p = makePlayer();
+
+    // GIVEN a stopped output, WHEN the tracks shrink, THEN only the lanes' rings stay.
+    const std::vector<std::pair<std::vector<Track>, std::size_t>> stopped{
+        {{a, b, c}, 3}, {{a}, 1}, {{}, 0}, {{a, b}, 2}};
+    for (const auto& [tracks, rings] : stopped) {
+        p.setTracks(tracks);
+        settle();
+        EXPECT_EQ(p.ringCount(), rings) << tracks.size() << " tracks";
+    }
+
+    // The rings made again play as the first ones did.
+    p.play();
+    pulled(240); // the fade-in
+    auto planes = pulled(240);
+    EXPECT_EQ(planes[0].back(), 0.375F);
+    EXPECT_EQ(planes[1].back(), -0.1875F);
+
+    // WHEN the tracks shrink while the output runs, THEN a fading pass still finds every ring.
+    p.setTracks({b});
+    EXPECT_EQ(p.ringCount(), 2U);
+    pulled(480);
+    settle();
+    pulled(240);
+    planes = pulled(240);
+    EXPECT_EQ(planes[0].back(), 0.125F);
+    EXPECT_EQ(planes[1].back(), 0.0625F);
+}
+
 } // namespace
 } // namespace ve
