@@ -231,6 +231,7 @@ void MultiTrackEngine::reset()
     setSoloedTrackIDs({});
     setFaderDB({});
     lanePeaks_.clear();
+    lanePeakSources_.clear();
     player_->setTracks({});
     recomputeLaneGains();
     isRestoringUndo_ = wasRestoring;

@@ -450,6 +450,16 @@ private:
     std::optional<float> normalizeTargetDBFS_;
     std::optional<float> waveformScaleTargetDBFS_;
     std::map<QUuid, float> lanePeaks_;
+    // What each lane's peak was read from, so that a change of the track list reads only the
+    // lanes whose clips changed (a load's flush would otherwise read every lane landed before).
+    struct ClipPeakSource {
+        std::vector<PeakPyramid> pyramids; // shared storage: equal at once when unchanged
+        double sampleRate = 0;
+        double sourceStart = 0;
+        double duration = 0;
+        bool operator==(const ClipPeakSource&) const = default;
+    };
+    std::map<QUuid, std::vector<ClipPeakSource>> lanePeakSources_;
     std::shared_ptr<const AudioFileLoading> loader_;
     std::shared_ptr<MultiTrackPlaying> player_;
     std::int64_t baseBinSize_;

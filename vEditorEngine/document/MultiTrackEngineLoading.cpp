@@ -369,8 +369,11 @@ QCoro::Task<void> MultiTrackEngine::flushPendingAppends()
     for (const Track& track : tracks_) {
         namesInUse.insert(sk::text::lowercased(track.name));
     }
-    TrackList published = tracks_;
-    const auto base = static_cast<std::int64_t>(tracks_.size());
+    // Once the load's undo step holds the list from before it, the list before this flush is
+    // not kept: it is moved on, not copied, so a flush costs its own tracks, not all before them.
+    const bool keepsPrevious = isUndoEnabled_ && !isRestoringUndo_ && !pendingUndo_;
+    TrackList published = keepsPrevious ? tracks_ : std::exchange(tracks_, {});
+    const auto base = static_cast<std::int64_t>(published.size());
     for (std::size_t p = 0; p < batch.size(); ++p) {
         Track& track = batch[p];
         track.name = uniqueTrackName(track.name, namesInUse);

@@ -268,14 +268,28 @@ void MultiTrackEngine::recomputeLaneGains()
 void MultiTrackEngine::recomputeLanePeaks()
 {
     std::map<QUuid, float> peaks;
+    std::map<QUuid, std::vector<ClipPeakSource>> sources;
     for (const Track& track : tracks_) {
-        float peak = 0;
+        std::vector<ClipPeakSource> read;
+        read.reserve(track.clips.size());
         for (const TrackClip& clip : track.clips) {
-            peak = std::max(peak, clipPeak(clip));
+            read.push_back({clip.model.pyramids, clip.model.sampleRate, clip.sourceStart, clip.duration});
         }
-        peaks[track.id] = peak;
+        const auto known = lanePeakSources_.find(track.id);
+        const auto knownPeak = lanePeaks_.find(track.id);
+        if (known != lanePeakSources_.end() && knownPeak != lanePeaks_.end() && known->second == read) {
+            peaks[track.id] = knownPeak->second;
+        } else {
+            float peak = 0;
+            for (const TrackClip& clip : track.clips) {
+                peak = std::max(peak, clipPeak(clip));
+            }
+            peaks[track.id] = peak;
+        }
+        sources[track.id] = std::move(read);
     }
     lanePeaks_ = std::move(peaks);
+    lanePeakSources_ = std::move(sources);
 }
 
 std::vector<ResolvedClip> MultiTrackEngine::resolvedClips() const
