@@ -274,6 +274,31 @@ std::string dropLeftOutLine(const std::vector<ImportFilesRowLoad::LeftOutFile>& 
     return line;
 }
 
+// A load's take on its way to a track: its file, track name, category and the instrument words
+// its recognition found (the lane order reads them).
+struct DropItem {
+    sk::FileURL file;
+    std::string name;
+    ve::TrackCategory category;
+    std::vector<std::string> instruments;
+};
+
+// The items named as the naming settings say and in the import categories' order. Reads only
+// what it is given and the naming service, so it may run on any thread.
+std::vector<DropItem> dropNamedAndOrdered(const TrackNamingService& naming, const ImportDefaults& defaults,
+                                          std::vector<DropItem> items, const std::vector<std::string>& fileNames,
+                                          const std::vector<std::optional<std::string>>& hints)
+{
+    const std::vector<std::string> names =
+        naming.trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle, hints);
+    for (std::size_t i = 0; i < items.size() && i < names.size(); ++i) {
+        items[i].name = names[i];
+    }
+    return ImportCategoryDefault::orderedByCategory(
+        std::move(items), [](const DropItem& item) { return item.category.name; },
+        [](const DropItem& item) { return item.instruments; }, defaults.categories);
+}
+
 class ImmediateDroppedItem final : public DroppedItemProvider {
 public:
     explicit ImmediateDroppedItem(QUrl url) : url_(std::move(url)) {}
@@ -443,34 +468,33 @@ QCoro::Task<ImportFilesRowLoad::Outcome> ImportFilesRowLoad::loadAudio(Services 
 
     // From here on the tracks land even when the task is cancelled.
     const ImportDefaults defaults = services.settingsManager.importDefaults();
-    struct DropItem {
-        sk::FileURL file;
-        std::string name;
-        ve::TrackCategory category;
-    };
     std::vector<DropItem> items;
     std::vector<std::string> fileNames;
     std::vector<std::optional<std::string>> hints;
     items.reserve(files.size());
     for (const sk::FileURL& file : files) {
-        const RecognizedCategory::Appearance appearance = RecognizedCategory::appearance(
-            services.recognitionManager.classification(file), defaults.categories, defaults.naming.colourStyle);
-        items.push_back({file, {}, {appearance.name, appearance.colorArgb & 0x00FFFFFFu}});
+        const std::optional<AudioClassification> result = services.recognitionManager.classification(file);
+        const RecognizedCategory::Appearance appearance =
+            RecognizedCategory::appearance(result, defaults.categories, defaults.naming.colourStyle);
+        items.push_back({file,
+                         {},
+                         {appearance.name, appearance.colorArgb & 0x00FFFFFFu},
+                         result ? result->instruments : std::vector<std::string>{}});
         fileNames.push_back(file.path().filename().string());
         hints.push_back(RecognizedCategory::namingHint(appearance.name));
     }
-    const std::vector<std::string> names =
-        services.trackNamingService.trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle, hints);
-    for (std::size_t i = 0; i < items.size() && i < names.size(); ++i) {
-        items[i].name = names[i];
+    // Naming and ordering read every take at once: on a worker, so that a large drop does not
+    // hold the page still while they run.
+    std::vector<std::function<std::vector<DropItem>()>> arranging;
+    arranging.emplace_back([&naming = services.trackNamingService, defaults, items = std::move(items),
+                            fileNames = std::move(fileNames), hints = std::move(hints)]() mutable {
+        return dropNamedAndOrdered(naming, defaults, std::move(items), fileNames, hints);
+    });
+    std::vector<std::vector<DropItem>> arranged = co_await sk::runOnThreads(std::move(arranging), 1, "Drop naming");
+    items = std::move(arranged.front());
+    if (!engine) {
+        co_return outcome;
     }
-    items = ImportCategoryDefault::orderedByCategory(
-        std::move(items), [](const DropItem& item) { return item.category.name; },
-        [&](const DropItem& item) {
-            const auto result = services.recognitionManager.classification(item.file);
-            return result ? result->instruments : std::vector<std::string>{};
-        },
-        defaults.categories);
     std::vector<ve::TrackPlacement> placements;
     placements.reserve(items.size());
     for (DropItem& item : items) {
