@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 namespace ve::test {
@@ -455,6 +456,43 @@ TEST_F(LanePeaks, ALaneTakesItsLoudestClipAndChannelAndRemovedTracksDisappear)
     const QUuid b = id("B");
     engine->setTracks({tracks[0]});
     EXPECT_FALSE(engine->lanePeaks().contains(b));
+}
+
+TEST_F(LanePeaks, ALaneWhoseClipChangesIsReadAgainAndTheOthersKeepTheirs)
+{
+    // 100 bins of 0.2 with one of 0.9 at 0.8 s; B stays as it is through every change.
+    std::vector<float> bins(100, 0.2F);
+    bins[80] = 0.9F;
+    const TrackModel loudLate = peakModel(bins);
+    struct Case {
+        const char* change;
+        double duration;
+        double sourceStart;
+        std::optional<TrackModel> model;
+        float peak;
+    };
+    const std::vector<Case> cases = {
+        {"trimmed before the loud bin", 0.5, 0, std::nullopt, 0.2F},
+        {"its start moved past the loud bin", 0.1, 0.85, std::nullopt, 0.2F},
+        {"another file's model", 1, 0, levelModel(1, 0.4F), 0.4F},
+    };
+    for (const Case& c : cases) {
+        TrackList tracks = {trackOf("A", {clipOf("A", 0, 1, loudLate)}),
+                            trackOf("B", {clipOf("B", 0, 1, levelModel(1, 0.3F))})};
+        givenTracks(tracks);
+        ASSERT_FLOAT_EQ(engine->lanePeaks().at(id("A")), 0.9F) << c.change;
+
+        TrackClip& clip = tracks[0].clips[0];
+        clip.duration = c.duration;
+        clip.sourceStart = c.sourceStart;
+        if (c.model) {
+            clip.model = *c.model;
+        }
+        engine->setTracks(tracks);
+
+        EXPECT_FLOAT_EQ(engine->lanePeaks().at(id("A")), c.peak) << c.change;
+        EXPECT_FLOAT_EQ(engine->lanePeaks().at(id("B")), 0.3F) << c.change;
+    }
 }
 
 TEST_F(LanePeaks, TheWalkReadsTheCoarsestAlignedBinInsideTheRange)
