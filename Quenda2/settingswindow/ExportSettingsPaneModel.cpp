@@ -5,6 +5,7 @@
 #include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settings/ExportCategoryDefaults.h>
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/RememberedPanelFolder.h>
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 
@@ -88,10 +89,12 @@ QHash<int, QByteArray> ExportCategoryRows::roleNames() const
             {routeValueRole, "routeValue"}};
 }
 
-ExportSettingsPaneModel::ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, QObject* parent)
+ExportSettingsPaneModel::ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue,
+                                                 sk::UserDefaults* defaults, QObject* parent)
     : QObject(parent)
     , store_(store)
     , catalogue_(catalogue)
+    , defaults_(defaults)
 {
     rows_.setStore(&store);
     // Every row's route choice reads the options: they are worked out once per change.
@@ -292,6 +295,16 @@ void ExportSettingsPaneModel::reset()
 {
     const ImportDefaults shipped = store_.shippedDefaults();
     store_.setExportCategories(ExportCategoryOps::settingsDefaults(shipped.categories, shipped.templateFolders));
+}
+
+QUrl ExportSettingsPaneModel::templatePanelFolder() const
+{
+    return rememberedPanelFolder(ui::FilePickerLocation::proToolsTemplate, defaults_);
+}
+
+void ExportSettingsPaneModel::rememberTemplateFolder(const QUrl& pickedFile)
+{
+    rememberPanelPick(pickedFile, ui::FilePickerLocation::proToolsTemplate, defaults_);
 }
 
 } // namespace quenda::settingswindow

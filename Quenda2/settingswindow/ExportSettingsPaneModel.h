@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,6 +18,10 @@
 
 #include <string>
 #include <vector>
+
+namespace sk {
+class UserDefaults;
+}
 
 namespace quenda {
 class SessionRouteCatalogue;
@@ -73,7 +78,9 @@ public:
     static constexpr int rowHeight = 36;
     int rowHeightValue = rowHeight;
 
-    explicit ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue, QObject* parent = nullptr);
+    // `defaults` null: the template panel remembers no folder.
+    explicit ExportSettingsPaneModel(SettingsStore& store, SessionRouteCatalogue& catalogue,
+                                     sk::UserDefaults* defaults = nullptr, QObject* parent = nullptr);
 
     ExportCategoryRows* rows() { return &rows_; }
     int modeIndex() const;
@@ -106,6 +113,12 @@ public:
     Q_INVOKABLE void regenerate();
     Q_INVOKABLE void reset();
 
+    // The template panel opens in the folder remembered for Pro Tools templates, the one the
+    // Import & Organize pane's template panel shares (empty: the panel's own choice); a pick
+    // remembers the folder that holds it.
+    Q_INVOKABLE QUrl templatePanelFolder() const;
+    Q_INVOKABLE void rememberTemplateFolder(const QUrl& pickedFile);
+
     std::vector<RouteOutput> routeChoices() const;
 
 signals:
@@ -116,6 +129,7 @@ private:
 
     SettingsStore& store_;
     SessionRouteCatalogue& catalogue_;
+    sk::UserDefaults* defaults_;
     ExportCategoryRows rows_;
     mutable std::optional<QStringList> routeOptions_; // until the categories, routes or template change
 };

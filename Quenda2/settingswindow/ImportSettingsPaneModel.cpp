@@ -4,6 +4,7 @@
 
 #include <Quenda2/pickers/PickerModels.h>
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/RememberedPanelFolder.h>
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
@@ -186,28 +187,17 @@ void ImportSettingsPaneModel::resetPresetsFolder()
 
 QUrl ImportSettingsPaneModel::presetsPanelFolder() const
 {
-    if (defaults_ == nullptr) {
-        return {};
-    }
-    const auto folder = ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::trackPresetsFolder, *defaults_);
-    return folder ? QUrl::fromLocalFile(settingsText(folder->string())) : QUrl();
+    return rememberedPanelFolder(ui::FilePickerLocation::trackPresetsFolder, defaults_);
 }
 
 QUrl ImportSettingsPaneModel::templatePanelFolder() const
 {
-    if (defaults_ == nullptr) {
-        return {};
-    }
-    const auto folder = ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::proToolsTemplate, *defaults_);
-    return folder ? QUrl::fromLocalFile(settingsText(folder->string())) : QUrl();
+    return rememberedPanelFolder(ui::FilePickerLocation::proToolsTemplate, defaults_);
 }
 
 void ImportSettingsPaneModel::rememberTemplateFolder(const QUrl& pickedFile)
 {
-    if (defaults_ != nullptr && !pickedFile.toLocalFile().isEmpty()) {
-        ui::RememberedFileDialogDirectory::store(std::filesystem::path(pickedFile.toLocalFile().toStdString()),
-                                                 ui::FilePickerLocation::proToolsTemplate, *defaults_);
-    }
+    rememberPanelPick(pickedFile, ui::FilePickerLocation::proToolsTemplate, defaults_);
 }
 
 // MARK: category table

@@ -3,7 +3,7 @@
 #include <Quenda2/platform/AppLog.h>
 #include <Quenda2/settings/SettingsStore.h>
 #include <Quenda2/settingswindow/SettingsText.h>
-#include <Quenda2/ui/RememberedFileDialogDirectory.h>
+#include <Quenda2/settingswindow/RememberedPanelFolder.h>
 #include <Quenda2/ui/SettingsSaveStatus.h>
 
 #include <analytics/signals/AnalyticsSignal.h>
@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <filesystem>
 
 namespace quenda::settingswindow {
 
@@ -50,18 +48,12 @@ QString PresetBarModel::menuHelp() const
 
 QUrl PresetBarModel::panelFolder() const
 {
-    const auto remembered = defaults_ != nullptr
-                                ? ui::RememberedFileDialogDirectory::rememberedURL(ui::FilePickerLocation::importPreset,
-                                                                                   *defaults_)
-                                : std::nullopt;
-    return QUrl::fromLocalFile(remembered ? settingsText(remembered->string()) : QDir::homePath());
+    return rememberedPanelFolder(ui::FilePickerLocation::importPreset, defaults_);
 }
 
 void PresetBarModel::rememberFolderOf(const QString& path)
 {
-    if (defaults_ != nullptr && !path.isEmpty()) {
-        ui::RememberedFileDialogDirectory::store(std::filesystem::path(path.toStdString()),
-                                                 ui::FilePickerLocation::importPreset, *defaults_);
+    if (rememberPanelPick(QUrl::fromLocalFile(path), ui::FilePickerLocation::importPreset, defaults_)) {
         emit changed();
     }
 }

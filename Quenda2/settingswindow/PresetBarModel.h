@@ -32,7 +32,8 @@ class PresetBarModel : public QObject {
     // saved while they are not.
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
     Q_PROPERTY(QString menuHelp READ menuHelp NOTIFY changed)
-    // Where both file panels open: the folder of the last preset saved or loaded, else home.
+    // Where both file panels open: the folder of the last preset saved or loaded; empty (each
+    // panel's own choice) before any.
     Q_PROPERTY(QUrl panelFolder READ panelFolder NOTIFY changed)
 
 public:

@@ -237,7 +237,7 @@ void SettingsWindowModel::makeSharedPanes()
         importsPane_ = std::make_unique<ImportSettingsPaneModel>(*store_, *catalogue_, loader_.get(), services_.defaults);
     }
     if (exportPane_ == nullptr && built_.contains(SettingsSection::export_)) {
-        exportPane_ = std::make_unique<ExportSettingsPaneModel>(*store_, *catalogue_);
+        exportPane_ = std::make_unique<ExportSettingsPaneModel>(*store_, *catalogue_, services_.defaults);
     }
 }
 

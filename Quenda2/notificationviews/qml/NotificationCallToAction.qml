@@ -4,12 +4,12 @@ import Quenda.UI
 import Quenda.Notifications
 
 // A notification's call to action: its title in white on an accent capsule, the capsule taking
-// the clicks.
+// the clicks. Reached by Tab like any button; Return or Space on it acts as a click does.
 T.Button {
     id: root
 
     objectName: "callToActionButton"
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     leftPadding: 16
     rightPadding: 16
@@ -31,6 +31,12 @@ T.Button {
     background: Rectangle {
         radius: height / 2
         color: root.down ? Qt.darker(NotificationStyle.accent, 1.15) : NotificationStyle.accent
+    }
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing {
+        shown: root.visualFocus
+        radius: height / 2
     }
     Accessible.name: root.text
 }

@@ -13,6 +13,9 @@ Item {
 
     signal openLink(url url)
 
+    // The standard notice's call to action while it shows; a custom page has none.
+    readonly property Item callToAction: body.item && body.item.callToAction !== undefined ? body.item.callToAction : null
+
     objectName: "notificationContent"
     implicitWidth: body.item ? body.item.width : 0
     implicitHeight: body.item ? body.item.height : 0

@@ -32,12 +32,14 @@ Item {
     }
 
     // The keyboard stays inside while the notification shows, as the backdrop keeps the mouse: Tab
-    // and Shift+Tab go to "Not now" instead of the screen below, and Return presses nothing there.
-    // The focus goes back where it was once the overlay goes.
+    // and Shift+Tab cycle through the popup's own controls instead of reaching the screen below,
+    // and Return presses nothing there. The focus goes back where it was once the overlay goes.
     property Item focusBefore: null
+    // In reading order: the call to action where the notice has one, then "Not now".
+    readonly property var keyboardControls: content.callToAction ? [content.callToAction, notNow] : [notNow]
     function takeKeyboard() {
         focusBefore = overlay.Window.activeFocusItem
-        // Not by Tab: its ring shows once the keyboard moves.
+        // Not by Tab: no ring shows until the keyboard moves.
         notNow.forceActiveFocus(Qt.OtherFocusReason)
     }
     Component.onCompleted: popupModel.appeared()
@@ -46,21 +48,28 @@ Item {
         if (focusBefore)
             focusBefore.forceActiveFocus()
     }
-    // Tab is taken before any item sees it, so the focus chain never leaves for the screen below.
-    function focusNotNowByKeyboard(reason) {
-        if (notNow.activeFocus)
+    // The first Tab goes to the first control and the first Shift+Tab to the last; from a control
+    // the keyboard shows, each goes one further round the cycle.
+    function moveKeyboard(step, reason) {
+        const controls = keyboardControls
+        const current = controls.findIndex(control => control.visualFocus)
+        const next = current < 0 ? (step > 0 ? 0 : controls.length - 1)
+                                 : (current + step + controls.length) % controls.length
+        // Focus taken again is taken with the keyboard's reason, so its ring shows.
+        if (controls[next].activeFocus)
             overlay.forceActiveFocus()
-        notNow.forceActiveFocus(reason)
+        controls[next].forceActiveFocus(reason)
     }
+    // Tab is taken before any item sees it, so the focus chain never leaves for the screen below.
     Shortcut {
         sequences: ["Tab"]
         context: Qt.WindowShortcut
-        onActivated: overlay.focusNotNowByKeyboard(Qt.TabFocusReason)
+        onActivated: overlay.moveKeyboard(1, Qt.TabFocusReason)
     }
     Shortcut {
         sequences: ["Backtab"]
         context: Qt.WindowShortcut
-        onActivated: overlay.focusNotNowByKeyboard(Qt.BacktabFocusReason)
+        onActivated: overlay.moveKeyboard(-1, Qt.BacktabFocusReason)
     }
 
     TitlebarVeil {

@@ -16,6 +16,8 @@ Item {
     signal openLink(url url)
 
     readonly property StandardNotificationModel model: standardModel
+    // The call to action while it shows, for a host that orders the keyboard itself.
+    readonly property Item callToAction: standardModel.showsCallToAction ? callToActionButton : null
     readonly property int alignment: standardModel.isPopup ? Text.AlignHCenter : Text.AlignLeft
 
     objectName: "standardNotification"
@@ -92,10 +94,10 @@ Item {
         Item {
             visible: standardModel.showsCallToAction
             width: parent.width
-            height: callToAction.implicitHeight
+            height: callToActionButton.implicitHeight
 
             NotificationCallToAction {
-                id: callToAction
+                id: callToActionButton
                 x: standardModel.isPopup ? (parent.width - width) / 2 : parent.width - width
                 text: standardModel.callToActionTitle
                 onClicked: standardModel.openCallToAction()

@@ -40,7 +40,10 @@ ScrollView {
             ProToolsTemplateSettingsRow {
                 window: pane.window
                 dialogOpen: templateDialog.active
-                onSelectTemplate: templateDialog.open()
+                onSelectTemplate: {
+                    templateDialog.currentFolder = pane.model.templatePanelFolder()
+                    templateDialog.open()
+                }
             }
             footer: [
                 SettingsFootnote {
@@ -115,6 +118,9 @@ ScrollView {
     SettingsFileDialog {
         id: templateDialog
         nameFilters: ["Pro Tools templates (*.ptxt *.ptx)"]
-        onChosen: location => pane.window.handleTemplatePick(location)
+        onChosen: location => {
+            pane.model.rememberTemplateFolder(location)
+            pane.window.handleTemplatePick(location)
+        }
     }
 }

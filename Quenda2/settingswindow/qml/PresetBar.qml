@@ -10,6 +10,12 @@ Rectangle {
     id: bar
     required property PresetBarModel model
 
+    // Both panels open where a preset was last saved or loaded, read as each opens.
+    function openPanel(dialog) {
+        dialog.currentFolder = bar.model.panelFolder
+        dialog.open()
+    }
+
     color: Theme.barMaterial
     implicitHeight: column.implicitHeight + 20
 
@@ -68,12 +74,12 @@ Rectangle {
                         SettingsMenuItem {
                             objectName: "presetLoadItem"
                             text: "Load from File…"
-                            onTriggered: loadDialog.open()
+                            onTriggered: bar.openPanel(loadDialog)
                         }
                         SettingsMenuItem {
                             objectName: "presetSaveItem"
                             text: "Save to File…"
-                            onTriggered: saveDialog.open()
+                            onTriggered: bar.openPanel(saveDialog)
                         }
                     }
                 }
@@ -101,7 +107,7 @@ Rectangle {
 
     SettingsFileDialog {
         id: loadDialog
-        currentFolder: bar.model.panelFolder
+        objectName: "presetLoadDialog"
         nameFilters: ["vPresets (*.vbus *.velto *.json)", "All files (*)"]
         onChosen: location => bar.model.load(location)
     }
@@ -109,7 +115,6 @@ Rectangle {
         id: saveDialog
         objectName: "presetSaveDialog"
         saving: true
-        currentFolder: bar.model.panelFolder
         suggestedName: "Quenda Preset.vbus"
         fileExtension: "vbus"
         onChosen: location => bar.model.save(location)

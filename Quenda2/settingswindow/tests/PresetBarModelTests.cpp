@@ -47,11 +47,12 @@ TEST(PresetBarModel, aSavedPresetLoadsBackWithItsSummary)
 }
 
 // Qt's own dialogs hand a typed name back as an address without a scheme; the bar saves there all
-// the same, and both of its panels open next in the folder of the preset saved or loaded last.
+// the same, and both of its panels open next in the folder of the preset saved or loaded last
+// (before any, where each panel opens by itself).
 TEST(PresetBarModel, aPresetIsSavedWhereThePanelSaysAndBothPanelsOpenThereNext)
 {
     PresetWorld w;
-    EXPECT_EQ(w.bar().panelFolder(), QUrl::fromLocalFile(QDir::homePath()));
+    EXPECT_EQ(w.bar().panelFolder(), QUrl());
     QDir(w.folder.path()).mkdir("Saved");
     QDir(w.folder.path()).mkdir("Loaded");
 
@@ -90,7 +91,7 @@ TEST(PresetBarModel, aFailedSaveNamesItsCause)
         EXPECT_TRUE(w.bar().message().startsWith(QStringLiteral("Couldn’t save the preset: ")));
         EXPECT_TRUE(w.bar().message().endsWith(c.cause)) << w.bar().message().toStdString();
         EXPECT_FALSE(w.bar().message().contains(QStringLiteral("Unknown error")));
-        EXPECT_EQ(w.bar().panelFolder(), QUrl::fromLocalFile(QDir::homePath()));
+        EXPECT_EQ(w.bar().panelFolder(), QUrl()) << "a failed save remembers nothing";
     }
 }
 

@@ -6,9 +6,11 @@
 #include <Quenda2/settingswindow/AccountSettingsPaneModel.h>
 #include <Quenda2/settingswindow/ExportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/GeneralSettingsPaneModel.h>
+#include <Quenda2/settingswindow/ImportSettingsPaneModel.h>
 #include <Quenda2/settingswindow/SessionRouteCatalogue.h>
 #include <Quenda2/settingswindow/SettingsWindowModel.h>
 #include <Quenda2/settingswindow/TemplateLoader.h>
+#include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <Quenda2/ui/Theme.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -23,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quenda::test {
 namespace {
@@ -159,6 +163,60 @@ TEST(SettingsWindowModel, theQuestionNamesTheTemplateAndBothCounts)
     w.model.keepCategories();
     EXPECT_FALSE(w.model.decisionPresented());
     EXPECT_EQ(w.model.store()->importDefaults().templateName, "Band");
+}
+
+// Both panes' template panels are one picker: each opens where either last picked a template.
+TEST(SettingsWindowModel, bothTemplatePanelsOpenWhereEitherLastPickedATemplate)
+{
+    // GIVEN both panes, two folders of templates and one that has gone since it was picked in
+    WindowWorld w;
+    w.model.prepareOnAppear();
+    w.model.selectSection(QStringLiteral("export"));
+    ASSERT_NE(w.model.importsPane(), nullptr);
+    ASSERT_NE(w.model.exportPane(), nullptr);
+    settingswindow::ImportSettingsPaneModel& imports = *w.model.importsPane();
+    ExportSettingsPaneModel& exports = *w.model.exportPane();
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("Studio/Templates"));
+    QDir(root.path()).mkpath(QStringLiteral("Live"));
+    QDir(root.path()).mkpath(QStringLiteral("Gone"));
+    const auto at = [&](const char* relative) { return QUrl::fromLocalFile(root.filePath(QString::fromLatin1(relative))); };
+
+    // THEN before any pick both leave the folder to the panel
+    EXPECT_EQ(exports.templatePanelFolder(), QUrl());
+    EXPECT_EQ(imports.templatePanelFolder(), QUrl());
+
+    struct Case {
+        const char* what;
+        std::function<void()> pick;
+        QUrl opensIn; // for both panes
+    };
+    const std::vector<Case> cases{
+        {"a template picked in the Export pane", [&] { exports.rememberTemplateFolder(at("Studio/Templates/Band.ptxt")); },
+         at("Studio/Templates")},
+        {"a pick that is no file on this computer",
+         [&] { exports.rememberTemplateFolder(QUrl(QStringLiteral("https://example.com/Band.ptxt"))); },
+         at("Studio/Templates")},
+        {"no pick", [&] { exports.rememberTemplateFolder(QUrl()); }, at("Studio/Templates")},
+        {"a template picked in the Import & Organize pane", [&] { imports.rememberTemplateFolder(at("Live/Set.ptx")); },
+         at("Live")},
+        {"a pick in a folder removed since",
+         [&] {
+             exports.rememberTemplateFolder(at("Gone/Old.ptxt"));
+             QDir(root.filePath(QStringLiteral("Gone"))).removeRecursively();
+         },
+         QUrl()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // WHEN that happens THEN both panels open in the same folder
+        c.pick();
+        EXPECT_EQ(exports.templatePanelFolder(), c.opensIn);
+        EXPECT_EQ(imports.templatePanelFolder(), c.opensIn);
+    }
+    // AND the pick in a folder removed since stays stored
+    EXPECT_EQ(w.defaults->string(ui::lastDirectoryKey(ui::FilePickerLocation::proToolsTemplate)),
+              root.filePath(QStringLiteral("Gone")).toStdString());
 }
 
 TEST(SettingsWindowModel, theRouteChoicesFollowTheTemplatesRoutes)

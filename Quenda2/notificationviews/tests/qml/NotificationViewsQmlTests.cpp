@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -326,34 +327,93 @@ TEST(NotificationViewsQml, TabReachesNotNowAndReturnOnItDismissesThePopup)
     }
 }
 
-TEST(NotificationViewsQml, WhileThePopupShowsTheKeyboardStaysInItAndComesBackWhereItWasAfter)
+InAppNotification popupWithCallToAction(std::int64_t id)
 {
-    // GIVEN a control of the screen below with the keyboard's focus
-    LayerFixture world;
-    world.qml.environment()->setProperty("reduceMotion", true);
-    world.receive({popupNotice(5)});
-    QQuickItem* root = world.load();
-    QQuickItem* below = world.qml.find("belowControl");
-    ASSERT_NE(below, nullptr);
-    below->forceActiveFocus(Qt::TabFocusReason);
+    InAppNotification notice = standardWithCallToAction(id);
+    notice.delivery = InAppNotification::Delivery::popup;
+    return notice;
+}
 
-    // WHEN the popup shows THEN Tab and Shift+Tab reach "Not now", never the control below
-    world.store.presentNextPopup();
-    ASSERT_TRUE(world.store.presentedPopup());
-    QQuickItem* notNow = world.qml.find("popupNotNowButton");
-    ASSERT_NE(notNow, nullptr);
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab}) {
-        world.qml.keyClick(key);
-        QQuickItem* focused = world.qml.window()->activeFocusItem();
-        EXPECT_EQ(focused, notNow) << key << " " << (focused != nullptr ? focused->objectName().toStdString() : "nothing");
+TEST(NotificationViewsQml, WhileThePopupShowsTheKeyboardCyclesThroughItsControlsAndComesBackWhereItWasAfter)
+{
+    // The control each key gives the keyboard to, in turn; every case ends on "Not now".
+    const char* const notNow = "popupNotNowButton";
+    const char* const callToAction = "callToActionButton";
+    const struct {
+        const char* name;
+        InAppNotification notice;
+        std::vector<std::pair<Qt::Key, const char*>> keys;
+    } cases[] = {
+        {"a notice without a call to action",
+         popupNotice(5),
+         {{Qt::Key_Tab, notNow}, {Qt::Key_Tab, notNow}, {Qt::Key_Backtab, notNow}}},
+        {"a notice with a call to action, by Tab",
+         popupWithCallToAction(6),
+         {{Qt::Key_Tab, callToAction}, {Qt::Key_Tab, notNow}, {Qt::Key_Tab, callToAction}, {Qt::Key_Tab, notNow}}},
+        {"a notice with a call to action, by Shift+Tab",
+         popupWithCallToAction(7),
+         {{Qt::Key_Backtab, notNow}, {Qt::Key_Backtab, callToAction}, {Qt::Key_Backtab, notNow}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a control of the screen below with the keyboard's focus
+        LayerFixture world;
+        world.qml.environment()->setProperty("reduceMotion", true);
+        world.receive({c.notice});
+        QQuickItem* root = world.load();
+        QQuickItem* below = world.qml.find("belowControl");
+        ASSERT_NE(below, nullptr);
+        below->forceActiveFocus(Qt::TabFocusReason);
+
+        // WHEN the popup shows THEN Tab and Shift+Tab go round its controls, the one they reach
+        // drawing the focus ring, and never reach the control below
+        world.store.presentNextPopup();
+        ASSERT_TRUE(world.store.presentedPopup());
+        for (const auto& [key, expected] : c.keys) {
+            world.qml.keyClick(key);
+            QQuickItem* focused = world.qml.window()->activeFocusItem();
+            ASSERT_NE(focused, nullptr) << key;
+            EXPECT_EQ(focused->objectName().toStdString(), expected) << key;
+            EXPECT_TRUE(QmlFixture::findIn(focused, "focusRing")->isVisible()) << key << " the keyboard's focus is drawn";
+            for (const char* other : {notNow, callToAction}) {
+                QQuickItem* control = findInWindow(world.qml, other);
+                if (control != nullptr && control != focused) {
+                    EXPECT_FALSE(QmlFixture::findIn(control, "focusRing")->isVisible()) << key << " " << other;
+                }
+            }
+        }
+
+        // AND Return dismisses the popup without pressing the control below, whose focus comes back
+        world.qml.keyClick(Qt::Key_Return);
+        EXPECT_FALSE(world.store.presentedPopup());
+        EXPECT_EQ(root->property("belowKeys").toInt(), 0);
+        ASSERT_EQ(findInWindow(world.qml, "notificationPopupOverlay"), nullptr) << "gone at once without the fade";
+        EXPECT_EQ(world.qml.window()->activeFocusItem(), below);
     }
+}
 
-    // AND Return dismisses the popup without pressing the control below, whose focus comes back
-    world.qml.keyClick(Qt::Key_Return);
-    EXPECT_FALSE(world.store.presentedPopup());
-    EXPECT_EQ(root->property("belowKeys").toInt(), 0);
-    ASSERT_EQ(findInWindow(world.qml, "notificationPopupOverlay"), nullptr) << "gone at once without the fade";
-    EXPECT_EQ(world.qml.window()->activeFocusItem(), below);
+TEST(NotificationViewsQml, ReturnOrSpaceOnTheFocusedCallToActionOpensItsLinkAndLeavesThePopupUp)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        LayerFixture world;
+        world.qml.environment()->setProperty("reduceMotion", true);
+        world.receive({popupWithCallToAction(6)});
+        world.load();
+        std::vector<QUrl> opened;
+        QObject::connect(world.presenter, &quenda::notifications::InAppNotificationPresenter::openLink,
+                         [&](const QUrl& url) { opened.push_back(url); });
+        world.store.presentNextPopup();
+        QQuickItem* callToAction = world.qml.find("callToActionButton");
+        ASSERT_NE(callToAction, nullptr);
+        EXPECT_FALSE(QmlFixture::findIn(callToAction, "focusRing")->isVisible()) << "no ring before the keyboard moves";
+
+        world.qml.keyClick(Qt::Key_Tab);
+        ASSERT_EQ(world.qml.window()->activeFocusItem(), callToAction);
+        world.qml.keyClick(key);
+        EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.com/more")});
+        EXPECT_TRUE(world.store.presentedPopup()) << "only Not now and Escape dismiss it";
+    }
 }
 
 TEST(NotificationViewsQml, AStandardPopupCentresItsTextsAndItsCallToActionOpensTheLinkThroughTheHost)

@@ -6,6 +6,7 @@
 #include "tests/support/EventLoopWait.h"
 
 #include <Quenda2/settings/SettingsStore.h>
+#include <Quenda2/settingswindow/PresetBarModel.h>
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 
 #include <QDir>
@@ -18,6 +19,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 // Qt's own dialogs keep their rows' icon pictures past their end; the leak check's list names
 // them by frames that only complete allocation stacks reach: this executable unwinds the slow way
@@ -111,6 +114,30 @@ struct ChooserWorld : WindowWorld {
         runUntil([&] { return (shown = dialog(listName)) != nullptr; });
         return shown;
     }
+    // Clicks the item of that name once the window has laid out what it last changed.
+    void clickShown(const char* name)
+    {
+        ASSERT_TRUE(qml.waitForFrame());
+        QQuickItem* item = QmlFixture::findIn(content(), QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        qml.click(item);
+    }
+    // Picks the file of that name: a click selects it, Return opens it.
+    void pickByKeyboard(QQuickItem* dialog, const QString& name)
+    {
+        QQuickItem* row = entry(dialog, name);
+        ASSERT_NE(row, nullptr) << name.toStdString();
+        qml.click(row);
+        qml.keyClick(Qt::Key_Return);
+    }
+    std::optional<std::string> remembered(ui::FilePickerLocation location) const
+    {
+        return defaults->string(ui::lastDirectoryKey(location));
+    }
+    std::string path(const char* relative) const
+    {
+        return folder.filePath(QString::fromLatin1(relative)).toStdString();
+    }
     void answer(QQuickItem* dialog, const char* listName, const QString& buttonText)
     {
         QQuickItem* pressed = button(dialog, buttonText);
@@ -174,6 +201,103 @@ TEST(SettingsChooserQml, thePresetsFolderDialogSetsThePickedFolderAndACancelKeep
     w.answer(dialog, "filePickerList", QStringLiteral("Choose"));
     EXPECT_EQ(w.store().importDefaults().trackPresetsFolderPath,
               (std::filesystem::path(w.folder.path().toStdString()) / "Presets").string());
+}
+
+// The Export pane's template chooser is the same picker as the Import & Organize pane's: it opens
+// where either last picked a template, a cancel keeps that folder, and a pick moves it for both.
+TEST(SettingsChooserQml, theExportTemplateDialogOpensWhereATemplateWasLastPickedAndRemembersItsPick)
+{
+    // GIVEN the Export pane, with templates last picked in Live, a folder inside the test's folder
+    ChooserWorld w;
+    QDir(w.folder.path()).mkdir(QStringLiteral("Live"));
+    QFile(w.folder.filePath(QStringLiteral("Live/Stage.ptxt"))).open(QIODevice::WriteOnly);
+    ui::RememberedFileDialogDirectory::store(w.path("Live/Stage.ptxt"), ui::FilePickerLocation::proToolsTemplate,
+                                             *w.defaults);
+    ASSERT_NE(w.load(), nullptr);
+    w.clickShown("sidebarRow_export");
+
+    // WHEN its chooser opens THEN it shows Live; Escape closes it and nothing changes
+    w.clickShown("selectTemplateButton");
+    QQuickItem* dialog = nullptr;
+    runUntil([&] { return (dialog = w.dialog("filePickerList")) != nullptr; });
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Stage.ptxt")), nullptr);
+    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("Band.ptxt")), nullptr);
+    w.qml.keyClick(Qt::Key_Escape);
+    runUntil([&] { return w.dialog("filePickerList") == nullptr; });
+    EXPECT_FALSE(w.model.templateAwaitingConfirmation());
+    EXPECT_EQ(w.remembered(ui::FilePickerLocation::proToolsTemplate), w.path("Live"));
+
+    // WHEN it opens again, goes up a folder by the keyboard and the template there is picked THEN
+    // the window asks before reading it, and that folder is remembered
+    w.clickShown("selectTemplateButton");
+    runUntil([&] { return (dialog = w.dialog("filePickerList")) != nullptr; });
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Stage.ptxt")), nullptr);
+    w.qml.keyClick(Qt::Key_Backspace);
+    w.pickByKeyboard(dialog, QStringLiteral("Band.ptxt"));
+    runUntil([&] { return w.dialog("filePickerList") == nullptr; });
+    EXPECT_TRUE(w.model.templateAwaitingConfirmation());
+    EXPECT_EQ(w.remembered(ui::FilePickerLocation::proToolsTemplate), w.folder.path().toStdString());
+    w.model.cancelTemplateRead();
+
+    // AND the Import & Organize pane's chooser opens there next
+    w.clickShown("sidebarRow_imports");
+    dialog = w.open("importSelectTemplateButton", "filePickerList");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Band.ptxt")), nullptr);
+    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("Stage.ptxt")), nullptr);
+    w.answer(dialog, "filePickerList", QStringLiteral("Cancel"));
+}
+
+// The preset bar's Load from File… opens where a preset was last saved or loaded; a cancel keeps
+// that folder and a loaded preset's folder is where it opens next.
+TEST(SettingsChooserQml, thePresetLoadDialogOpensWherePresetsWereLastUsedAndRemembersALoadedOne)
+{
+    // GIVEN a preset saved in the test's folder, then presets last used in Sets, inside it
+    ChooserWorld w;
+    QDir(w.folder.path()).mkdir(QStringLiteral("Sets"));
+    QFile(w.folder.filePath(QStringLiteral("Sets/Old.vbus"))).open(QIODevice::WriteOnly);
+    w.model.presetBar()->save(QUrl::fromLocalFile(QString::fromStdString(w.path("Band Set.vbus"))));
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(w.path("Band Set.vbus"))));
+    ui::RememberedFileDialogDirectory::store(w.path("Sets/Old.vbus"), ui::FilePickerLocation::importPreset,
+                                             *w.defaults);
+    ASSERT_NE(w.load(), nullptr);
+    const auto openLoadPanel = [&] {
+        w.clickShown("presetMenuButton");
+        QQuickItem* item = nullptr;
+        runUntil([&] {
+            item = QmlFixture::findIn(w.content(), QStringLiteral("presetLoadItem"));
+            return item != nullptr && item->isVisible();
+        });
+        w.qml.click(item);
+        QQuickItem* shown = nullptr;
+        runUntil([&] { return (shown = w.dialog("filePickerList")) != nullptr; });
+        return shown;
+    };
+
+    // WHEN Load from File… is chosen THEN the panel shows Sets; its Cancel changes nothing
+    QQuickItem* dialog = openLoadPanel();
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Old.vbus")), nullptr);
+    w.answer(dialog, "filePickerList", QStringLiteral("Cancel"));
+    EXPECT_EQ(w.remembered(ui::FilePickerLocation::importPreset), w.path("Sets"));
+    EXPECT_TRUE(w.model.presetBar()->message().isEmpty());
+
+    // WHEN the panel goes up a folder by the keyboard and the preset there is picked THEN it is
+    // loaded and its folder is remembered
+    dialog = openLoadPanel();
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Old.vbus")), nullptr);
+    w.qml.keyClick(Qt::Key_Backspace);
+    w.pickByKeyboard(dialog, QStringLiteral("Band Set.vbus"));
+    runUntil([&] { return w.dialog("filePickerList") == nullptr; });
+    EXPECT_FALSE(w.model.presetBar()->messageIsFailure()) << w.model.presetBar()->message().toStdString();
+    EXPECT_TRUE(w.model.presetBar()->message().startsWith(QStringLiteral("Loaded “Band Set”")));
+    EXPECT_EQ(w.remembered(ui::FilePickerLocation::importPreset), w.folder.path().toStdString());
+
+    // AND the panel opens there next
+    dialog = openLoadPanel();
+    ASSERT_NE(w.entry(dialog, QStringLiteral("Band Set.vbus")), nullptr);
+    EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("Old.vbus")), nullptr);
+    w.qml.keyClick(Qt::Key_Escape);
+    runUntil([&] { return w.dialog("filePickerList") == nullptr; });
 }
 
 } // namespace
