@@ -1,12 +1,14 @@
 // The mix player on the system's output, with a sound server of the test's own behind it
 // (SoundServer.h): what the sink plays is the timeline at its level on each channel, a pause
-// fades out and play resumes on the next frame, a seek is a short gap, and the time the player
-// reports is the time heard.
+// fades out and play resumes on the next frame, a seek renders a short gap, and the time the
+// player reports is the time heard.
 
 #include "MixPlayerTestSupport.h"
 
 #include <vEditorEngine/audio/StreamingMixPlayer.h>
 
+#include <SystemKit/audio/AudioOutput.h>
+#include <SystemKit/audio/QtAudioOutput.h>
 #include <SystemKit/tests/audio/SoundServer.h>
 
 #include <gtest/gtest.h>
@@ -14,10 +16,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,9 +29,69 @@
 namespace ve {
 namespace {
 
+using sk::audio::AudioOutput;
 using sk::audio::test::SoundServer;
 using test::countingSample;
 using test::rate;
+
+// The system's output, keeping every frame the player renders into it. The sink's recording
+// cannot tell a dry spell (the process without the CPU) from silence the player rendered; what
+// the player handed to the output can.
+class RenderTap final : public AudioOutput {
+public:
+    RenderTap()
+        : output_(sk::audio::makeQtAudioOutput())
+        , frames_(static_cast<std::size_t>(2 * capacity))
+    {
+        QObject::connect(output_.get(), &AudioOutput::configurationChanged, this, &AudioOutput::configurationChanged);
+    }
+
+    // Stereo frames the tap keeps; later ones are played and not kept.
+    static constexpr std::int64_t capacity = static_cast<std::int64_t>(30 * rate);
+
+    void setRenderFunction(sk::audio::RenderFunction render) override
+    {
+        if (!render) {
+            output_->setRenderFunction({});
+            return;
+        }
+        // On the render thread: copies into the frames made with the tap, allocating nothing.
+        output_->setRenderFunction([this, render = std::move(render)](float* const* planes, int channels,
+                                                                        std::int64_t frames) {
+            render(planes, channels, frames);
+            const std::int64_t at = kept_.load(std::memory_order_relaxed);
+            const std::int64_t n = std::min(frames, capacity - at);
+            for (std::int64_t k = 0; k < n; ++k) {
+                frames_[static_cast<std::size_t>(2 * (at + k))] = planes[0][k];
+                frames_[static_cast<std::size_t>(2 * (at + k) + 1)] = channels > 1 ? planes[1][k] : planes[0][k];
+            }
+            kept_.store(at + n, std::memory_order_release);
+        });
+    }
+
+    void route(const std::string& deviceId) override { output_->route(deviceId); }
+    std::string routedDeviceId() const override { return output_->routedDeviceId(); }
+    double deviceSampleRate() const override { return output_->deviceSampleRate(); }
+    std::optional<std::string> start(const std::string& deviceId, double sampleRate, int channels) override
+    {
+        return output_->start(deviceId, sampleRate, channels);
+    }
+    void stop() override { output_->stop(); }
+    bool isRunning() const override { return output_->isRunning(); }
+    double latency() const override { return output_->latency(); }
+
+    // Every frame rendered so far, interleaved. Any thread.
+    std::vector<float> rendered() const
+    {
+        const std::int64_t n = kept_.load(std::memory_order_acquire);
+        return {frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(2 * n)};
+    }
+
+private:
+    std::unique_ptr<AudioOutput> output_;
+    std::vector<float> frames_;
+    std::atomic<std::int64_t> kept_{0};
+};
 
 // A recorded frame is either silent, a timeline frame of the counting content at full gain (it
 // then says which), or a frame of a fade.
@@ -90,9 +154,9 @@ private:
     double step_ = 0;
 };
 
-// One stretch of the timeline as the sink played it: from the frame where it faded in (or its
-// first frame heard) to the frame after its fade-out (or its last frame heard). Silence inside,
-// when the sink ran dry, is counted apart.
+// One stretch of the timeline as the sink played it (or the player rendered it): from the frame
+// where it faded in (or its first frame heard) to the frame after its fade-out (or its last frame
+// heard). Silence inside, when the sink ran dry, is counted apart.
 struct Stretch {
     std::int64_t startFrame = 0; // timeline frames
     std::int64_t endFrame = 0;
@@ -256,7 +320,8 @@ protected:
 
 TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWithAShortGap)
 {
-    player = std::make_unique<StreamingMixPlayer>();
+    const auto tap = std::make_shared<RenderTap>();
+    player = std::make_unique<StreamingMixPlayer>(MixerConfiguration::defaults(), tap);
     ASSERT_EQ(player->outputRate(), rate) << "the null sink's rate";
     player->setTracks({track});
     const std::int64_t mark = server->recordedFrames();
@@ -286,8 +351,8 @@ TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWith
         return s.size() == 2 && s.back().endFrame - s.back().startFrame > rate / 4;
     }));
 
-    // WHEN it seeks while playing, THEN the old place fades out, a short silence follows and the
-    // new place fades in from the frame sought
+    // WHEN it seeks while playing, THEN the old place fades out, a short silence is rendered and
+    // the new place fades in from the frame sought
     player->seek(2.5);
     heardSince = 120000;
     EXPECT_DOUBLE_EQ(player->currentTime(), 2.5) << "the time moves at once";
@@ -296,15 +361,21 @@ TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWith
         return s.size() == 3 && s.back().endFrame - s.back().startFrame > rate / 10;
     })) << described(played);
     player.reset();
+    const std::vector<Stretch> rendered = stretchesFrom(tap->rendered(), 0);
 
     const Stretch& resumed = played[1];
     const Stretch& sought = played[2];
     EXPECT_EQ(resumed.startFrame, pausedAt) << "no frame is lost or played twice across a pause";
     EXPECT_EQ(sought.startFrame, 120000) << "2.5 s";
-    const std::int64_t silence = sought.recordedStart - resumed.recordedEnd;
+    // The silence between the two places as the player rendered it: the sink's recording holds
+    // dry spells too, which lengthen it by however long the process went without the CPU.
+    ASSERT_EQ(rendered.size(), 3U) << "as rendered: " << described(rendered);
+    EXPECT_EQ(rendered[1].startFrame, resumed.startFrame) << described(rendered);
+    EXPECT_EQ(rendered[2].startFrame, sought.startFrame) << described(rendered);
+    const std::int64_t silence = rendered[2].recordedStart - rendered[1].recordedEnd;
     std::cout << "[ measured ] seek: fade-out " << milliseconds(resumed.fadeOutFrames) << " ms, silence "
-              << milliseconds(silence) << " ms, fade-in " << milliseconds(sought.fadeInFrames)
-              << " ms; the sink ran dry for "
+              << milliseconds(silence) << " ms rendered, " << milliseconds(sought.recordedStart - resumed.recordedEnd)
+              << " ms heard, fade-in " << milliseconds(sought.fadeInFrames) << " ms; the sink ran dry for "
               << milliseconds(played[0].dryFrames + resumed.dryFrames + sought.dryFrames) << " ms in all\n";
     ASSERT_FALSE(ahead.empty());
     std::cout << "[ measured ] the player's time ran ahead of the time heard by " << median(ahead) * 1000
@@ -313,7 +384,7 @@ TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWith
               << " readings\n";
     EXPECT_LE(resumed.fadeOutFrames, rate / 160);
     EXPECT_LE(sought.fadeInFrames, rate / 160);
-    EXPECT_LT(silence, rate * 30 / 1000) << "the gap of a seek";
+    EXPECT_LT(silence, rate * 30 / 1000) << "the gap a seek renders";
     // The recording arrives a few milliseconds after the sink played it (the recorder's 5 ms
     // fragments), so the time heard looks a little earlier than it was.
     EXPECT_NEAR(median(ahead), 0.0, 0.02) << "the player's time is the time heard";
