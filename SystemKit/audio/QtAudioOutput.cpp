@@ -15,7 +15,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -48,6 +51,58 @@ std::string describe(QAudio::Error error)
     }
     return "unknown error";
 }
+
+// Sinks stopped but not yet deleted. Qt's PulseAudio sink asks the server to drain a stream each
+// time it runs dry and leaves that request standing when it stops: the answer can still arrive,
+// on the sound server's thread, and call back the stopped sink. Every sink of the process talks
+// to the server over Qt's one connection, which answers in order, so once a stream opened after a
+// sink stopped is ready, nothing is left on its way to that sink and it may go. The sinks stopped
+// last stay until the process ends, as that connection does.
+class RetiredSinks {
+public:
+    static RetiredSinks& instance()
+    {
+        static auto* const sinks = new RetiredSinks; // never destroyed, see above
+        return *sinks;
+    }
+
+    // A sink that has stopped, moved off its thread so that whichever output opens next may delete it.
+    void retire(std::unique_ptr<QAudioSink> sink)
+    {
+        sink->moveToThread(nullptr);
+        const std::lock_guard lock(mutex_);
+        sinks_.push_back(std::move(sink));
+        ++retired_;
+    }
+
+    // How many sinks have been retired so far; taken before a sink opens.
+    std::uint64_t retiredSoFar() const
+    {
+        const std::lock_guard lock(mutex_);
+        return retired_;
+    }
+
+    // A sink opened that began to when `count` sinks had been retired: those go.
+    void releaseRetiredBefore(std::uint64_t count)
+    {
+        std::vector<std::unique_ptr<QAudioSink>> leaving;
+        {
+            const std::lock_guard lock(mutex_);
+            const std::uint64_t kept = retired_ - sinks_.size();
+            for (std::uint64_t n = kept; n < count && !sinks_.empty(); ++n) {
+                leaving.push_back(std::move(sinks_.front()));
+                sinks_.pop_front();
+            }
+        }
+        // Deleted outside the lock: a sink's destructor runs the thread's pending events.
+        leaving.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::unique_ptr<QAudioSink>> sinks_; // oldest first
+    std::uint64_t retired_ = 0;
+};
 
 // The device the routing chose, as Qt knows it. One Qt does not list (yet) plays on the default.
 QAudioDevice findDevice(const std::string& id)
@@ -154,7 +209,12 @@ private:
                 postConfigurationChange();
             }
         });
+        const std::uint64_t retiredBefore = RetiredSinks::instance().retiredSoFar();
         stream_ = sink->start();
+        if (stream_ != nullptr) {
+            // Its stream is ready: the server has answered everything sent before it.
+            RetiredSinks::instance().releaseRetiredBefore(retiredBefore);
+        }
         if (stream_ == nullptr || sink->error() != QAudio::NoError || sink->state() == QAudio::StoppedState) {
             const std::string reason = describe(sink->error());
             stopSink();
@@ -197,7 +257,8 @@ private:
     }
 
     // Output thread: after it no render pass runs, whoever calls the device; only then does the
-    // output read as stopped, so that a thread that sees it stopped sees no pass in flight.
+    // output read as stopped, so that a thread that sees it stopped sees no pass in flight. The
+    // sink stops here and is deleted later (RetiredSinks).
     void stopSink()
     {
         running_ = false;
@@ -205,7 +266,7 @@ private:
         if (sink_) {
             QObject::disconnect(sink_.get(), nullptr, host_.get(), nullptr);
             sink_->stop();
-            sink_.reset();
+            RetiredSinks::instance().retire(std::move(sink_));
             stream_ = nullptr;
         }
         if (device_) {
