@@ -243,8 +243,13 @@ private:
             if (rendered <= 0) {
                 break;
             }
+            // Asked once the pass is done: a late pass is what lets the sink run dry.
+            const bool dry = hasRunDry();
             const qint64 taken = stream_->write(chunk_.data(), rendered);
             written_ += std::max<qint64>(taken, 0) / bytesPerFrame_;
+            if (dry && taken > 0) {
+                playAtOnce();
+            }
             room -= rendered;
             if (taken < rendered) {
                 break;
@@ -252,8 +257,30 @@ private:
         }
         // The sink counts what the device has played, its own latency and the time since the
         // server last said taken into account.
-        const double played = static_cast<double>(sink_->processedUSecs()) * 1e-6 * sampleRate_;
-        latency_ = std::max(0.0, static_cast<double>(written_) - played) / sampleRate_;
+        latency_ = std::max(0.0, static_cast<double>(written_) - playedFrames()) / sampleRate_;
+    }
+
+    double playedFrames() const { return static_cast<double>(sink_->processedUSecs()) * 1e-6 * sampleRate_; }
+
+    // Output thread: whether the sink has played all it was given since it started: the server
+    // has said so (the sink is idle until the next write), or by the sink's clock the frames
+    // written are all played (to within the clock's microsecond).
+    bool hasRunDry() const
+    {
+        return written_ > 0
+               && (sink_->state() == QAudio::IdleState || playedFrames() + 1 >= static_cast<double>(written_));
+    }
+
+    // Output thread. A sink that ran dry plays again only once it holds its prebuffer (the sound
+    // server's, which Qt's sink leaves at its default: most of the buffer), so frames written
+    // after a dry spell would wait for more, which a render that stalls again does not send.
+    // Resumed, the sink plays what it holds at once (Qt's PulseAudio sink triggers its stream);
+    // it resumes only from a suspension. A sink that runs dry again holds its place again, so no
+    // frame is lost.
+    void playAtOnce()
+    {
+        sink_->suspend();
+        sink_->resume();
     }
 
     // Output thread: after it no render pass runs, whoever calls the device; only then does the

@@ -1,7 +1,7 @@
 // The Qt output on a sound server of the test's own (SoundServer.h): what it renders is what the
 // sink plays, on every channel, in order, until it stops and again once restarted, and on from the
-// next frame after the sink ran dry; the latency it reports is how far the recording runs behind
-// the render.
+// next frame after the sink ran dry, even when the render stalls again at once; the latency it
+// reports is how far the recording runs behind the render.
 
 #include "SoundServer.h"
 
@@ -112,18 +112,30 @@ protected:
             GTEST_SKIP() << sk::audio::test::soundServerFailure();
         }
         ASSERT_NE(server, nullptr) << sk::audio::test::soundServerFailure();
+        // What the sink played of an output of an earlier test may still be on its way to the
+        // recording: each test begins once the recording has gone silent.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return silentAtTheEnd(server->recording()) >= rate / 20; }, watchdogMs))
+            << "the sink is silent before the test";
     }
 
-    // Renders the numbered frames, counting frames and passes. The first pass from `holdFrom` on
-    // waits until released, as a render thread that a loaded machine does not get to: the sink
-    // runs dry meanwhile.
+    static std::int64_t silentAtTheEnd(const std::vector<float>& recording)
+    {
+        const auto heard = std::find_if(recording.rbegin(), recording.rend(), [](float s) { return s != 0.0F; });
+        return static_cast<std::int64_t>(heard - recording.rbegin()) / 2;
+    }
+
+    // Renders the numbered frames, counting frames and passes. The first `stalls` passes from
+    // `holdFrom` on each wait until released, as a render thread that a loaded machine does not
+    // get to: the sink runs dry meanwhile.
     void installRender(AudioOutput& output)
     {
         output.setRenderFunction([this](float* const* planes, int channels, std::int64_t frames) {
             const std::int64_t first = rendered.load();
-            if (first >= holdFrom && !released.load()) {
-                holding = true;
-                released.wait(false);
+            if (const int stall = held.load(); first >= holdFrom && stall < stalls) {
+                held = stall + 1;
+                for (int let = releasedStalls.load(); let <= stall; let = releasedStalls.load()) {
+                    releasedStalls.wait(let);
+                }
             }
             for (int c = 0; c < channels; ++c) {
                 for (std::int64_t i = 0; i < frames; ++i) {
@@ -137,18 +149,22 @@ protected:
         });
     }
 
-    // Lets a held render pass go on.
+    // Lets the held render pass go on.
     void release()
     {
-        released = true;
-        released.notify_all();
+        ++releasedStalls;
+        releasedStalls.notify_all();
     }
 
-    // Lets a held render pass go on when it leaves scope, whatever failed before: the output cannot
-    // stop while a pass is held.
+    // Lets every stall go when it leaves scope, whatever failed before: the output cannot stop
+    // while a pass is held.
     struct ReleasedOnExit {
         QtAudioOutputOnASoundServer& test;
-        ~ReleasedOnExit() { test.release(); }
+        ~ReleasedOnExit()
+        {
+            test.releasedStalls = std::numeric_limits<int>::max();
+            test.releasedStalls.notify_all();
+        }
     };
 
     // Waits until the recording from `from` holds `frames` heard frames, or a frame out of place;
@@ -180,14 +196,66 @@ protected:
         return heard;
     }
 
+    // The render stalls `count` times in a row from frame rate/10 on. At each stall the sink plays
+    // every frame rendered before it, then runs dry; once the render goes on for good, the sink
+    // plays on from the next frame.
+    void playsOnAfterStalls(int count)
+    {
+        int configurationChanges = 0;
+        auto output = sk::audio::makeQtAudioOutput();
+        QObject::connect(output.get(), &AudioOutput::configurationChanged, [&] { ++configurationChanges; });
+        holdFrom = rate / 10;
+        stalls = count;
+        installRender(*output);
+        const ReleasedOnExit releasedOnExit{*this};
+        const std::int64_t mark = server->recordedFrames();
+        ASSERT_EQ(output->start("", rate, 2), std::nullopt);
+
+        std::int64_t heldAt = -1;
+        std::int64_t dryFrom = -1;
+        for (int stall = 1; stall <= count; ++stall) {
+            SCOPED_TRACE("stall " + std::to_string(stall));
+            // GIVEN the render held, and the sink silent for 20 ms once it played every frame
+            // rendered before
+            ASSERT_TRUE(QTest::qWaitFor([&] { return held.load() == stall; }, watchdogMs));
+            heldAt = rendered.load();
+            Heard heard;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const std::vector<float> recording = server->recording();
+                    heard = heardFrom(recording, mark);
+                    dryFrom = heard.lastAt + 1;
+                    return heard.last == heldAt - 1
+                           && static_cast<std::int64_t>(recording.size() / 2) - dryFrom >= rate / 50;
+                },
+                watchdogMs))
+                << "the sink plays every frame rendered before the stall, then runs dry; it played up to render "
+                << "frame " << heard.last << " of " << heldAt;
+            EXPECT_TRUE(output->isRunning());
+
+            // WHEN the render goes on (to stall again at its next pass, while stalls are left)
+            release();
+        }
+
+        // THEN the sink plays on from the frame the render held at last, every channel in order
+        const Heard resumed = playUntilHeard(*output, dryFrom, rate / 10);
+        EXPECT_EQ(resumed.first, heldAt) << "no frame is lost or played twice over the dry spell";
+        EXPECT_EQ(resumed.outOfPlace, 0) << resumed.firstOutOfPlace;
+        const Heard whole = heardFrom(server->recording(), mark);
+        EXPECT_EQ(whole.outOfPlace, 0) << whole.firstOutOfPlace;
+        EXPECT_TRUE(output->isRunning());
+        EXPECT_EQ(configurationChanges, 0) << "a sink that ran dry is no lost device";
+    }
+
     SoundServer* server = nullptr;
     std::atomic<std::int64_t> rendered{0};
     std::atomic<int> passes{0};
     std::atomic<std::int64_t> largestPass{0};
     std::atomic<int> channelsSeen{0};
     std::int64_t holdFrom = std::numeric_limits<std::int64_t>::max(); // set before the output starts
-    std::atomic<bool> holding{false};
-    std::atomic<bool> released{false};
+    int stalls = 0;                                                    // likewise
+    std::atomic<int> held{0};           // stalls begun
+    std::atomic<int> releasedStalls{0}; // stalls let go
     std::vector<double> latencyErrors;
     std::vector<double> recordedBehind;
 };
@@ -249,41 +317,14 @@ TEST_F(QtAudioOutputOnASoundServer, PlaysEveryChannelInOrderUntilStoppedAndAgain
 
 TEST_F(QtAudioOutputOnASoundServer, PlaysOnFromTheNextFrameOnceTheSinkHasRunDry)
 {
-    int configurationChanges = 0;
-    auto output = sk::audio::makeQtAudioOutput();
-    QObject::connect(output.get(), &AudioOutput::configurationChanged, [&] { ++configurationChanges; });
-    holdFrom = rate / 10;
-    installRender(*output);
-    const ReleasedOnExit releasedOnExit{*this};
-    const std::int64_t mark = server->recordedFrames();
-    ASSERT_EQ(output->start("", rate, 2), std::nullopt);
+    playsOnAfterStalls(1);
+}
 
-    // GIVEN the render held, and the sink silent for 20 ms once it played every frame rendered before
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, watchdogMs));
-    const std::int64_t heldAt = rendered.load();
-    std::int64_t dryFrom = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::vector<float> recording = server->recording();
-            const Heard heard = heardFrom(recording, mark);
-            dryFrom = heard.lastAt + 1;
-            return heard.last == heldAt - 1 && static_cast<std::int64_t>(recording.size() / 2) - dryFrom >= rate / 50;
-        },
-        watchdogMs))
-        << "the sink plays every frame rendered before the hold, then runs dry";
-    EXPECT_TRUE(output->isRunning());
-
-    // WHEN the render goes on
-    release();
-
-    // THEN the sink plays on from the frame the render held at, every channel in order
-    const Heard resumed = playUntilHeard(*output, dryFrom, rate / 10);
-    EXPECT_EQ(resumed.first, heldAt) << "no frame is lost or played twice over the dry spell";
-    EXPECT_EQ(resumed.outOfPlace, 0) << resumed.firstOutOfPlace;
-    const Heard whole = heardFrom(server->recording(), mark);
-    EXPECT_EQ(whole.outOfPlace, 0) << whole.firstOutOfPlace;
-    EXPECT_TRUE(output->isRunning());
-    EXPECT_EQ(configurationChanges, 0) << "a sink that ran dry is no lost device";
+// Between the stalls the render hands the sink a single pass, less than a sink that ran dry holds
+// back before it plays again (its prebuffer): those frames are heard all the same.
+TEST_F(QtAudioOutputOnASoundServer, PlaysWhatItRendersBetweenTwoStallsOnceTheSinkHasRunDry)
+{
+    playsOnAfterStalls(2);
 }
 
 } // namespace
