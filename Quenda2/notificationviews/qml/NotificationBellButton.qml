@@ -79,7 +79,10 @@ Item {
         // be showing already as the popover opens (the bell's own): raised over the popover, its
         // rows' tooltips are not drawn beneath it.
         onAboutToShow: root.raiseSharedToolTip(popover)
-        onClosed: bell.popoverClosed()
+        // Only a close of its own (Escape, a press outside) is news to the bell: one because the
+        // bell left its window comes from the binding above, and telling the bell then would feed
+        // back into that binding as it is being worked out.
+        onClosed: if (root.Window.window !== null) bell.popoverClosed()
 
         background: Rectangle {
             color: Theme.dialogBackground

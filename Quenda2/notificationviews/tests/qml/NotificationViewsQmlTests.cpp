@@ -150,6 +150,36 @@ TEST(NotificationViewsQml, ARowsToolTipIsDrawnAboveThePopoverEvenWhenTheBellsOwn
     EXPECT_EQ(topmostPopupAt(world.qml, centre), tip);
 }
 
+TEST(NotificationViewsQml, AnOpenPopoverWhoseBellLeavesTheWindowClosesWithoutABindingLoop)
+{
+    // GIVEN the popover open
+    BellFixture world;
+    world.receive({customPage(9, "A page")});
+    world.load();
+    world.qml.click(world.qml.find("toolbarButton"));
+    ASSERT_TRUE(world.bell->isShowingPopover());
+    QQuickItem* popover = findInWindow(world.qml, "notificationRow-0");
+    ASSERT_NE(popover, nullptr);
+    // WHEN the bell is taken out of the window (as a bar is unloaded, or a gallery moves a screen
+    // between windows) THEN the popover hides without the popover's own close feeding back into
+    // what shows it: the fixture fails on the binding loop warning that would print
+    auto* bellItem = qobject_cast<QQuickItem*>(world.qml.find("bell"));
+    ASSERT_NE(bellItem, nullptr);
+    QQuickItem* parent = bellItem->parentItem();
+    bellItem->setParentItem(nullptr);
+    EXPECT_FALSE(popover->isVisible());
+    // AND back in a window it opens again from the bell, and closes from it
+    bellItem->setParentItem(parent);
+    if (world.bell->isShowingPopover()) {
+        world.qml.click(world.qml.find("toolbarButton"));
+    }
+    EXPECT_FALSE(world.bell->isShowingPopover());
+    world.qml.click(world.qml.find("toolbarButton"));
+    EXPECT_TRUE(world.bell->isShowingPopover());
+    world.qml.click(world.qml.find("toolbarButton"));
+    EXPECT_FALSE(world.bell->isShowingPopover());
+}
+
 TEST(NotificationViewsQml, ACustomRowOpensThePageSheetWhoseCloseButtonAndEscapeCloseIt)
 {
     BellFixture world;
