@@ -1,10 +1,13 @@
 #include <Quenda2/ui/FileAndFolderPickerModel.h>
 
+#include <SystemKit/text/FileNameOrder.h>
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <string>
 #include <system_error>
 
 namespace quenda::ui {
@@ -282,14 +285,25 @@ void FileAndFolderPickerModel::list(const fs::path& folder)
         entries_.push_back({name, text(folder_ / item.name), item.isFolder, item.isFolder ? foldersChoosable_ : true,
                             false, symbolFor(name, item.isFolder)});
     }
-    // Folders first, then by name without regard to case (ties in a stable, case-aware order).
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        if (a.isFolder != b.isFolder) {
-            return a.isFolder;
+    // Folders first, each in the order of the system's file browser (digit runs as numbers:
+    // "Take 2" before "Take 10", case ignored); names it holds the same keep a case-aware order.
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::vector<std::string> sortNames;
+    sortNames.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        sortNames.push_back(entry.name.toStdString());
+    }
+    const std::vector<std::size_t> order = sk::text::localizedStandardOrder(sortNames);
+    std::vector<Entry> ordered;
+    ordered.reserve(entries_.size());
+    for (const bool folders : {true, false}) {
+        for (const std::size_t index : order) {
+            if (entries_[index].isFolder == folders) {
+                ordered.push_back(std::move(entries_[index]));
+            }
         }
-        const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a.name < b.name;
-    });
+    }
+    entries_ = std::move(ordered);
     current_ = entries_.empty() ? -1 : 0;
     anchor_ = -1;
     endResetModel();

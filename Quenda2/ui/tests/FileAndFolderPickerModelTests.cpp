@@ -157,6 +157,22 @@ TEST(FileAndFolderPickerModelTests, ArrowKeysMoveTheRowAndShiftExtendsTheRun)
     EXPECT_EQ(selectedNames(model), QStringList{"Bass.wav"});
 }
 
+TEST(FileAndFolderPickerModelTests, NamesAreInTheFileBrowsersOrderWithNumbersAsNumbers)
+{
+    // A film's take folders and takes, as a person numbers them without leading zeros.
+    QTemporaryDir dir;
+    for (const char* folder : {"Take500", "Take2000", "take50"}) {
+        QDir(dir.path()).mkdir(QString::fromLatin1(folder));
+    }
+    for (const char* file : {"Take 10.wav", "take 2.wav", "Take 1.wav", "Take 2.wav"}) {
+        QFile made(dir.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    FileAndFolderPickerModel model(audioAndFolders, true, fs::path(dir.path().toStdString()));
+    EXPECT_EQ(names(model),
+              (QStringList{"take50", "Take500", "Take2000", "Take 1.wav", "Take 2.wav", "take 2.wav", "Take 10.wav"}));
+}
+
 TEST(FileAndFolderPickerModelTests, OpenHandsBackEveryChosenItemInTheListsOrder)
 {
     PickerFolder folder;
