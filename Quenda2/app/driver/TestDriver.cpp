@@ -26,6 +26,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <memory>
@@ -688,12 +689,31 @@ private:
             fail(id, "not an item or window");
             return;
         }
-        for (const QChar character : text) {
-            const char16_t unit = character.toUpper().unicode();
-            const int key = unit < 0x80 ? int(unit) : int(Qt::Key_unknown);
-            pressKey(item != nullptr ? item : window->contentItem(), key, QString(character));
+        const QPointer<QQuickItem> field(item);
+        const auto typeText = [this, id, field, named = item != nullptr, text](QQuickWindow* into) {
+            if (named && field == nullptr) {
+                fail(id, "the item went before it could be typed into");
+                return;
+            }
+            if (field != nullptr) {
+                field->forceActiveFocus();
+            }
+            for (const QChar character : text) {
+                const char16_t unit = character.toUpper().unicode();
+                const int key = unit < 0x80 ? int(unit) : int(Qt::Key_unknown);
+                pressKey(field != nullptr ? field.data() : into->contentItem(), key, QString(character));
+            }
+            reply(id, {});
+        };
+        // The keys go to the item with the active focus. A window the desktop has not made active
+        // yet (one just shown, as the print's name prompt) may have none, even for the item just
+        // focused: typed now, the keys would be lost, so they wait for the desktop to activate it.
+        const bool keysHaveAPlace = item != nullptr ? item->hasActiveFocus() : window->activeFocusItem() != nullptr;
+        if (keysHaveAPlace) {
+            typeText(window);
+            return;
         }
-        reply(id, {});
+        whenActive(id, window, typeText);
     }
 
     // The window a key request types into: an item's, focused first, or a window named itself,
@@ -712,15 +732,24 @@ private:
     // and the key is pressed once the desktop has made it active.
     void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers)
     {
-        if (QGuiApplication::focusWindow() == window) {
-            pressKeyAsTheDesktopDoes(window, key, modifiers);
+        whenActive(id, window, [this, id, key, modifiers](QQuickWindow* active) {
+            pressKeyAsTheDesktopDoes(active, key, modifiers);
             reply(id, {});
+        });
+    }
+
+    // Runs `act` on the window once it is the active one: at once if it is, else after asking the
+    // desktop to activate it and seeing it do so; the request fails if it never does.
+    void whenActive(const json& id, QQuickWindow* window, std::function<void(QQuickWindow*)> act)
+    {
+        if (QGuiApplication::focusWindow() == window) {
+            act(window);
             return;
         }
         auto* waiting = new QObject(this);
         const QPointer<QQuickWindow> target(window);
         const auto done = std::make_shared<bool>(false);
-        const auto press = [this, id, target, key, modifiers, waiting, done] {
+        const auto run = [this, id, target, act = std::move(act), waiting, done] {
             if (*done) {
                 return;
             }
@@ -730,15 +759,14 @@ private:
                 fail(id, "the window did not become active");
                 return;
             }
-            pressKeyAsTheDesktopDoes(target, key, modifiers);
-            reply(id, {});
+            act(target);
         };
-        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, waiting, [press, target](QWindow* now) {
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, waiting, [run, target](QWindow* now) {
             if (now != nullptr && now == target) {
-                press();
+                run();
             }
         });
-        QTimer::singleShot(10000, waiting, press);
+        QTimer::singleShot(10000, waiting, run);
         window->requestActivate();
     }
 

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QQmlApplicationEngine>
@@ -126,6 +127,17 @@ protected:
         return {{"ok", false}, {"error", "no answer"}};
     }
 
+    // Turns the event loop until the window is the active one; false if it never becomes so.
+    static bool activate(QWindow* window)
+    {
+        window->requestActivate();
+        const QDeadlineTimer deadline(10000);
+        while (QGuiApplication::focusWindow() != window && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        return QGuiApplication::focusWindow() == window;
+    }
+
     std::string read(const std::string& property)
     {
         return call({{"op", "read"}, {"object", "target"}, {"property", property}})["value"].dump();
@@ -225,6 +237,42 @@ TEST_F(DriverClicks, AnUnknownKeyOrModifierIsRefused)
         EXPECT_FALSE(call(request).value("ok", true)) << request.dump();
     }
     EXPECT_EQ(read("undos"), "0");
+}
+
+// A window of the program's own beside the main one, as the print's name prompt is.
+constexpr const char* secondWindow = R"(
+import QtQuick
+Window {
+    objectName: "prompt"
+    width: 200
+    height: 40
+    visible: true
+    TextInput {
+        objectName: "nameField"
+        anchors.fill: parent
+        focus: true
+    }
+}
+)";
+
+TEST_F(DriverClicks, TextTypedIntoAWindowTheDesktopHasNotMadeActiveArrivesOnceItIs)
+{
+    // GIVEN a second window shown, then left for the first: the desktop's focus is on the first
+    auto* first = qobject_cast<QWindow*>(engine_.rootObjects().front());
+    engine_.loadData(secondWindow);
+    ASSERT_EQ(engine_.rootObjects().size(), 2);
+    auto* second = qobject_cast<QWindow*>(engine_.rootObjects().back());
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(activate(second));
+    ASSERT_TRUE(activate(first));
+
+    // WHEN text is typed into the second window's field
+    const json answer = call({{"op", "type"}, {"object", "prompt/nameField"}, {"text", "Drums"}});
+
+    // THEN the window is made active and every key reaches the field
+    EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+    EXPECT_EQ(QGuiApplication::focusWindow(), second);
+    EXPECT_EQ(call({{"op", "read"}, {"object", "prompt/nameField"}, {"property", "text"}})["value"], json("Drums"));
 }
 
 TEST_F(DriverClicks, ADragPressesAtTheCentreMovesInStepsAndReleasesWhereItWasTaken)
