@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QMargins>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -31,12 +33,38 @@ QSize windowResizeQtSize(const QSizeF& size)
     return {windowResizeWholePoints(size.width()), windowResizeWholePoints(size.height())};
 }
 
+// The window's rectangle as the desktop last reported it. QWindow's own geometry takes a frame as
+// it is set and each report as it comes, so after a run of frames it can go back to an earlier
+// one while the reports catch up; the move and resize events carry the reports alone.
+class ReportedGeometry final : public QObject {
+public:
+    explicit ReportedGeometry(QWindow& window) : reported_(window.geometry()) { window.installEventFilter(this); }
+    QRect reported() const { return reported_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move) {
+            reported_.moveTopLeft(static_cast<QMoveEvent*>(event)->pos());
+        } else if (event->type() == QEvent::Resize) {
+            reported_.setSize(static_cast<QResizeEvent*>(event)->size());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRect reported_;
+};
+
 class QtResizableWindow final : public ResizableWindow {
 public:
     QtResizableWindow(QWindow* window, std::function<double()> chromeHeight)
         : window_(window)
         , chromeHeight_(std::move(chromeHeight))
     {
+        if (window != nullptr) {
+            reports_ = std::make_unique<ReportedGeometry>(*window);
+        }
     }
 
     bool exists() const override { return window_ != nullptr; }
@@ -53,7 +81,8 @@ public:
         const QMargins margins = window_->frameMargins();
         const QRect outer(static_cast<int>(std::round(fitted.x())), static_cast<int>(std::round(fitted.y())),
                           windowResizeWholePoints(fitted.width()), windowResizeWholePoints(fitted.height()));
-        window_->setGeometry(outer.marginsRemoved(margins));
+        lastSet_ = outer.marginsRemoved(margins);
+        window_->setGeometry(*lastSet_);
     }
     QSizeF frameSizeForContentSize(const QSizeF& contentSize) const override
     {
@@ -105,6 +134,10 @@ public:
         return window_ != nullptr && window_->windowStates().testFlag(Qt::WindowMinimized);
     }
     QWindow* qwindow() const override { return window_; }
+    bool hasReportedLastFrame() const override
+    {
+        return window_ == nullptr || !lastSet_ || reports_ == nullptr || reports_->reported() == *lastSet_;
+    }
 
 private:
     double chrome() const { return chromeHeight_ ? std::max(0.0, chromeHeight_()) : 0.0; }
@@ -115,6 +148,8 @@ private:
 
     QPointer<QWindow> window_;
     std::function<double()> chromeHeight_;
+    std::unique_ptr<ReportedGeometry> reports_;
+    std::optional<QRect> lastSet_;
 };
 
 class QtTimerFrameTicker final : public FrameTicker {
@@ -185,6 +220,7 @@ void WindowResizeAnimator::setWindow(std::shared_ptr<ResizableWindow> window)
 void WindowResizeAnimator::cancelAnimation()
 {
     ticker_->stop();
+    settleDeadline_.reset();
     completion_ = {};
 }
 
@@ -221,6 +257,7 @@ void WindowResizeAnimator::animateContentSize(const QSizeF& size, double duratio
         finishAnimation();
         return;
     }
+    settleDeadline_.reset();
     targetFrame_ = targetFrameFor(size);
     fromFrame_ = window_->frame();
     startTime_ = clock_.monotonicNow();
@@ -242,6 +279,12 @@ void WindowResizeAnimator::advanceAnimation()
         finishAnimation();
         return;
     }
+    if (settleDeadline_) {
+        if (window_->hasReportedLastFrame() || !(clock_.monotonicNow() < *settleDeadline_)) {
+            finishAnimation();
+        }
+        return;
+    }
     const double elapsed = std::chrono::duration<double>(clock_.monotonicNow() - startTime_).count();
     // No duration ends on the first tick, even one that comes at the very instant of the start.
     double progress = duration_ > 0 ? elapsed / std::max(duration_, std::numeric_limits<double>::denorm_min()) : 1;
@@ -251,13 +294,18 @@ void WindowResizeAnimator::advanceAnimation()
     window_->setFrame(interpolatedFrame(fromFrame_, targetFrame_, easedValue(progress, overshoot_)));
     if (progress >= 1) {
         window_->setFrame(targetFrame_);
-        finishAnimation();
+        if (window_->hasReportedLastFrame()) {
+            finishAnimation();
+        } else {
+            settleDeadline_ = clock_.monotonicNow() + settleLimit;
+        }
     }
 }
 
 void WindowResizeAnimator::finishAnimation()
 {
     ticker_->stop();
+    settleDeadline_.reset();
     if (window() != nullptr) {
         window_->setContentMinimumSize(endConstraints_.minSize);
         window_->setContentMaximumSize(endConstraints_.maxSize);

@@ -3,7 +3,9 @@
 // Moves and resizes one window to a new content size by itself, frame by frame: an ease-out curve
 // with overshoot, the new frame centred on the old one and kept inside the screen's available
 // area, and the final minimum and maximum content sizes applied only when the movement ends, so
-// that constraints never fight the animation. Main thread only.
+// that constraints never fight the animation. The movement ends once the desktop has reported the
+// last frame (or has kept it unreported for `settleLimit`), so that nothing measures the window
+// on a frame it has already left. Main thread only.
 //
 // The window, the frame ticks and the clock are injected: the application drives a QQuickWindow
 // from a 120 Hz timer and the system clock; tests drive a fake window on virtual time.
@@ -47,6 +49,11 @@ public:
     virtual bool isMinimized() const = 0;
     // The same window (for telling an adopted window from another).
     virtual QWindow* qwindow() const = 0;
+    // Whether the desktop has reported the last frame set as the window's own. A window system
+    // applies frames later and reports each in turn, so until then the window's size (and what
+    // its content measures) can still be one of the frames before; a window that takes its
+    // frames at once has always reported them.
+    virtual bool hasReportedLastFrame() const { return true; }
 };
 
 // A QWindow (the main window is a QQuickWindow) seen through ResizableWindow. It holds the window
@@ -78,6 +85,9 @@ public:
 
     // 120 ticks a second.
     static constexpr std::chrono::nanoseconds tickInterval{8'333'333};
+    // How long the last frame may go unreported before the movement ends anyway (a window manager
+    // that keeps a frame of its own reports none).
+    static constexpr std::chrono::milliseconds settleLimit{2000};
 
     explicit WindowResizeAnimator(std::unique_ptr<FrameTicker> ticker = makeTimerFrameTicker(),
                                   const sk::Clock& clock = sk::systemClock(), QObject* parent = nullptr);
@@ -85,6 +95,7 @@ public:
 
     ResizableWindow* window() const;
     void setWindow(std::shared_ptr<ResizableWindow> window);
+    // From the start until the desktop has reported the last frame.
     bool isAnimating() const { return ticker_->isRunning(); }
 
     // Stops the running animation where it is; the completion is dropped without running.
@@ -123,6 +134,8 @@ private:
     sk::MonotonicInstant startTime_{};
     double duration_ = 0;
     double overshoot_ = 0;
+    // The last frame is set; the ticks wait for the desktop to report it, until this instant.
+    std::optional<sk::MonotonicInstant> settleDeadline_;
     EndConstraints endConstraints_;
     std::function<void()> completion_;
 };

@@ -38,8 +38,9 @@ class WindowSizingModel : public QObject {
     Q_PROPERTY(QSizeF frozenContentSize READ frozenContentSize NOTIFY frozenSizeChanged)
     // The size a new window opens at, before it is adopted.
     Q_PROPERTY(QSizeF loginContentSize READ qmlLoginContentSize CONSTANT)
-    // Whether the window is being resized now. Nothing on screen binds to it: it is read from
-    // outside (the test driver), so it has no change signal.
+    // Whether the window is being resized now, until the desktop has reported its last frame.
+    // Nothing on screen binds to it: it is read from outside (the test driver), so it has no
+    // change signal.
     Q_PROPERTY(bool resizing READ isResizing)
 
 public:

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +112,52 @@ TEST(WindowResizeAnimatorTests, anAnimationTicks120TimesASecondOvershootsAndEnds
     EXPECT_EQ(rig.window->maximum, QSizeF(unlimitedWindowDimension, unlimitedWindowDimension));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(rig.animator.isAnimating());
+}
+
+TEST(WindowResizeAnimatorTests, theMovementEndsOnceTheDesktopHasReportedTheLastFrameOrAfterTheSettleLimit)
+{
+    const struct {
+        const char* name;
+        std::chrono::nanoseconds reportedAfter; // none: never
+        std::chrono::nanoseconds endsAfter;
+    } cases[] = {
+        {"reported a few ticks later", 3 * WindowResizeAnimator::tickInterval, 3 * WindowResizeAnimator::tickInterval},
+        {"never reported", std::chrono::nanoseconds::max(), WindowResizeAnimator::settleLimit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // GIVEN a flight whose frames the desktop reports late
+        AnimatorRig rig;
+        rig.window->currentFrame = {500, 200, 340, 523};
+        rig.window->reportsFrames = false;
+        int completions = 0;
+        const auto start = rig.time.monotonicNow();
+        rig.animator.animateContentSize({1250, 726}, 0.55, 0.9, {{342, 390}, {342, 390}}, [&] { ++completions; });
+        // WHEN its last frame is set, on the first tick of the movement's end
+        const QRectF target(500 + 170 - 625, 200 + 261.5 - 377, 1250, 754);
+        while (rig.ticks->tick && rig.time.monotonicNow() - start < std::chrono::milliseconds(550)) {
+            rig.tickAfter(WindowResizeAnimator::tickInterval);
+        }
+        ASSERT_EQ(rig.window->currentFrame, target);
+        // THEN the movement goes on, its constraints and completion held, until the report comes or
+        // the limit passes
+        std::chrono::nanoseconds waited{0};
+        while (rig.ticks->tick && waited < c.endsAfter) {
+            EXPECT_TRUE(rig.animator.isAnimating());
+            EXPECT_EQ(completions, 0);
+            EXPECT_FALSE(rig.window->minimum.has_value());
+            const std::chrono::nanoseconds step = std::min<std::chrono::nanoseconds>(
+                WindowResizeAnimator::tickInterval, c.endsAfter - waited);
+            waited += step;
+            rig.window->reportsFrames = waited >= c.reportedAfter;
+            rig.tickAfter(step);
+        }
+        EXPECT_EQ(waited, c.endsAfter);
+        EXPECT_FALSE(rig.animator.isAnimating());
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(rig.window->minimum, QSizeF(342, 390));
+        EXPECT_EQ(rig.window->frames.back(), target) << "no frame is set while the report is awaited";
+    }
 }
 
 TEST(WindowResizeAnimatorTests, withoutOvershootTheFrameApproachesTheTargetWithoutPassingIt)

@@ -28,6 +28,8 @@ public:
     std::optional<QSizeF> maximum;
     bool fullScreen = false;
     bool minimized = false;
+    // False: the desktop has not yet reported the frames set (a test sets it back to report them).
+    bool reportsFrames = true;
 
     bool exists() const override { return present; }
     QRectF frame() const override { return currentFrame; }
@@ -47,6 +49,7 @@ public:
     bool isFullScreen() const override { return fullScreen; }
     bool isMinimized() const override { return minimized; }
     QWindow* qwindow() const override { return nullptr; }
+    bool hasReportedLastFrame() const override { return reportsFrames; }
 };
 
 class ManualFrameTicker final : public FrameTicker {
