@@ -154,7 +154,7 @@ TEST(QuendaSmokeWalk, TheChooserTakesSeveralFilesAndAFolderTheEditorUndoesByName
         EXPECT_EQ(driver.read("organizeConfirmButton"), "Import 4 Tracks");
         EXPECT_EQ(run.proTools.command("hold Import"), "ptsim: Import calls wait from now on, until \"release\"");
         driver.click("organizeConfirmButton");
-        ASSERT_EQ(run.proTools.command("held", 70s), "ptsim: 1 call waiting");
+        ASSERT_EQ(run.proTools.command("held", 70s), "ptsim: 1 call waiting") << run.app.standardError();
         const fs::path lastFile = last == "Snare Top" || last == "Kick In" ? music / "Drum Takes" / (last + ".wav")
                                   : last == "Bass Di"                      ? music / "Bass DI.wav"
                                                                            : music / (last + ".wav");
@@ -174,6 +174,10 @@ TEST(QuendaSmokeWalk, TheChooserTakesSeveralFilesAndAFolderTheEditorUndoesByName
         quenda::smoke::writeTake(lastFile, 300, 1);
         driver.click(failedRow + "/jobReopenButton");
         run.waitUntil(content, "viewModel.currentScreen", 3, 60s);
+        // The import screen opens on its editor page at once and turns to its settings page once
+        // the reopened job is loaded again; a screen left before then drops that load, and with it
+        // the job's "Reopened" mark.
+        run.waitUntil(content, "viewModel.importSubScreen", 1, 60s);
         settled(run, importScreen);
 
         // WHEN the Queue button opens the queue THEN the failed job is still listed, marked "Reopened"
