@@ -8,6 +8,7 @@
 #include <SystemKit/logging/Logger.h>
 #include <SystemKit/time/Sleeper.h>
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGRendererInterface>
@@ -185,14 +186,19 @@ private:
 
 } // namespace
 
-WaveformOverlayItem::WaveformOverlayItem(QQuickItem* parent) : QQuickItem(parent)
+WaveformOverlayItem::WaveformOverlayItem(QQuickItem* parent) : QQuickItem(parent), swaps_(std::make_shared<Swaps>())
 {
+    swaps_->item = this;
     setFlag(ItemHasContents, true);
     cache_ = std::make_unique<WaveformTileCache>(WaveformColdFallbackPolicy::Configuration::fromProcessEnvironment(),
                                                  [this] { update(); });
 }
 
-WaveformOverlayItem::~WaveformOverlayItem() = default;
+WaveformOverlayItem::~WaveformOverlayItem()
+{
+    // A swap handled after this returns hands its buffers back to no one.
+    swaps_->item = nullptr;
+}
 
 void WaveformOverlayItem::setColdFallback(bool enabled)
 {
@@ -360,16 +366,21 @@ void WaveformOverlayItem::itemChange(ItemChange change, const ItemChangeData& va
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange && value.window != nullptr) {
         probeRenderer();
-        connect(value.window, &QQuickWindow::frameSwapped, this, [this] {
+        disconnect(swapConnection_);
+        swapConnection_ = connect(value.window, &QQuickWindow::frameSwapped, this, [swaps = swaps_] {
             // The frames that read these buffers are on screen: their storage may be reused.
-            auto done = std::move(submitted_);
-            submitted_.clear();
+            auto done = std::move(swaps->submitted);
+            swaps->submitted.clear();
             if (!done.empty()) {
+                // Posted to the application, which outlives the item: posting to an item that
+                // is being destroyed on the main thread is not safe from here.
                 QMetaObject::invokeMethod(
-                    this,
-                    [this, done = std::move(done)] {
-                        for (const TileBuffer& buffer : done) {
-                            cache_->bufferCompleted(buffer);
+                    QCoreApplication::instance(),
+                    [swaps, done = std::move(done)] {
+                        if (WaveformOverlayItem* item = swaps->item) {
+                            for (const TileBuffer& buffer : done) {
+                                item->cache_->bufferCompleted(buffer);
+                            }
                         }
                     },
                     Qt::QueuedConnection);
@@ -443,7 +454,7 @@ QSGNode* WaveformOverlayItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*
         }
         static_cast<WaveNode*>(node)->set(window(), draw, draw.tileDescriptor, contentOffsetX_, contentOffsetY_, scale);
         cache_->bufferSubmitted(draw.tile);
-        submitted_.push_back(draw.tile);
+        swaps_->submitted.push_back(draw.tile);
         node = node->nextSibling();
     }
     while (node != nullptr) {

@@ -114,8 +114,17 @@ private:
     std::unique_ptr<WaveformTileCache> cache_;
     std::int64_t warmupGeneration_ = 0;
     sk::TaskHandle<void> warmup_;
-    // Tile buffers the frames since the last swap read; touched on the render thread only.
-    std::vector<TileBuffer> submitted_;
+    // What the swaps of the window's frames share with this item. The window reports a swap on
+    // its render thread, even while this item is being destroyed here, so the swap's handler
+    // holds this rather than the item, and hands the buffers back through the main thread.
+    struct Swaps {
+        // Tile buffers the frames since the last swap read; touched on the render thread only.
+        std::vector<TileBuffer> submitted;
+        // The item while it lives; read and cleared on the main thread only.
+        WaveformOverlayItem* item = nullptr;
+    };
+    std::shared_ptr<Swaps> swaps_;
+    QMetaObject::Connection swapConnection_;
 
     struct Performance {
         std::chrono::steady_clock::time_point windowStart{};
