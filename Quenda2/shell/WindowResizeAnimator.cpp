@@ -220,6 +220,7 @@ void WindowResizeAnimator::setWindow(std::shared_ptr<ResizableWindow> window)
 void WindowResizeAnimator::cancelAnimation()
 {
     ticker_->stop();
+    startDeadline_.reset();
     settleDeadline_.reset();
     completion_ = {};
 }
@@ -258,9 +259,15 @@ void WindowResizeAnimator::animateContentSize(const QSizeF& size, double duratio
         return;
     }
     settleDeadline_.reset();
-    targetFrame_ = targetFrameFor(size);
-    fromFrame_ = window_->frame();
-    startTime_ = clock_.monotonicNow();
+    startDeadline_.reset();
+    targetSize_ = size;
+    if (window_->hasReportedLastFrame()) {
+        beginMovement();
+    } else {
+        // Measured now, the window would give a frame it has already left (and its decorations
+        // worked out from that frame): the movement starts from where the desktop has put it.
+        startDeadline_ = clock_.monotonicNow() + settleLimit;
+    }
     duration_ = duration;
     overshoot_ = overshoot;
     endConstraints_ = endConstraints;
@@ -273,10 +280,24 @@ void WindowResizeAnimator::animateContentSize(const QSizeF& size, double duratio
     });
 }
 
+void WindowResizeAnimator::beginMovement()
+{
+    startDeadline_.reset();
+    targetFrame_ = targetFrameFor(targetSize_);
+    fromFrame_ = window_->frame();
+    startTime_ = clock_.monotonicNow();
+}
+
 void WindowResizeAnimator::advanceAnimation()
 {
     if (window() == nullptr) {
         finishAnimation();
+        return;
+    }
+    if (startDeadline_) {
+        if (window_->hasReportedLastFrame() || !(clock_.monotonicNow() < *startDeadline_)) {
+            beginMovement();
+        }
         return;
     }
     if (settleDeadline_) {
@@ -305,6 +326,7 @@ void WindowResizeAnimator::advanceAnimation()
 void WindowResizeAnimator::finishAnimation()
 {
     ticker_->stop();
+    startDeadline_.reset();
     settleDeadline_.reset();
     if (window() != nullptr) {
         window_->setContentMinimumSize(endConstraints_.minSize);

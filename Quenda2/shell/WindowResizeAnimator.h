@@ -3,9 +3,10 @@
 // Moves and resizes one window to a new content size by itself, frame by frame: an ease-out curve
 // with overshoot, the new frame centred on the old one and kept inside the screen's available
 // area, and the final minimum and maximum content sizes applied only when the movement ends, so
-// that constraints never fight the animation. The movement ends once the desktop has reported the
-// last frame (or has kept it unreported for `settleLimit`), so that nothing measures the window
-// on a frame it has already left. Main thread only.
+// that constraints never fight the animation. The movement starts once the desktop has reported
+// the frame set before it and ends once it has reported the last one (or has kept either
+// unreported for `settleLimit`), so that nothing measures the window on a frame it has already
+// left. Main thread only.
 //
 // The window, the frame ticks and the clock are injected: the application drives a QQuickWindow
 // from a 120 Hz timer and the system clock; tests drive a fake window on virtual time.
@@ -123,6 +124,7 @@ signals:
     void animationFinished();
 
 private:
+    void beginMovement();
     void finishAnimation();
     QRectF targetFrameFor(const QSizeF& contentSize) const;
 
@@ -134,6 +136,10 @@ private:
     sk::MonotonicInstant startTime_{};
     double duration_ = 0;
     double overshoot_ = 0;
+    // The content size asked for; the movement starts once the desktop has reported the frame
+    // set before it (its frame then measured), or at this instant.
+    QSizeF targetSize_;
+    std::optional<sk::MonotonicInstant> startDeadline_;
     // The last frame is set; the ticks wait for the desktop to report it, until this instant.
     std::optional<sk::MonotonicInstant> settleDeadline_;
     EndConstraints endConstraints_;

@@ -129,10 +129,10 @@ TEST(WindowResizeAnimatorTests, theMovementEndsOnceTheDesktopHasReportedTheLastF
         // GIVEN a flight whose frames the desktop reports late
         AnimatorRig rig;
         rig.window->currentFrame = {500, 200, 340, 523};
-        rig.window->reportsFrames = false;
         int completions = 0;
         const auto start = rig.time.monotonicNow();
         rig.animator.animateContentSize({1250, 726}, 0.55, 0.9, {{342, 390}, {342, 390}}, [&] { ++completions; });
+        rig.window->reportsFrames = false;
         // WHEN its last frame is set, on the first tick of the movement's end
         const QRectF target(500 + 170 - 625, 200 + 261.5 - 377, 1250, 754);
         while (rig.ticks->tick && rig.time.monotonicNow() - start < std::chrono::milliseconds(550)) {
@@ -158,6 +158,26 @@ TEST(WindowResizeAnimatorTests, theMovementEndsOnceTheDesktopHasReportedTheLastF
         EXPECT_EQ(rig.window->minimum, QSizeF(342, 390));
         EXPECT_EQ(rig.window->frames.back(), target) << "no frame is set while the report is awaited";
     }
+}
+
+TEST(WindowResizeAnimatorTests, aMovementAskedBeforeTheDesktopHasReportedTheLastFrameStartsFromWhereItPutsTheWindow)
+{
+    // GIVEN a window given a frame the desktop has not reported yet
+    AnimatorRig rig;
+    rig.window->currentFrame = {500, 200, 340, 523};
+    rig.window->reportsFrames = false;
+    // WHEN a movement is asked for THEN it sets no frame while the report is awaited
+    rig.animator.animateContentSize({1250, 726}, 0, 0, {{342, 390}, {342, 390}});
+    rig.tickAfter(WindowResizeAnimator::tickInterval);
+    EXPECT_TRUE(rig.window->frames.empty());
+    EXPECT_TRUE(rig.animator.isAnimating());
+    // AND once the desktop reports where it put the window, the movement is centred there
+    rig.window->currentFrame = {600, 200, 340, 523};
+    rig.window->reportsFrames = true;
+    rig.tickAfter(WindowResizeAnimator::tickInterval);
+    rig.runToEnd();
+    EXPECT_EQ(rig.window->frames.back(), QRectF(600 + 170 - 625, 200 + 261.5 - 377, 1250, 754));
+    EXPECT_FALSE(rig.animator.isAnimating());
 }
 
 TEST(WindowResizeAnimatorTests, withoutOvershootTheFrameApproachesTheTargetWithoutPassingIt)
