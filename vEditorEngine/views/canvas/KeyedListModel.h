@@ -19,10 +19,14 @@ public:
 
 protected:
     // Brings `rows` to `next`, row by row, announcing each removal, move and insertion while the
-    // stored rows match what has been announced; then every row is announced changed. Keys that
-    // repeat make the rows unmatchable: the model is reset instead.
+    // stored rows match what has been announced; then every row is announced changed. With
+    // `appendsAlone`, an update that only adds rows after the last one, every earlier row equal to
+    // what it was, announces nothing more: a load that adds tracks a batch at a time would
+    // otherwise have every row's bindings worked out again for each batch. (Any other update still
+    // announces every row: a row's items may read the view's own state along with the row.)
+    // Keys that repeat make the rows unmatchable: the model is reset instead.
     template <class Row, class KeyOf>
-    void replaceRows(std::vector<Row>& rows, const std::vector<Row>& next, KeyOf keyOf)
+    void replaceRows(std::vector<Row>& rows, const std::vector<Row>& next, KeyOf keyOf, bool appendsAlone = false)
     {
         using Key = decltype(keyOf(next.front()));
         std::set<Key> nextKeys;
@@ -39,6 +43,10 @@ protected:
             endResetModel();
             return;
         }
+        bool onlyAppended = appendsAlone && rows.size() <= next.size();
+        for (std::size_t i = 0; onlyAppended && i < rows.size(); ++i) {
+            onlyAppended = rows[i] == next[i];
+        }
         for (std::size_t i = rows.size(); i-- > 0;) {
             if (nextKeys.count(keyOf(rows[i])) == 0) {
                 beginRemoveRows({}, static_cast<int>(i), static_cast<int>(i));
@@ -49,7 +57,9 @@ protected:
         for (std::size_t i = 0; i < next.size(); ++i) {
             const Key key = keyOf(next[i]);
             if (i < rows.size() && keyOf(rows[i]) == key) {
-                rows[i] = next[i];
+                if (!onlyAppended) {
+                    rows[i] = next[i];
+                }
                 continue;
             }
             const auto found = std::find_if(rows.begin() + static_cast<std::ptrdiff_t>(i), rows.end(),
@@ -67,7 +77,7 @@ protected:
                 endInsertRows();
             }
         }
-        if (!rows.empty()) {
+        if (!onlyAppended && !rows.empty()) {
             emit dataChanged(index(0), index(static_cast<int>(rows.size()) - 1));
         }
     }
