@@ -49,10 +49,22 @@ void CanvasRowsModel::update(const CanvasRowsInput& input)
     }
     lastSignature_ = next;
     ++publishes_;
+    // The roles read the row's track and the rest of the input: when only tracks changed, only
+    // their rows are announced (a load that adds tracks a batch at a time would otherwise have
+    // every row's bindings worked out again for every batch).
+    const bool sameSurroundings = input.selectedTrackIDs == input_.selectedTrackIDs
+                                  && input.mutedTrackIDs == input_.mutedTrackIDs
+                                  && input.soloedTrackIDs == input_.soloedTrackIDs && input.faderDB == input_.faderDB
+                                  && input.selectedClipID == input_.selectedClipID
+                                  && input.pointsPerSecond == input_.pointsPerSecond
+                                  && input.cardHeight == input_.cardHeight && input.orderVersion == input_.orderVersion
+                                  && input.allowsClipHorizontalMove == input_.allowsClipHorizontalMove
+                                  && input.allowsClipLaneMove == input_.allowsClipLaneMove
+                                  && input.laneDimRanges == input_.laneDimRanges;
     input_ = input;
     const std::vector<Track> tracks = std::move(input_.tracks);
     input_.tracks.clear();
-    replaceRows(rows_, tracks, [](const Track& track) { return track.id; });
+    replaceRows(rows_, tracks, [](const Track& track) { return track.id; }, sameSurroundings);
     emit countChanged(); // also carries the publish count
 }
 

@@ -205,11 +205,12 @@ void MultiTrackLayoutView::setEngineObject(QObject* object)
 
 void MultiTrackLayoutView::pull()
 {
+    duration_ = engine_ ? engine_->duration() : 0;
     pushRows();
     if (engine_) {
         ruler_.selection = engine_->selection();
         ruler_.markers = engine_->markers();
-        motion_->duration = engine_->duration();
+        motion_->duration = duration_;
         motion_->loopRange = engine_->isLooping() ? engine_->loopRange() : std::nullopt;
         isFollowing_ = engine_->isFollowingPlayhead();
     }
@@ -253,8 +254,7 @@ void MultiTrackLayoutView::updateWindows()
 
 double MultiTrackLayoutView::contentWidth() const
 {
-    const double duration = engine_ ? engine_->duration() : 0;
-    const double width = duration * pointsPerSecond_;
+    const double width = duration_ * pointsPerSecond_;
     return std::isfinite(width) ? std::max(0.0, width) : 0;
 }
 

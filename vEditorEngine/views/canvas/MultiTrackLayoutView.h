@@ -354,6 +354,9 @@ private:
     std::shared_ptr<std::function<void()>> zoomFrameAction_;
 
     double pointsPerSecond_ = 80;
+    // The document's length as last read: every row's bindings read the content width, and the
+    // engine works its length out over every clip.
+    double duration_ = 0;
     ZoomLimits zoomRange_;
     double gutterWidth_ = 200;
     double verticalZoom_ = 1;
