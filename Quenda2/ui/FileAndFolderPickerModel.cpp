@@ -304,7 +304,9 @@ void FileAndFolderPickerModel::list(const fs::path& folder)
         }
     }
     entries_ = std::move(ordered);
-    current_ = entries_.empty() ? -1 : 0;
+    // No row is the keyboard's until it moves to one, so no row is drawn as current without being
+    // what Return opens; the first Down or Up takes the first row.
+    current_ = -1;
     anchor_ = -1;
     endResetModel();
     emit folderChanged();

@@ -56,7 +56,7 @@ class FileAndFolderPickerModel : public QAbstractListModel {
     Q_PROPERTY(QVariantList places READ places CONSTANT)
     Q_PROPERTY(bool allowsMultipleSelection READ allowsMultipleSelection CONSTANT)
     Q_PROPERTY(bool allowsFolders READ allowsFolders CONSTANT)
-    // The row the keyboard is on; -1 when the folder has none.
+    // The row the keyboard is on; -1 until a row is clicked or moved to in the folder shown.
     Q_PROPERTY(int currentRow READ currentRow NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     // Open acts: it hands back the chosen items, or goes into the one folder selected; a panel
@@ -99,7 +99,8 @@ public:
     QString openText() const;
     QString emptyText() const;
 
-    // Shows that folder (a path that is no folder is ignored); the selection starts empty.
+    // Shows that folder (a path that is no folder is ignored); the selection starts empty and no
+    // row is current.
     Q_INVOKABLE void enterFolder(const QString& path);
     Q_INVOKABLE void goUp();
     // A click on a row with the keyboard modifiers held (Qt::KeyboardModifiers as an int):

@@ -21,14 +21,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // A folder as a person keeps one: two folders, audio of three kinds, a text file and a hidden
-// take.
+// take; the drums hold a take and a session template.
 struct PickerFolder {
     PickerFolder()
     {
         for (const char* folder : {"Vocals", "drums"}) {
             QDir(dir.path()).mkdir(QString::fromLatin1(folder));
         }
-        for (const char* file : {"Snare.aif", "a.mp3", "Bass.wav", "notes.txt", ".take.wav", "drums/Kick.wav"}) {
+        for (const char* file : {"Snare.aif", "a.mp3", "Bass.wav", "notes.txt", ".take.wav", "drums/Kick.wav",
+                                 "drums/Band.ptxt"}) {
             QFile made(dir.filePath(QString::fromLatin1(file)));
             EXPECT_TRUE(made.open(QIODevice::WriteOnly));
         }
@@ -194,28 +195,59 @@ TEST(FileAndFolderPickerModelTests, OpenHandsBackEveryChosenItemInTheListsOrder)
 TEST(FileAndFolderPickerModelTests, AFolderThatCannotBeChosenIsGoneIntoByOpenOrADoubleClick)
 {
     PickerFolder folder;
+    enum class By { open, doubleClick, keys };
     struct Case {
         const char* what;
-        bool doubleClick;
+        QList<ContentType> allowed;
+        bool multiple;
+        By by;
+        const char* file; // in drums, the one file listed there
     };
-    for (const Case& c : {Case{"Open on the selected folder", false}, Case{"a double click", true}}) {
-        FileAndFolderPickerModel model(audioOnly, true, folder.path());
+    const QList<ContentType> templates{*ContentType::forFilenameExtension(QStringLiteral("ptxt"))};
+    const std::vector<Case> cases{
+        {"Open on the selected folder", audioOnly, true, By::open, "Kick.wav"},
+        {"a double click", audioOnly, true, By::doubleClick, "Kick.wav"},
+        {"Down then Open, one audio file", audioOnly, false, By::keys, "Kick.wav"},
+        {"Down then Open, one template", templates, false, By::keys, "Band.ptxt"},
+        {"Down then Open, several templates", templates, true, By::keys, "Band.ptxt"},
+    };
+    for (const Case& c : cases) {
+        FileAndFolderPickerModel model(c.allowed, c.multiple, folder.path());
         QSignalSpy chosen(&model, &FileAndFolderPickerModel::chosen);
-        if (c.doubleClick) {
+        EXPECT_FALSE(model.allowsFolders()) << c.what;
+        EXPECT_EQ(model.currentRow(), -1) << c.what << ": no row is the keyboard's before it moves";
+        switch (c.by) {
+        case By::doubleClick:
             model.activateRow(0);
-        } else {
+            break;
+        case By::open:
             model.clickRow(0, Qt::NoModifier);
             EXPECT_TRUE(model.canOpen()) << c.what;
             model.open();
+            break;
+        case By::keys:
+            model.moveCurrent(1, false); // the first row: drums
+            EXPECT_EQ(selectedNames(model), QStringList{"drums"}) << c.what;
+            EXPECT_TRUE(model.canOpen()) << c.what;
+            model.open();
+            break;
         }
         EXPECT_EQ(model.folder(), QString::fromStdString(folder.path("drums").string())) << c.what;
-        EXPECT_EQ(names(model), QStringList{"Kick.wav"}) << c.what;
+        EXPECT_EQ(names(model), QStringList{c.file}) << c.what;
         EXPECT_EQ(model.selectedCount(), 0) << c.what;
-        EXPECT_TRUE(chosen.isEmpty()) << c.what;
-        model.activateRow(0); // a file: chosen at once
+        EXPECT_EQ(model.currentRow(), -1) << c.what;
+        EXPECT_TRUE(chosen.isEmpty()) << c.what << ": a folder is gone into, never chosen";
+        if (c.by == By::keys) {
+            model.moveCurrent(1, false);
+            model.open();
+        } else {
+            model.activateRow(0); // a file: chosen at once
+        }
         ASSERT_EQ(chosen.size(), 1) << c.what;
         EXPECT_EQ(chosen.front().front().value<QList<QUrl>>(),
-                  QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(folder.path("drums/Kick.wav").string()))});
+                  QList<QUrl>{QUrl::fromLocalFile(
+                      QString::fromStdString(folder.path(std::string("drums/") + c.file).string()))})
+            << c.what;
     }
 }
 
@@ -296,17 +328,23 @@ TEST(FileAndFolderPickerModelTests, APanelForOneFolderChoosesTheSelectedFolderEl
         std::string shown;    // below the folder; empty: the folder itself
         int clickedRow;       // -1: nothing selected
         std::string expected; // below the folder
+        bool byKeys = false;  // the row reached by Down instead of a click
     };
     const std::vector<Case> cases{
         {"nothing selected: the folder shown", "", -1, ""},
         {"a folder selected: that one", "", 0, "drums"}, // rows: drums, Vocals
+        {"a folder reached by Down: that one", "", 0, "drums", true},
         {"a folder without folders: itself", "Vocals", -1, "Vocals"},
     };
     for (const Case& c : cases) {
         FileAndFolderPickerModel model(folderOnly, false, folder.path(c.shown));
         EXPECT_EQ(model.openText(), "Choose") << c.what;
         EXPECT_TRUE(names(model).filter(QStringLiteral(".")).isEmpty()) << c.what << ": no file is listed";
-        if (c.clickedRow >= 0) {
+        if (c.byKeys) {
+            for (int row = 0; row <= c.clickedRow; ++row) {
+                model.moveCurrent(1, false);
+            }
+        } else if (c.clickedRow >= 0) {
             model.clickRow(c.clickedRow, Qt::NoModifier);
         }
         ASSERT_TRUE(model.canOpen()) << c.what;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Qt's own dialogs keep their rows' icon pictures past their end; the leak check's list names
 // them by frames that only complete allocation stacks reach: this executable unwinds the slow way
@@ -112,6 +113,20 @@ struct ChooserWorld : WindowWorld {
         qml.click(QmlFixture::findIn(content(), QString::fromLatin1(buttonName)));
         QQuickItem* shown = nullptr;
         runUntil([&] { return (shown = dialog(listName)) != nullptr; });
+        return shown;
+    }
+    // Opens the preset bar's Load from File… panel through its menu and waits until it shows.
+    QQuickItem* openPresetLoad()
+    {
+        clickShown("presetMenuButton");
+        QQuickItem* item = nullptr;
+        runUntil([&] {
+            item = QmlFixture::findIn(content(), QStringLiteral("presetLoadItem"));
+            return item != nullptr && item->isVisible();
+        });
+        qml.click(item);
+        QQuickItem* shown = nullptr;
+        runUntil([&] { return (shown = dialog("filePickerList")) != nullptr; });
         return shown;
     }
     // Clicks the item of that name once the window has laid out what it last changed.
@@ -261,18 +276,7 @@ TEST(SettingsChooserQml, thePresetLoadDialogOpensWherePresetsWereLastUsedAndReme
     ui::RememberedFileDialogDirectory::store(w.path("Sets/Old.vbus"), ui::FilePickerLocation::importPreset,
                                              *w.defaults);
     ASSERT_NE(w.load(), nullptr);
-    const auto openLoadPanel = [&] {
-        w.clickShown("presetMenuButton");
-        QQuickItem* item = nullptr;
-        runUntil([&] {
-            item = QmlFixture::findIn(w.content(), QStringLiteral("presetLoadItem"));
-            return item != nullptr && item->isVisible();
-        });
-        w.qml.click(item);
-        QQuickItem* shown = nullptr;
-        runUntil([&] { return (shown = w.dialog("filePickerList")) != nullptr; });
-        return shown;
-    };
+    const auto openLoadPanel = [&] { return w.openPresetLoad(); };
 
     // WHEN Load from File… is chosen THEN the panel shows Sets; its Cancel changes nothing
     QQuickItem* dialog = openLoadPanel();
@@ -298,6 +302,99 @@ TEST(SettingsChooserQml, thePresetLoadDialogOpensWherePresetsWereLastUsedAndReme
     EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("Old.vbus")), nullptr);
     w.qml.keyClick(Qt::Key_Escape);
     runUntil([&] { return w.dialog("filePickerList") == nullptr; });
+}
+
+// Every chooser of one file is worked by the keyboard alone: the arrow keys reach a folder and
+// Return goes into it (nothing is chosen, the panel stays), then the arrow keys reach a file in it
+// and Return chooses that file, whose folder is remembered. No row is ever drawn as the keyboard's
+// without being the one Return opens.
+TEST(SettingsChooserQml, aFileChooserGoesIntoAFolderAndChoosesAFileThereByArrowKeysAndReturn)
+{
+    struct Chooser {
+        const char* what;
+        const char* file; // in each folder of the test's folder
+        ui::FilePickerLocation location;
+        std::function<QQuickItem*(ChooserWorld&)> open;
+    };
+    const std::vector<Chooser> choosers{
+        {"the Import & Organize pane's template chooser", "Live.ptxt", ui::FilePickerLocation::proToolsTemplate,
+         [](ChooserWorld& w) { return w.open("importSelectTemplateButton", "filePickerList"); }},
+        {"the Export pane's template chooser", "Live.ptxt", ui::FilePickerLocation::proToolsTemplate,
+         [](ChooserWorld& w) {
+             w.clickShown("sidebarRow_export");
+             w.clickShown("selectTemplateButton");
+             QQuickItem* shown = nullptr;
+             runUntil([&] { return (shown = w.dialog("filePickerList")) != nullptr; });
+             return shown;
+         }},
+        {"the preset bar's Load from File…", "Live.vbus", ui::FilePickerLocation::importPreset,
+         [](ChooserWorld& w) { return w.openPresetLoad(); }},
+    };
+    struct Path {
+        const char* what;
+        std::vector<Qt::Key> keys;
+        const char* folder;
+    };
+    // The rows: Presets, Takes, then the files the chooser lists.
+    const std::vector<Path> paths{
+        {"Down", {Qt::Key_Down}, "Presets"},
+        {"Down, Down, Up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "Presets"},
+        {"Down, Down", {Qt::Key_Down, Qt::Key_Down}, "Takes"},
+    };
+    // The rows drawn as the keyboard's row that Return would not open.
+    const auto currentButNotSelected = [](QQuickItem* dialog) {
+        QStringList names;
+        firstItemWhere(dialog, [&](QQuickItem* item) {
+            if (item->objectName() == "filePickerRow" && item->property("isCurrent").toBool()
+                && !item->property("isSelected").toBool()) {
+                names.append(item->property("fileName").toString());
+            }
+            return false;
+        });
+        return names.join(u',').toStdString();
+    };
+    for (const Chooser& c : choosers) {
+        for (const Path& p : paths) {
+            const std::string what = std::string(c.what) + ", " + p.what;
+            // GIVEN the chooser open on the test's folder, whose folders Presets and Takes each
+            // hold a file it chooses
+            ChooserWorld w;
+            QDir(w.folder.path()).mkdir(QStringLiteral("Takes"));
+            for (const char* folder : {"Presets", "Takes"}) {
+                const QString file = QString::fromStdString(w.path(folder)) + u'/' + QString::fromLatin1(c.file);
+                if (c.location == ui::FilePickerLocation::importPreset) {
+                    w.model.presetBar()->save(QUrl::fromLocalFile(file));
+                } else {
+                    QFile(file).open(QIODevice::WriteOnly);
+                }
+                ASSERT_TRUE(QFile::exists(file)) << what;
+            }
+            ui::RememberedFileDialogDirectory::store(w.path("Band.ptxt"), c.location, *w.defaults);
+            ASSERT_NE(w.load(), nullptr) << what;
+            QQuickItem* dialog = c.open(w);
+            ASSERT_NE(dialog, nullptr) << what;
+            ASSERT_NE(w.entry(dialog, QStringLiteral("Takes")), nullptr) << what;
+            EXPECT_EQ(currentButNotSelected(dialog), "") << what;
+
+            // WHEN the arrow keys reach the folder and Return is pressed THEN the panel shows what
+            // the folder holds, and nothing is chosen
+            for (const Qt::Key key : p.keys) {
+                w.qml.keyClick(key);
+                EXPECT_EQ(currentButNotSelected(dialog), "") << what;
+            }
+            w.qml.keyClick(Qt::Key_Return);
+            ASSERT_NE(w.entry(dialog, QString::fromLatin1(c.file)), nullptr) << what;
+            EXPECT_EQ(ChooserWorld::listed(dialog, QStringLiteral("Takes")), nullptr) << what;
+            EXPECT_EQ(w.dialog("filePickerList"), dialog) << what << ": a folder is gone into, not chosen";
+            EXPECT_EQ(currentButNotSelected(dialog), "") << what;
+
+            // WHEN Down reaches its file and Return is pressed THEN that file is chosen
+            w.qml.keyClick(Qt::Key_Down);
+            w.qml.keyClick(Qt::Key_Return);
+            runUntil([&] { return w.dialog("filePickerList") == nullptr; });
+            EXPECT_EQ(w.remembered(c.location), w.path(p.folder)) << what;
+        }
+    }
 }
 
 } // namespace
