@@ -468,12 +468,14 @@ private:
             const int key = qtKeyOf(request.value("key", std::string()));
             const std::optional<Qt::KeyboardModifiers> modifiers =
                 modifiersOf(request.value("modifiers", json::array()));
+            const json times = request.value("times", json(1));
             QQuickWindow* window = keyWindow(object);
-            if (key == 0 || !modifiers || window == nullptr) {
-                fail(id, "no such key or modifier, or not an item or window");
+            if (key == 0 || !modifiers || window == nullptr || !times.is_number_integer() || times.get<int>() < 1
+                || times.get<int>() > 10) {
+                fail(id, "no such key or modifier, not an item or window, or not 1 to 10 times");
                 return;
             }
-            pressWhenActive(id, window, key, *modifiers);
+            pressWhenActive(id, window, key, *modifiers, times.get<int>());
         } else if (op == "scrollTo") {
             scrollTo(id, object);
         } else if (op == "read") {
@@ -730,10 +732,13 @@ private:
     // The desktop gives keys to the active window only, and a window's shortcuts match only
     // there: a window that is not active is asked to become so (as a person's click on it would)
     // and the key is pressed once the desktop has made it active.
-    void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers)
+    void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers, int times = 1)
     {
-        whenActive(id, window, [this, id, key, modifiers](QQuickWindow* active) {
-            pressKeyAsTheDesktopDoes(active, key, modifiers);
+        whenActive(id, window, [this, id, key, modifiers, times](QQuickWindow* active) {
+            // Each press is delivered whole before the next: no timer or posted event runs between.
+            for (int press = 0; press < times; ++press) {
+                pressKeyAsTheDesktopDoes(active, key, modifiers);
+            }
             reply(id, {});
         });
     }

@@ -27,7 +27,9 @@
 // "text" key by key), "key" (focus it and press "key": "Return", "Tab", "Escape",
 // "Backspace", "Delete", "Space", "Up", "Down", "Left", "Right" or one letter or digit, with
 // "modifiers" held, through the desktop's way in, so that the window's shortcuts see it first;
-// "type" and "key" on a window type where its focus already is), "read" (its
+// with "times", that many presses one after another before anything else runs, as a person's
+// double press that no timer can come between; "type" and "key" on a window type where its
+// focus already is), "read" (its
 // "property", default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would,
 // until it is in the window), "close" (its window, as the title bar closes it), "move" (its
 // window's top-left corner to "x", "y", as a drag of the title bar moves it; the window's "x"

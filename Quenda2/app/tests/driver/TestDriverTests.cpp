@@ -213,6 +213,8 @@ TEST_F(DriverClicks, AKeyReachesTheWindowsShortcutsFirstThenTheFocusedItemWithTh
         {{{"key", "Delete"}}, took(Qt::Key_Delete, Qt::NoModifier, ""), 0},
         {{{"key", "a"}, {"modifiers", json::array({"Shift"})}}, took(Qt::Key_A, Qt::ShiftModifier, "A"), 0},
         {{{"key", "7"}}, took(Qt::Key_7, Qt::NoModifier, "7"), 0},
+        {{{"key", "Delete"}, {"times", 2}},
+         took(Qt::Key_Delete, Qt::NoModifier, "") + took(Qt::Key_Delete, Qt::NoModifier, ""), 0},
     };
     QObject* target = engine_.rootObjects().front()->findChild<QObject*>(QStringLiteral("target"));
     ASSERT_NE(target, nullptr);
@@ -233,7 +235,9 @@ TEST_F(DriverClicks, AnUnknownKeyOrModifierIsRefused)
 {
     for (const json& request : {json{{"op", "key"}, {"object", "target"}, {"key", "F13"}},
                                 json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"modifiers", "Ctrl"}},
-                                json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"modifiers", json::array({"Hyper"})}}}) {
+                                json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"modifiers", json::array({"Hyper"})}},
+                                json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"times", 0}},
+                                json{{"op", "key"}, {"object", "target"}, {"key", "Z"}, {"times", "2"}}}) {
         EXPECT_FALSE(call(request).value("ok", true)) << request.dump();
     }
     EXPECT_EQ(read("undos"), "0");

@@ -466,45 +466,17 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
                     std::chrono::seconds(60));
         step("onboarding-hub-cue-2");
     }
-    // The second Escape leaves only while the first one's hint lasts (two seconds): a machine that
-    // stalls after the first lets the hint expire, at times before its fade-in has ended, and the
-    // pair is pressed again.
-    for (int attempt = 1;; ++attempt) {
-        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-        try {
-            driver.call({{"op", "wait"},
-                         {"object", "tourEscapeHint"},
-                         {"property", "opacity"},
-                         {"equals", 1},
-                         {"timeout", 5000}},
-                        std::chrono::seconds(10));
-        } catch (const std::exception&) {
-            if (attempt == 3) {
-                throw;
-            }
-            continue;
-        }
-        if (attempt == 1) {
-            step("onboarding-escape-hint");
-        }
-        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-        try {
-            driver.call({{"op", "wait"},
-                         {"object", content},
-                         {"property", "viewModel.tour.onScreen"},
-                         {"equals", false},
-                         {"timeout", 5000}},
-                        std::chrono::seconds(5));
-            return;
-        } catch (const std::exception&) {
-            if (driver.read(content, "viewModel.tour.onScreen") == "false") {
-                return;
-            }
-            if (attempt == 3) {
-                throw;
-            }
-        }
-    }
+    // The first Escape shows the hint that a second one within two seconds leaves the tour. The
+    // two seconds are the program's own real time, which a loaded machine can spend between two
+    // requests: the picture is taken while the hint shows, the hint is let go, and the two Escapes
+    // that leave are then pressed one after the other in one request, as a person's double press,
+    // with nothing able to run between them.
+    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
+    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "shown"}, {"equals", true}});
+    step("onboarding-escape-hint");
+    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "shown"}, {"equals", false}});
+    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}, {"times", 2}});
+    driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.onScreen"}, {"equals", false}});
 }
 
 void signUpToOnboardingHub(DriverConnection& driver, const backendsim::test::BackendSimProcess& backend,
