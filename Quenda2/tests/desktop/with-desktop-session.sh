@@ -20,5 +20,6 @@ export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XD
 unset WAYLAND_DISPLAY DISPLAY
 
 status=0
-dbus-run-session --config-file="$bus_config" -- xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" "$@" || status=$?
+dbus-run-session --config-file="$bus_config" -- "$(dirname "$0")/../../../TestSupport/with-x-server.sh" \
+  "-screen 0 1024x768x24 -nolisten tcp -noreset" "$@" || status=$?
 exit "$status"

@@ -12,4 +12,4 @@ done
 
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 ${QUENDA_XVFB_SCREEN:-800x600x24} -nolisten tcp" "$@"
+exec "$(dirname "$0")/../../../../TestSupport/with-x-server.sh" "-screen 0 ${QUENDA_XVFB_SCREEN:-800x600x24} -nolisten tcp" "$@"

@@ -25,4 +25,4 @@ else
 fi
 export QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+exec "$(dirname "$0")/../../../../TestSupport/with-x-server.sh" "-screen 0 1280x1024x24 -nolisten tcp" "$@"

@@ -21,7 +21,7 @@ done
 on_display() {
   QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 WAYLAND_DISPLAY= \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+    "$(dirname "$0")/../../../../TestSupport/with-x-server.sh" "-screen 0 1280x1024x24 -nolisten tcp" "$@"
 }
 
 # An executable whose tests play media through GStreamer sets QUENDA_NO_LEAK_CHECK: the leak
