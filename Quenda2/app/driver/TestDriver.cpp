@@ -298,7 +298,9 @@ public:
         engine_ = &engine;
         for (QObject* root : engine.rootObjects()) {
             if (auto* window = qobject_cast<QQuickWindow*>(root)) {
-                watchFrames(window);
+                // Swapped on the render thread; looked at on ours.
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, this, [this] { onFrame(); }, Qt::QueuedConnection);
             }
         }
         readRequests();
@@ -339,12 +341,6 @@ private:
     }
 
     void fail(const json& id, const std::string& error) { send({{"id", id}, {"ok", false}, {"error", error}}); }
-
-    void watchFrames(QQuickWindow* window)
-    {
-        // Swapped on the render thread; looked at on ours.
-        QObject::connect(window, &QQuickWindow::frameSwapped, this, [this] { onFrame(); }, Qt::QueuedConnection);
-    }
 
     void onFrame()
     {
