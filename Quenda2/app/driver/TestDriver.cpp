@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPointingDevice>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -280,12 +281,16 @@ json loadedQmlModuleFiles()
 } // namespace
 
 class TestDriver::Connection : public QObject {
+    Q_OBJECT
 public:
     explicit Connection(std::unique_ptr<QLocalSocket> socket) : socket_(std::move(socket))
     {
         QObject::connect(socket_.get(), &QLocalSocket::readyRead, this, [this] { readRequests(); });
         backstop_.setInterval(100);
-        QObject::connect(&backstop_, &QTimer::timeout, this, [this] { checkWaits(); });
+        QObject::connect(&backstop_, &QTimer::timeout, this, [this] {
+            checkWaits();
+            expireSettling();
+        });
     }
 
     void attach(QQmlApplicationEngine& engine)
@@ -302,6 +307,16 @@ public:
     }
 
 private:
+    // A pointer request waiting for its target to come to rest.
+    struct Settling {
+        json id;
+        QPointer<QQuickItem> item;
+        std::function<void(QQuickItem*)> act;
+        std::optional<QRectF> lastLook; // where it stood at the last look, if it could be clicked
+        QDeadlineTimer deadline;
+        std::string why; // why it could not be clicked at the last look
+    };
+
     struct Wait {
         json id;
         QStringList path;
@@ -445,7 +460,12 @@ private:
                 fail(id, "no such button or modifier");
                 return;
             }
-            click(id, object, {*button, *modifiers, op == "doubleClick"});
+            const json timeout = request.value("timeout", json(10000));
+            if (!timeout.is_number_integer()) {
+                fail(id, "a click's \"timeout\" is a number of milliseconds");
+                return;
+            }
+            click(id, object, {*button, *modifiers, op == "doubleClick"}, timeout.get<int>());
         } else if (op == "drop") {
             const json files = request.value("files", json::array());
             if (!files.is_array() || files.empty()
@@ -574,12 +594,18 @@ private:
         QCoreApplication::sendEvent(window, &event);
     }
 
-    void click(const json& id, QObject* object, Press how)
+    void click(const json& id, QObject* object, Press how, int timeout)
     {
-        QQuickItem* item = pointedItem(id, object, true);
-        if (item == nullptr) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (item == nullptr || item->window() == nullptr) {
+            fail(id, "not an item in a window");
             return;
         }
+        whenAtRest(id, item, timeout, [this, id, how](QQuickItem* resting) { pressAndRelease(id, resting, how); });
+    }
+
+    void pressAndRelease(const json& id, QQuickItem* item, Press how)
+    {
         QQuickWindow* window = item->window();
         const QPointF point = placedCentre(item);
         const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -786,6 +812,123 @@ private:
             window, QEvent::KeyRelease, key, modifiers, text);
     }
 
+    // Where a pointer's target stands now, or why a person could not click it yet: its window not
+    // on the screen, the item hidden or disabled, or its centre outside a view that clips it (a
+    // press there reaches nothing of it).
+    struct Standing {
+        std::optional<QRectF> rect;
+        std::string why;
+    };
+
+    static Standing standingOf(QQuickItem* item)
+    {
+        QQuickWindow* window = item->window();
+        if (window == nullptr || !window->isExposed()) {
+            return {std::nullopt, "its window is not on the screen"};
+        }
+        if (!item->isVisible()) {
+            return {std::nullopt, "it is hidden"};
+        }
+        if (!item->isEnabled()) {
+            return {std::nullopt, "it is disabled"};
+        }
+        const QPointF centre = placedCentre(item);
+        for (QQuickItem* holder = item->parentItem(); holder != nullptr; holder = holder->parentItem()) {
+            if (holder->clip() && !holder->contains(holder->mapFromScene(centre))) {
+                return {std::nullopt, "its centre is outside the view that shows it"};
+            }
+        }
+        return {item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), {}};
+    }
+
+    // Runs `act` once the item is where a person would click it: its window on the screen, the
+    // item shown and enabled, and its place in the scene the same at two animation ticks one after
+    // the other, so that nothing sliding, growing or being laid out is clicked on its way. The
+    // ticks are the ones every animation of the program advances by (a frame's, where the window
+    // draws by the display), so a look comes after each step of any movement. The request fails
+    // with why, if it is not so before the timeout.
+    void whenAtRest(const json& id, QQuickItem* item, int timeout, std::function<void(QQuickItem*)> act)
+    {
+        QObject* ticks = animationTicks();
+        if (ticks == nullptr) {
+            fail(id, "no animation clock to watch the item by");
+            return;
+        }
+        settling_.push_back({id, item, std::move(act), std::nullopt, QDeadlineTimer(timeout), {}});
+        ticks->setProperty("running", true);
+        if (!backstop_.isActive()) {
+            backstop_.start();
+        }
+    }
+
+    // A FrameAnimation of our own: its triggered() comes at each tick of the animation clock.
+    QObject* animationTicks()
+    {
+        if (ticks_ != nullptr || engine_ == nullptr) {
+            return ticks_;
+        }
+        QQmlComponent component(engine_.data());
+        component.setData("import QtQuick\nFrameAnimation {}\n", QUrl());
+        ticks_ = component.create();
+        if (ticks_ == nullptr) {
+            return nullptr;
+        }
+        ticks_->setParent(this);
+        QObject::connect(ticks_, SIGNAL(triggered()), this, SLOT(lookAtSettling()));
+        return ticks_;
+    }
+
+private Q_SLOTS:
+    // At each tick of the animation clock: the waiting pointer requests whose targets rest act.
+    void lookAtSettling()
+    {
+        std::list<Settling> resting;
+        for (auto each = settling_.begin(); each != settling_.end();) {
+            if (each->item == nullptr || each->item->window() == nullptr) {
+                fail(each->id, "the item went before it came to rest");
+                each = settling_.erase(each);
+                continue;
+            }
+            const Standing now = standingOf(each->item);
+            if (now.rect && each->lastLook && *now.rect == *each->lastLook) {
+                resting.splice(resting.end(), settling_, each++);
+                continue;
+            }
+            each->lastLook = now.rect;
+            each->why = now.why.empty() ? "it is still moving" : now.why;
+            ++each;
+        }
+        if (settling_.empty() && ticks_ != nullptr) {
+            ticks_->setProperty("running", false);
+        }
+        // Acted on in the order asked, once every look of this tick is done.
+        for (Settling& each : resting) {
+            if (each.item == nullptr) {
+                fail(each.id, "the item went before it could be clicked");
+            } else {
+                each.act(each.item);
+            }
+        }
+    }
+
+private:
+    void expireSettling()
+    {
+        for (auto each = settling_.begin(); each != settling_.end();) {
+            if (!each->deadline.hasExpired()) {
+                ++each;
+                continue;
+            }
+            const std::string name = each->item != nullptr ? each->item->objectName().toStdString() : "the item";
+            fail(each->id, name + " did not come to rest where it can be clicked: "
+                               + (each->why.empty() ? std::string("it was not looked at") : each->why));
+            each = settling_.erase(each);
+        }
+        if (settling_.empty() && ticks_ != nullptr) {
+            ticks_->setProperty("running", false);
+        }
+    }
+
     void checkWaits()
     {
         for (auto wait = waits_.begin(); wait != waits_.end();) {
@@ -810,7 +953,7 @@ private:
                 ++wait;
             }
         }
-        if (waits_.empty()) {
+        if (waits_.empty() && settling_.empty()) {
             backstop_.stop();
         } else if (!backstop_.isActive()) {
             backstop_.start();
@@ -820,6 +963,8 @@ private:
     std::unique_ptr<QLocalSocket> socket_;
     QPointer<QQmlApplicationEngine> engine_;
     std::list<Wait> waits_;
+    std::list<Settling> settling_;
+    QObject* ticks_ = nullptr;
     // What changes without a new frame (a property no one draws) is looked at now and then.
     QTimer backstop_;
     bool firstFrameSent_ = false;
@@ -867,3 +1012,5 @@ void TestDriver::attach(QQmlApplicationEngine& engine)
 }
 
 } // namespace quenda::app
+
+#include "TestDriver.moc"

@@ -19,7 +19,9 @@
 // Ops: "wait" (until the object exists and is visible; with "property" and "equals", until that
 // property equals the value; a property may name one of an object a property holds, as
 // "viewModel.trackCount"; with "absent": true, until no visible object has that path), "click"
-// (a press and release at its centre; "doubleClick" twice; "button": "right" for the right
+// (a press and release at its centre, once its window is on the screen and the item is shown,
+// enabled, inside the views that clip it and at the same place at two animation ticks in a row,
+// else it fails after "timeout" milliseconds, 10000 unless told; "doubleClick" twice; "button": "right" for the right
 // button; "modifiers": ["Ctrl", "Shift"], also "Alt" and "Meta", for the keys held through it),
 // "drag" (a press at its centre, the pointer moved by "dx" and "dy" a few points at a time, the
 // release there), "drop" (the files at the paths "files" dragged in from the desktop and dropped

@@ -279,6 +279,129 @@ TEST_F(DriverClicks, TextTypedIntoAWindowTheDesktopHasNotMadeActiveArrivesOnceIt
     EXPECT_EQ(call({{"op", "read"}, {"object", "prompt/nameField"}, {"property", "text"}})["value"], json("Drums"));
 }
 
+// A window whose box moves, grows, or is enabled a number of frames after it is told to, each
+// frame by the window's own clock, and writes down where it stood when a click reached it.
+constexpr const char* movingTarget = R"(
+import QtQuick
+Window {
+    objectName: "mover"
+    width: 400
+    height: 200
+    visible: true
+    Item {
+        objectName: "view"
+        width: 300
+        height: 200
+        clip: true
+        Rectangle {
+            id: box
+            objectName: "box"
+            width: 40
+            height: 40
+            property int moves: 0          // frames it still moves right by 20
+            property int growths: 0        // frames it still grows by 10
+            property int enablings: 0      // frames before it is enabled
+            property bool wanders: false   // moves to and fro for ever
+            property string clickedAt: ""
+            property int clicks: 0
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    box.clickedAt = box.x + "," + box.y + "," + box.width + "x" + box.height
+                    box.clicks += 1
+                }
+            }
+        }
+    }
+    FrameAnimation {
+        running: box.moves > 0 || box.growths > 0 || box.enablings > 0 || box.wanders
+        onTriggered: {
+            if (box.moves > 0) { box.x += 20; box.moves -= 1 }
+            if (box.growths > 0) { box.width += 10; box.height += 10; box.growths -= 1 }
+            if (box.enablings > 0) { box.enablings -= 1; box.enabled = box.enablings === 0 }
+            if (box.wanders) box.x = box.x > 0 ? 0 : 20
+        }
+    }
+}
+)";
+
+class DriverClicksOnMovingTargets : public DriverClicks {
+protected:
+    void SetUp() override
+    {
+        DriverClicks::SetUp();
+        engine_.loadData(movingTarget);
+        ASSERT_EQ(engine_.rootObjects().size(), 2);
+        box_ = engine_.rootObjects().back()->findChild<QObject*>(QStringLiteral("box"));
+        ASSERT_NE(box_, nullptr);
+    }
+
+    QObject* box_ = nullptr;
+};
+
+TEST_F(DriverClicksOnMovingTargets, AClickWaitsForATargetThatMovesGrowsOrIsEnabledAndLandsWhereItComesToRest)
+{
+    const struct {
+        const char* property;
+        int frames;
+        std::string clickedAt;
+    } cases[] = {
+        {"moves", 10, "200,0,40x40"},
+        {"growths", 6, "0,0,100x100"},
+        {"enablings", 4, "0,0,40x40"},
+    };
+    for (const auto& c : cases) {
+        for (const char* op : {"click", "doubleClick"}) {
+            // GIVEN a box at the window's corner that starts to change as the click is asked for
+            box_->setProperty("x", 0);
+            box_->setProperty("width", 40);
+            box_->setProperty("height", 40);
+            box_->setProperty("enabled", std::string(c.property) != "enablings");
+            box_->setProperty("clickedAt", QString());
+            box_->setProperty(c.property, c.frames);
+
+            // WHEN it is clicked
+            const json answer = call({{"op", op}, {"object", "mover/box"}});
+
+            // THEN the click reaches it once it is at rest, where it then stands
+            EXPECT_TRUE(answer.value("ok", false)) << c.property << " " << op << " → " << answer.dump();
+            EXPECT_EQ(box_->property(c.property).toInt(), 0) << c.property << " " << op;
+            EXPECT_EQ(box_->property("clickedAt").toString().toStdString(), c.clickedAt) << c.property << " " << op;
+        }
+    }
+}
+
+TEST_F(DriverClicksOnMovingTargets, AClickOnATargetThatNeverComesToRestOrCannotBeReachedFailsAtItsTimeoutWithWhy)
+{
+    const struct {
+        const char* property;
+        QVariant value;
+        std::string why;
+    } cases[] = {
+        {"wanders", true, "it is still moving"},
+        {"enabled", false, "it is disabled"},
+        // Its centre beyond the edge of the view that clips it: a press there reaches nothing of it.
+        {"x", 320, "its centre is outside the view that shows it"},
+    };
+    for (const auto& c : cases) {
+        // GIVEN a box that cannot be clicked
+        box_->setProperty(c.property, c.value);
+
+        // WHEN it is clicked with a short timeout
+        const json answer = call({{"op", "click"}, {"object", "mover/box"}, {"timeout", 300}});
+
+        // THEN the request fails, saying why, and the box took no click
+        EXPECT_FALSE(answer.value("ok", true)) << c.property << " → " << answer.dump();
+        EXPECT_NE(answer.value("error", std::string()).find("did not come to rest where it can be clicked: " + c.why),
+                  std::string::npos)
+            << c.property << " → " << answer.dump();
+        EXPECT_EQ(box_->property("clicks").toInt(), 0) << c.property;
+        box_->setProperty("wanders", false);
+        box_->setProperty("enabled", true);
+        box_->setProperty("x", 0);
+    }
+}
+
 TEST_F(DriverClicks, ADragPressesAtTheCentreMovesInStepsAndReleasesWhereItWasTaken)
 {
     const json answer = call({{"op", "drag"}, {"object", "target"}, {"dx", -20}, {"dy", 60}});

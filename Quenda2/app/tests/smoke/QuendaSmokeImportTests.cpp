@@ -241,21 +241,9 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
         importWait(driver, "windowSizing", "resizing", false);
         importWait(driver, queue, "parent.x", 0);
         importWait(driver, queue + "/processingBottomBar/bottomBarPrimaryButton", "text", "Start");
-        // A loaded machine has let a click made as the bar settled start nothing (the queue still
-        // "0 of 1 done."): the click is made again while nothing runs and nothing asks.
-        for (int attempt = 1;; ++attempt) {
-            driver.click(queue + "/processingBottomBar/bottomBarPrimaryButton");
-            try {
-                importWait(driver, queue, "viewModel.isProcessing", true);
-                break;
-            } catch (const std::exception&) {
-                const std::string status = driver.read(queue, "viewModel.statusLine");
-                if (status != "0 of 1 done." || driver.read(queue, "viewModel.showsSessionSwitchPrompt") == "true"
-                    || attempt == 3) {
-                    break;
-                }
-            }
-        }
+        // The click waits for the bar's button to rest where the settled bar puts it.
+        driver.click(queue + "/processingBottomBar/bottomBarPrimaryButton");
+        importWait(driver, queue, "viewModel.isProcessing", true);
         driver.call({{"op", "wait"},
                      {"object", queue},
                      {"property", "viewModel.statusLine"},

@@ -265,21 +265,13 @@ TEST(QuendaSmokePickers, ExportsSessionChooserAndThePrintSettingsFolderChooserCh
         pickerWait(driver, "mainContent/exportSessionView/exportBottomBar/bottomBarPrimaryButton", "enabled", true);
         const std::string before = driver.read(card + "/folderLabel");
         const std::string folders = "filePickerList";
-        // The settings page may still grow as the session's read ends (the favourites it mints),
-        // which can move the button under the bottom bar after it was scrolled to: a click that
-        // opened nothing scrolls and clicks again.
-        for (int attempt = 1;; ++attempt) {
-            driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
-            driver.click(card + "/chooseFolderButton");
-            try {
-                driver.waitFor(folders, std::chrono::seconds(10));
-                break;
-            } catch (const std::exception&) {
-                if (attempt == 3) {
-                    throw;
-                }
-            }
-        }
+        // The settings page grows as the session's routes are read (the mix source's picker and
+        // its warning above the card): the button is scrolled to once they are, and the click
+        // waits for it to rest in the view.
+        pickerWait(driver, "mainContent/exportSessionView/printSettingsView", "viewModel.mixSourceLoading", false);
+        driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
+        driver.click(card + "/chooseFolderButton");
+        driver.waitFor(folders);
         run.step("7-folder-dialog");
         // The session's bounce folder is where prints go unless told: another folder is chosen,
         // from Music, where the panel opens with nothing remembered.

@@ -210,20 +210,10 @@ TEST(QuendaSmoke, SignsUpOrganisesPreviewsAndExportsTheDemoSessionThroughTheQueu
 
         // Settings: an export category renamedCategory, the window closed, the name there on reopening.
         const std::string categoryNameField = "preferences/exportCategoryRow_0/categoryNameField";
-        // The window opens on Import & Organize; on a busy machine a click that lands while the
-        // new window is still being shown changes nothing, so a click that showed no Export pane
-        // clicks again.
-        for (int attempt = 1;; ++attempt) {
-            driver.click("preferences/sidebarRow_export");
-            try {
-                driver.waitFor(categoryNameField, std::chrono::seconds(15));
-                break;
-            } catch (const std::exception&) {
-                if (attempt == 3) {
-                    throw;
-                }
-            }
-        }
+        // The window opens on Import & Organize; the click waits for the row to be on the screen
+        // and at rest, as a person's would.
+        driver.click("preferences/sidebarRow_export");
+        driver.waitFor(categoryNameField);
         const std::string shippedName = driver.read(categoryNameField);
         driver.type(categoryNameField, "Stem ");
         const std::string renamedCategory = driver.read(categoryNameField);
