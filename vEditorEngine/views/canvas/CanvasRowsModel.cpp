@@ -41,6 +41,27 @@ std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
     return gutterSignature(input.tracks, gutter);
 }
 
+namespace {
+// All of the input but its tracks, which are the rows: a load's batch of tracks then copies the
+// tracks once into the rows, not once more per model.
+CanvasRowsInput surroundingsOf(const CanvasRowsInput& input)
+{
+    CanvasRowsInput kept;
+    kept.selectedTrackIDs = input.selectedTrackIDs;
+    kept.mutedTrackIDs = input.mutedTrackIDs;
+    kept.soloedTrackIDs = input.soloedTrackIDs;
+    kept.faderDB = input.faderDB;
+    kept.selectedClipID = input.selectedClipID;
+    kept.pointsPerSecond = input.pointsPerSecond;
+    kept.cardHeight = input.cardHeight;
+    kept.orderVersion = input.orderVersion;
+    kept.allowsClipHorizontalMove = input.allowsClipHorizontalMove;
+    kept.allowsClipLaneMove = input.allowsClipLaneMove;
+    kept.laneDimRanges = input.laneDimRanges;
+    return kept;
+}
+} // namespace
+
 void CanvasRowsModel::update(const CanvasRowsInput& input)
 {
     const std::int64_t next = signature(input);
@@ -60,10 +81,8 @@ void CanvasRowsModel::update(const CanvasRowsInput& input)
                                   && input.allowsClipHorizontalMove == input_.allowsClipHorizontalMove
                                   && input.allowsClipLaneMove == input_.allowsClipLaneMove
                                   && input.laneDimRanges == input_.laneDimRanges;
-    input_ = input;
-    const std::vector<Track> tracks = std::move(input_.tracks);
-    input_.tracks.clear();
-    replaceRows(rows_, tracks, [](const Track& track) { return track.id; }, sameSurroundings);
+    input_ = surroundingsOf(input);
+    replaceRows(rows_, input.tracks, [](const Track& track) { return track.id; }, sameSurroundings);
     emit countChanged(); // also carries the publish count
 }
 

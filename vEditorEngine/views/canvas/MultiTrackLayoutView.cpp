@@ -109,6 +109,7 @@ MultiTrackLayoutView::MultiTrackLayoutView(QQuickItem* parent)
       presentationRestore_(std::make_unique<DelayedPerform>(*sleeper_))
 {
     windows_->rerunRows = [this] { updateWindows(); };
+    connect(this, &MultiTrackLayoutView::geometryChanged, this, &MultiTrackLayoutView::lanesHeightChanged);
     motion_->pointsPerSecond = pointsPerSecond_;
     setFlag(ItemIsFocusScope, true);
     setActiveFocusOnTab(true);
@@ -205,7 +206,12 @@ void MultiTrackLayoutView::setEngineObject(QObject* object)
 
 void MultiTrackLayoutView::pull()
 {
-    duration_ = engine_ ? engine_->duration() : 0;
+    const double duration = engine_ ? engine_->duration() : 0;
+    // Compared as published: a NaN length is told every time, as before.
+    const bool lengthChanged = !(duration == duration_);
+    duration_ = duration;
+    const bool countChanged = trackCount() != pulledTrackCount_;
+    pulledTrackCount_ = trackCount();
     pushRows();
     if (engine_) {
         ruler_.selection = engine_->selection();
@@ -214,7 +220,13 @@ void MultiTrackLayoutView::pull()
         motion_->loopRange = engine_->isLooping() ? engine_->loopRange() : std::nullopt;
         isFollowing_ = engine_->isFollowingPlayhead();
     }
-    emit geometryChanged();
+    // Of the geometry only the content's width follows the document; the lanes' height follows
+    // its track count.
+    if (lengthChanged) {
+        emit geometryChanged();
+    } else if (countChanged) {
+        emit lanesHeightChanged();
+    }
     emit documentChanged();
     emit selectionChanged();
     emit scaleChanged();

@@ -49,7 +49,9 @@ class MultiTrackLayoutView : public QQuickItem {
     Q_PROPERTY(double rulerHeight READ rulerHeight CONSTANT)
     Q_PROPERTY(double rowHeight READ rowHeight NOTIFY geometryChanged)
     Q_PROPERTY(double contentWidth READ contentWidth NOTIFY geometryChanged)
-    Q_PROPERTY(double lanesHeight READ lanesHeight NOTIFY geometryChanged)
+    // Told with the geometry, and on its own when tracks come or go: every lane binds to the
+    // geometry, so a load's batch of tracks that leaves it as it was re-evaluates none of them.
+    Q_PROPERTY(double lanesHeight READ lanesHeight NOTIFY lanesHeightChanged)
     Q_PROPERTY(double scrollX READ scrollX WRITE setScrollX NOTIFY scrollChanged)
     Q_PROPERTY(double scrollY READ scrollY WRITE setScrollY NOTIFY scrollChanged)
     Q_PROPERTY(double viewportWidth READ viewportWidth NOTIFY geometryChanged)
@@ -267,6 +269,7 @@ signals:
     void waveformPresentationChanged();
     void keyBindingsChanged();
     void geometryChanged();
+    void lanesHeightChanged();
     void scrollChanged();
     void playheadChanged();
     void selectionChanged();
@@ -357,6 +360,8 @@ private:
     // The document's length as last read: every row's bindings read the content width, and the
     // engine works its length out over every clip.
     double duration_ = 0;
+    // The track count as the last pull read it.
+    int pulledTrackCount_ = 0;
     ZoomLimits zoomRange_;
     double gutterWidth_ = 200;
     double verticalZoom_ = 1;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QQuickWindow>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <chrono>
@@ -327,6 +328,62 @@ TEST_P(CanvasDeleteKey, RemovesTheTrackWhoseHeaderWasClickedAsOneUndoStep)
 INSTANTIATE_TEST_SUITE_P(Keys, CanvasDeleteKey,
                          ::testing::Values(DeleteKeyCase{"Backspace", Qt::Key_Backspace},
                                            DeleteKeyCase{"Delete", Qt::Key_Delete}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LandingBatchCase {
+    const char* name;
+    double longerBy; // seconds past the document's end of the batch's clips
+    bool rowsRelaidOut;
+};
+
+class CanvasLandingBatch : public CanvasQml, public ::testing::WithParamInterface<LandingBatchCase> {};
+
+// A load lands its tracks a batch at a time. Every lane lays itself out from the canvas's geometry,
+// so a batch that leaves the document as long as it was adds its lanes and grows the lanes' height
+// without laying out again the rows already shown; one that lengthens it widens them all.
+TEST_P(CanvasLandingBatch, LaysOutTheRowsShownAgainOnlyWhenTheDocumentGrowsLonger)
+{
+    // GIVEN the canvas over 40 tracks
+    ASSERT_NE(load(40), nullptr);
+    const double rowHeight = view->rowHeight();
+    QQuickItem* firstLane = item("lane0");
+    ASSERT_NE(firstLane, nullptr);
+    const double shownWidth = firstLane->width();
+    QSignalSpy relaidOut(view, &MultiTrackLayoutView::geometryChanged);
+
+    // WHEN a batch of 10 tracks like the first lands after the last
+    std::vector<Track> tracks = engine().tracks();
+    const double end = engine().duration();
+    for (int i = 0; i < 10; ++i) {
+        Track added = track(0);
+        added.id = QUuid::createUuid();
+        for (TrackClip& clip : added.clips) {
+            clip.id = QUuid::createUuid();
+            clip.startTime = end - clip.duration + GetParam().longerBy;
+        }
+        tracks.push_back(std::move(added));
+    }
+    engine().setTracks(std::move(tracks));
+    settle();
+
+    // THEN its lanes are there, the lanes' height counts them, and the rows shown were laid out
+    // again only for a longer document, then as wide as it is
+    EXPECT_NE(item("lane49"), nullptr);
+    EXPECT_DOUBLE_EQ(view->lanesHeight(), 50 * rowHeight);
+    ASSERT_NE(item("canvasBody"), nullptr);
+    EXPECT_DOUBLE_EQ(item("canvasBody")->property("contentHeight").toDouble(), 50 * rowHeight);
+    EXPECT_EQ(relaidOut.count() > 0, GetParam().rowsRelaidOut);
+    if (GetParam().rowsRelaidOut) {
+        EXPECT_GT(firstLane->width(), shownWidth);
+        EXPECT_DOUBLE_EQ(firstLane->width(), std::max(view->contentWidth(), view->viewportWidth()));
+    } else {
+        EXPECT_DOUBLE_EQ(firstLane->width(), shownWidth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, CanvasLandingBatch,
+                         ::testing::Values(LandingBatchCase{"AsLongAsTheDocument", 0, false},
+                                           LandingBatchCase{"LongerThanTheDocument", 120, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasQml, HeaderMenuTitlesAndEnabledStates)
