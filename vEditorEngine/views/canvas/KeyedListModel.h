@@ -5,10 +5,10 @@
 // row (and any motion they run) survive an update that reorders, adds or removes other rows.
 
 #include <QAbstractListModel>
+#include <QSet>
 
 #include <algorithm>
 #include <cstddef>
-#include <set>
 #include <vector>
 
 namespace ve {
@@ -29,15 +29,20 @@ protected:
     void replaceRows(std::vector<Row>& rows, const std::vector<Row>& next, KeyOf keyOf, bool appendsAlone = false)
     {
         using Key = decltype(keyOf(next.front()));
-        std::set<Key> nextKeys;
-        std::set<Key> keys;
+        // Hashed: the keys of every row are gathered at each update, thousands of rows for each
+        // batch a load adds.
+        QSet<Key> nextKeys;
+        QSet<Key> keys;
+        nextKeys.reserve(static_cast<qsizetype>(next.size()));
+        keys.reserve(static_cast<qsizetype>(rows.size()));
         for (const Row& row : next) {
             nextKeys.insert(keyOf(row));
         }
         for (const Row& row : rows) {
             keys.insert(keyOf(row));
         }
-        if (nextKeys.size() != next.size() || keys.size() != rows.size()) {
+        if (static_cast<std::size_t>(nextKeys.size()) != next.size()
+            || static_cast<std::size_t>(keys.size()) != rows.size()) {
             beginResetModel();
             rows = next;
             endResetModel();
@@ -48,7 +53,7 @@ protected:
             onlyAppended = rows[i] == next[i];
         }
         for (std::size_t i = rows.size(); i-- > 0;) {
-            if (nextKeys.count(keyOf(rows[i])) == 0) {
+            if (!nextKeys.contains(keyOf(rows[i]))) {
                 beginRemoveRows({}, static_cast<int>(i), static_cast<int>(i));
                 rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
                 endRemoveRows();
