@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace ve {
 
@@ -267,8 +268,8 @@ void MultiTrackEngine::recomputeLaneGains()
 
 void MultiTrackEngine::recomputeLanePeaks()
 {
-    std::map<QUuid, float> peaks;
-    std::map<QUuid, std::vector<ClipPeakSource>> sources;
+    // Kept up to date in place: a load's batch adds a few lanes beside thousands whose peaks stay
+    // as they were read.
     for (const Track& track : tracks_) {
         std::vector<ClipPeakSource> read;
         read.reserve(track.clips.size());
@@ -278,18 +279,24 @@ void MultiTrackEngine::recomputeLanePeaks()
         const auto known = lanePeakSources_.find(track.id);
         const auto knownPeak = lanePeaks_.find(track.id);
         if (known != lanePeakSources_.end() && knownPeak != lanePeaks_.end() && known->second == read) {
-            peaks[track.id] = knownPeak->second;
-        } else {
-            float peak = 0;
-            for (const TrackClip& clip : track.clips) {
-                peak = std::max(peak, clipPeak(clip));
-            }
-            peaks[track.id] = peak;
+            continue;
         }
-        sources[track.id] = std::move(read);
+        float peak = 0;
+        for (const TrackClip& clip : track.clips) {
+            peak = std::max(peak, clipPeak(clip));
+        }
+        lanePeaks_.insert_or_assign(track.id, peak);
+        lanePeakSources_.insert_or_assign(track.id, std::move(read));
     }
-    lanePeaks_ = std::move(peaks);
-    lanePeakSources_ = std::move(sources);
+    // The lanes of tracks gone go with them.
+    if (lanePeaks_.size() != tracks_.size() || lanePeakSources_.size() != tracks_.size()) {
+        std::set<QUuid> ids;
+        for (const Track& track : tracks_) {
+            ids.insert(track.id);
+        }
+        std::erase_if(lanePeaks_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+        std::erase_if(lanePeakSources_, [&ids](const auto& entry) { return !ids.contains(entry.first); });
+    }
 }
 
 std::vector<ResolvedClip> MultiTrackEngine::resolvedClips() const
