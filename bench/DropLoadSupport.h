@@ -118,6 +118,9 @@ inline QCoro::Task<void> loadModel(std::shared_ptr<quenda::RecognitionEngine> en
 struct LoadFigures {
     double ms = 0;
     double longestStallMs = 0;
+    // The editor's tracks when the longest stall began, and those it landed.
+    std::size_t tracksBeforeLongestStall = 0;
+    std::size_t tracksLandedInLongestStall = 0;
     std::size_t tracks = 0;
     int progressSteps = 0;
     double longestProgressGapMs = 0;
@@ -139,6 +142,7 @@ public:
     {
         last_ = Clock::now();
         lastProgress_ = last_;
+        tracksAtLastBeat_ = editor_.tracks().size();
         timer_.start();
     }
     void stop(LoadFigures& figures)
@@ -146,6 +150,8 @@ public:
         beat();
         timer_.stop();
         figures.longestStallMs = longestGapMs_;
+        figures.tracksBeforeLongestStall = tracksBeforeLongest_;
+        figures.tracksLandedInLongestStall = tracksLandedInLongest_;
         figures.progressSteps = steps_;
         figures.longestProgressGapMs = longestProgressGapMs_;
     }
@@ -158,8 +164,15 @@ private:
     void beat()
     {
         const Clock::time_point now = Clock::now();
-        longestGapMs_ = std::max(longestGapMs_, std::chrono::duration<double, std::milli>(now - last_).count());
+        const double gapMs = std::chrono::duration<double, std::milli>(now - last_).count();
+        const std::size_t tracks = editor_.tracks().size();
+        if (gapMs > longestGapMs_) {
+            longestGapMs_ = gapMs;
+            tracksBeforeLongest_ = tracksAtLastBeat_;
+            tracksLandedInLongest_ = tracks >= tracksAtLastBeat_ ? tracks - tracksAtLastBeat_ : 0;
+        }
         last_ = now;
+        tracksAtLastBeat_ = tracks;
         const std::int64_t value = shown();
         if (value != shownValue_) {
             shownValue_ = value;
@@ -178,6 +191,9 @@ private:
     Clock::time_point last_;
     Clock::time_point lastProgress_;
     double longestGapMs_ = 0;
+    std::size_t tracksAtLastBeat_ = 0;
+    std::size_t tracksBeforeLongest_ = 0;
+    std::size_t tracksLandedInLongest_ = 0;
     double longestProgressGapMs_ = 0;
     std::int64_t shownValue_ = 0;
     int steps_ = 0;

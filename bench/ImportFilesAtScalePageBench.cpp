@@ -9,8 +9,10 @@
 // Counters (medians over the iterations): `load50Ms`, `load2000Ms` (also the reported time),
 // `ratio` = load2000Ms ÷ load50Ms (the bound is 48), `stall50Ms`, `stall2000Ms` (the longest gap
 // between two turns of the main event loop, heartbeat of 1 ms; the goal is under 50 ms),
-// `frames50`, `frames2000` (frames swapped during the load), `progressSteps`, `progressGapMs` and
-// `peakRssMB`, as the load without a page has them. A QML warning fails the run.
+// `frames50`, `frames2000` (frames swapped during the load), `stallAtTracks` and `stallLanded` (the
+// tracks shown when the 2,000 takes' longest stall began, and those it landed: a batch's flush
+// or another wait), `progressSteps`, `progressGapMs` and `peakRssMB`, as the load without a page
+// has them. A QML warning fails the run.
 // Needs a QGuiApplication, so it runs on its own:
 //   build/bench/quenda_import_scale_bench --benchmark_filter=OnTheEditorPage
 // (offscreen with the software scene graph without a display; under Xvfb with Mesa's llvmpipe
@@ -160,7 +162,10 @@ private:
         using namespace quenda;
         importscreen::ImportScreenPage::Services services = importscreen::makePreviewPageServices(
             [&engine] { return engine.tracks(); }, [this] { return world_.settings.importDefaults(); },
-            [] { return std::optional<ptk::SessionInfo>(ptk::SessionInfo{"Band Mix", "/Sessions/Band Mix.ptx", 48000, 24}); });
+            [] {
+                return std::optional<ptk::SessionInfo>(
+                    ptk::SessionInfo{"Band Mix", "/Sessions/Band Mix.ptx", 48000, 24});
+            });
         services.tempo = [&engine] { return engine.tempo(); };
         services.setTrackCategory = [&engine](const QUuid& id, const ve::TrackCategory& category) {
             engine.setTrackCategory(id, category);
@@ -168,7 +173,8 @@ private:
         services.stereoPlan = [this](const sk::FileURL& file) {
             return importscreen::ImportRoutingViewModel::StereoPlan{stereo_.verdict(file), stereo_.action(file)};
         };
-        auto page = std::make_unique<importscreen::ImportScreenPage>(model, destination, *defaults_, std::move(services));
+        auto page =
+            std::make_unique<importscreen::ImportScreenPage>(model, destination, *defaults_, std::move(services));
         // As the program's page follows its editor.
         QObject::connect(&engine, &ve::MultiTrackEngine::tracksChanged, page.get(),
                          &importscreen::ImportScreenPage::tracksChanged);
@@ -245,6 +251,7 @@ void BM_ImportFilesDropAtScaleOnTheEditorPage(benchmark::State& state)
     }
 
     std::vector<double> fewMs, manyMs, fewStall, manyStall, fewFrames, manyFrames, steps, progressGap;
+    std::vector<double> stallAt, stallLanded;
     for (auto _ : state) {
         for (const auto& [folder, count] : {std::pair{&few, fewTakes}, std::pair{&many, manyTakes}}) {
             ShownImportScreen screen(world);
@@ -272,6 +279,8 @@ void BM_ImportFilesDropAtScaleOnTheEditorPage(benchmark::State& state)
                 manyFrames.push_back(figures.frames);
                 steps.push_back(figures.load.progressSteps);
                 progressGap.push_back(figures.load.longestProgressGapMs);
+                stallAt.push_back(static_cast<double>(figures.load.tracksBeforeLongestStall));
+                stallLanded.push_back(static_cast<double>(figures.load.tracksLandedInLongestStall));
                 state.SetIterationTime(figures.load.ms / 1000.0);
             }
         }
@@ -287,6 +296,8 @@ void BM_ImportFilesDropAtScaleOnTheEditorPage(benchmark::State& state)
     state.counters["stall2000Ms"] = median(manyStall);
     state.counters["frames50"] = median(fewFrames);
     state.counters["frames2000"] = median(manyFrames);
+    state.counters["stallAtTracks"] = median(stallAt);
+    state.counters["stallLanded"] = median(stallLanded);
     state.counters["progressSteps"] = median(steps);
     state.counters["progressGapMs"] = median(progressGap);
     state.counters["peakRssMB"] = peakRssMegabytes();
