@@ -209,7 +209,15 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThrou
         run.step("4-audio-dialog");
         driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", panel}, {"absent", true}});
-        pickerWait(driver, "mainContent/workflowDropZone", "model.isFinderPresent", false);
+        // The pick lands as the import's one track. (The drop zone's own "panel present" flag
+        // clears at once, but the drop zone leaves the screen as the import opens, at times
+        // before a wait on it is answered.)
+        driver.call({{"op", "wait"},
+                     {"object", "mainContent/contentView"},
+                     {"property", "viewModel.trackCount"},
+                     {"equals", 1},
+                     {"timeout", 90000}},
+                    std::chrono::seconds(95));
         run.step("5-audio-chosen");
 
         expectLoadedModulesInstalledByTheScript(driver);
