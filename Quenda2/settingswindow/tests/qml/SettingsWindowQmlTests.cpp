@@ -658,15 +658,15 @@ TEST(SettingsWindowQml, theSavePanelDrawsTheFolderAndTheStateItsModelIsIn)
         const char* question;
     };
     const std::vector<Case> cases{
-        {"folderWithPresets", 5, "Quenda Preset.vbus", "Save", "", ""},
-        {"replaceQuestion", 5, "Band", "Save", "", "“Band.vbus” already exists. Do you want to replace it?"},
-        {"unreadableFolder", 0, "Quenda Preset.vbus", "Save", "This folder can't be read.", ""},
-        {"logsExport", 3, "Quenda-logs-2026-12-31.zip", "Export", "", ""},
+        {"SettingsSavePanel-folderWithPresets", 5, "Quenda Preset.vbus", "Save", "", ""},
+        {"SettingsSavePanel-replaceQuestion", 5, "Band", "Save", "", "“Band.vbus” already exists. Do you want to replace it?"},
+        {"SettingsSavePanel-unreadableFolder", 0, "Quenda Preset.vbus", "Save", "This folder can't be read.", ""},
+        {"SettingsSavePanel-logsExport", 3, "Quenda-logs-2026-12-31.zip", "Export", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         QmlFixture qml;
-        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/SettingsSavePanel-%1.qml").arg(c.fixture))),
+        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/quenda/gallery/%1.qml").arg(c.fixture))),
                   nullptr);
         const auto shown = [&](const char* objectName) {
             QQuickItem* item = nullptr;
@@ -911,6 +911,11 @@ TEST(SettingsWindowQml, everyMenuOfTheWindowHidesWhatIsUnderItAndItsEntriesReadO
         ASSERT_NE(entry, nullptr);
         auto* menu = entry->property("menu").value<QObject*>();
         ASSERT_NE(menu, nullptr);
+        // The window's own menu (SettingsMenu.qml) and entry (SettingsMenuItem.qml), not the style's.
+        EXPECT_TRUE(QByteArray(menu->metaObject()->className()).startsWith("SettingsMenu_QMLTYPE"))
+            << menu->metaObject()->className();
+        EXPECT_TRUE(QByteArray(entry->metaObject()->className()).startsWith("SettingsMenuItem_QMLTYPE"))
+            << entry->metaObject()->className();
         auto* ground = menu->property("background").value<QQuickItem*>();
         ASSERT_NE(ground, nullptr);
         const QColor groundColour = ground->property("color").value<QColor>();
