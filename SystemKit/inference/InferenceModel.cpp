@@ -16,6 +16,9 @@ namespace sk::inference {
 
 namespace fs = std::filesystem;
 
+const char* const internal::inferenceModuleName = SYSTEMKIT_INFERENCE_MODULE_FILE;
+const char* const internal::inferenceModuleEntry = SYSTEMKIT_INFERENCE_MODULE_ENTRY;
+
 namespace {
 
 [[noreturn]] void throwSystemError(const fs::path& file, int error)

@@ -47,8 +47,9 @@ std::unique_ptr<Decoder> openWithFFmpeg(int descriptor, const std::filesystem::p
 std::unique_ptr<Decoder> openWithLinkedFFmpeg(int descriptor, const std::filesystem::path& file);
 
 // The decoding module's file name and its one entry, openWithLinkedFFmpeg as a plain function.
-inline constexpr const char* ffmpegModuleName = "libquenda-ffmpeg.so";
-inline constexpr const char* ffmpegModuleEntry = "quendaOpenWithFFmpeg";
+// Both are the program's names, given by its build (SystemKit/CMakeLists.txt).
+extern const char* const ffmpegModuleName;
+extern const char* const ffmpegModuleEntry;
 using FFmpegModuleEntry = Decoder* (*)(int descriptor, const std::filesystem::path& file);
 
 } // namespace sk::audio::internal

@@ -9,6 +9,9 @@
 
 namespace sk::audio::internal {
 
+const char* const ffmpegModuleName = SYSTEMKIT_FFMPEG_MODULE_FILE;
+const char* const ffmpegModuleEntry = SYSTEMKIT_FFMPEG_MODULE_ENTRY;
+
 std::unique_ptr<Decoder> openWithFFmpeg(int descriptor, const std::filesystem::path& file)
 {
     FFmpegModuleEntry open = nullptr;

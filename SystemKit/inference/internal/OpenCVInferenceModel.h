@@ -36,9 +36,9 @@ private:
 
 // The runtime lives in the inference module, opened on the first model's load: its file name and
 // its one entry, which makes an OpenCVInferenceModel (the caller owns it) or throws as its
-// constructor does.
-inline constexpr const char* inferenceModuleName = "libquenda-inference.so";
-inline constexpr const char* inferenceModuleEntry = "quendaOpenCVInferenceModel";
+// constructor does. Both names are the program's, given by its build (SystemKit/CMakeLists.txt).
+extern const char* const inferenceModuleName;
+extern const char* const inferenceModuleEntry;
 using InferenceModuleEntry = InferenceModel* (*)(const std::filesystem::path& file, std::string_view bytes,
                                                  OnnxDeclarations&& declarations);
 
