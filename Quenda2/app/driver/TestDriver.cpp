@@ -495,7 +495,17 @@ private:
                 fail(id, "no such key or modifier, not an item or window, or not 1 to 10 times");
                 return;
             }
-            pressWhenActive(id, window, key, *modifiers, times.get<int>());
+            // "read": a property read once the presses' own next-turn work has run, before anything
+            // it starts to wait for can run out: for what a key shows only for a while (the hint
+            // a second press must follow).
+            const json read = request.value("read", json());
+            if (!read.is_null()
+                && (!read.is_object() || !read.value("object", json()).is_string()
+                    || !read.value("property", json()).is_string())) {
+                fail(id, "a key's \"read\" names an \"object\" and its \"property\"");
+                return;
+            }
+            pressWhenActive(id, window, key, *modifiers, times.get<int>(), read);
         } else if (op == "scrollTo") {
             scrollTo(id, object);
         } else if (op == "read") {
@@ -758,14 +768,29 @@ private:
     // The desktop gives keys to the active window only, and a window's shortcuts match only
     // there: a window that is not active is asked to become so (as a person's click on it would)
     // and the key is pressed once the desktop has made it active.
-    void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers, int times = 1)
+    void pressWhenActive(const json& id, QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers, int times = 1,
+                         const json& read = json())
     {
-        whenActive(id, window, [this, id, key, modifiers, times](QQuickWindow* active) {
+        whenActive(id, window, [this, id, key, modifiers, times, read](QQuickWindow* active) {
             // Each press is delivered whole before the next: no timer or posted event runs between.
             for (int press = 0; press < times; ++press) {
                 pressKeyAsTheDesktopDoes(active, key, modifiers);
             }
-            reply(id, {});
+            if (read.is_null()) {
+                reply(id, {});
+                return;
+            }
+            // What a press sets going on the loop's next turn runs first (work queued earlier runs
+            // earlier); nothing it starts to wait can have run out by then.
+            QTimer::singleShot(0, this, [this, id, read] {
+                const std::string path = read["object"].get<std::string>();
+                QObject* shown = find(QString::fromStdString(path).split(u'/', Qt::SkipEmptyParts));
+                if (shown == nullptr) {
+                    fail(id, "nothing shown is named " + path);
+                    return;
+                }
+                reply(id, {{"value", toJson(propertyAt(shown, read["property"].get<std::string>()))}});
+            });
         });
     }
 

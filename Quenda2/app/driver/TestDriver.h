@@ -30,7 +30,10 @@
 // "Backspace", "Delete", "Space", "Up", "Down", "Left", "Right" or one letter or digit, with
 // "modifiers" held, through the desktop's way in, so that the window's shortcuts see it first;
 // with "times", that many presses one after another before anything else runs, as a person's
-// double press that no timer can come between; "type" and "key" on a window type where its
+// double press that no timer can come between; with "read": {"object", "property"}, that
+// property's value as "value", read once the work the presses queued for the loop's next turn
+// has run and before anything it started to wait for can run out (for what a key shows only
+// for a while); "type" and "key" on a window type where its
 // focus already is), "read" (its
 // "property", default "text"), "scrollTo" (moves its scrolling view, as the scroll bar would,
 // until it is in the window), "close" (its window, as the title bar closes it), "move" (its

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocalServer>
@@ -18,6 +19,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -46,6 +48,8 @@ Window {
         property string dropped: ""
         property string keys: ""
         property int undos: 0
+        // Shown for a while after a key, as a hint is: set by the test's own timers.
+        property bool hint: false
         anchors.fill: parent
         Keys.onPressed: event => keys += event.key + ":" + event.modifiers + ":" + event.text + ";"
         MouseArea {
@@ -229,6 +233,57 @@ TEST_F(DriverClicks, AKeyReachesTheWindowsShortcutsFirstThenTheFocusedItemWithTh
         EXPECT_EQ(target->property("undos").toInt(), c.undos) << request.dump();
         EXPECT_EQ(target->property("keys").toString().toStdString(), c.keys) << request.dump();
     }
+}
+
+// As the tour takes its Escape: on the loop's next turn it shows its hint, and starts the wait
+// that lets it go, here the shortest there is, one more turn.
+class HintOnTheNextTurn : public QObject {
+public:
+    explicit HintOnTheNextTurn(QObject* item)
+        : item_(item)
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            QTimer::singleShot(0, item_, [item = item_] {
+                item->setProperty("hint", true);
+                QTimer::singleShot(0, item, [item] { item->setProperty("hint", false); });
+            });
+        }
+        return false;
+    }
+
+private:
+    QObject* item_;
+};
+
+TEST_F(DriverClicks, AKeysReadSeesWhatThePressShowedOnTheNextTurnBeforeItsWaitRunsOut)
+{
+    QObject* target = engine_.rootObjects().front()->findChild<QObject*>(QStringLiteral("target"));
+    ASSERT_NE(target, nullptr);
+    HintOnTheNextTurn hints(target);
+    engine_.rootObjects().front()->installEventFilter(&hints);
+
+    const json answer = call(
+        {{"op", "key"}, {"object", "target"}, {"key", "Delete"}, {"read", {{"object", "target"}, {"property", "hint"}}}});
+    EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+    EXPECT_EQ(answer.value("value", json()), json(true)) << answer.dump();
+    // (and it was let go afterwards)
+    EXPECT_TRUE(call({{"op", "wait"}, {"object", "target"}, {"property", "hint"}, {"equals", false}}).value("ok", false));
+
+    // A read of nothing shown is refused after the press; one not naming both an object and its
+    // property is refused before it: one press in all.
+    target->setProperty("keys", QString());
+    const json nowhere = {{"object", "nowhere"}, {"property", "x"}};
+    EXPECT_FALSE(call({{"op", "key"}, {"object", "target"}, {"key", "Delete"}, {"read", nowhere}}).value("ok", true));
+    for (const json& read : {json("target"), json{{"object", "target"}}, json{{"property", "keys"}}}) {
+        EXPECT_FALSE(call({{"op", "key"}, {"object", "target"}, {"key", "Delete"}, {"read", read}}).value("ok", true))
+            << read.dump();
+    }
+    EXPECT_EQ(target->property("keys").toString().toStdString(),
+              std::to_string(Qt::Key_Delete) + ":" + std::to_string(Qt::NoModifier) + ":;");
+    engine_.rootObjects().front()->removeEventFilter(&hints);
 }
 
 TEST_F(DriverClicks, AnUnknownKeyOrModifierIsRefused)

@@ -468,13 +468,19 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
     }
     // The first Escape shows the hint that a second one within two seconds leaves the tour. The
     // two seconds are the program's own real time, which a loaded machine can spend between two
-    // requests: the picture is taken while the hint shows, the hint is let go, and the two Escapes
-    // that leave are then pressed one after the other in one request, as a person's double press,
+    // requests: the tour's state behind the hint is read in the Escape's own request, before its
+    // timer can let it go (the hint itself fades in, and is not yet shown then); the picture is
+    // taken while it may still show, the two seconds are let run out, and the two Escapes that
+    // leave are then pressed one after the other in one request, as a person's double press,
     // with nothing able to run between them.
-    driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}});
-    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "shown"}, {"equals", true}});
+    const std::string awaiting = "viewModel.tour.awaitingSecondEscapeToLeave";
+    const nlohmann::json escaped = driver.call(
+        {{"op", "key"}, {"object", content}, {"key", "Escape"}, {"read", {{"object", content}, {"property", awaiting}}}});
+    if (escaped.value("value", nlohmann::json()) != nlohmann::json(true)) {
+        throw std::runtime_error("the first Escape showed no hint: " + escaped.dump());
+    }
     step("onboarding-escape-hint");
-    driver.call({{"op", "wait"}, {"object", "tourEscapeHint"}, {"property", "shown"}, {"equals", false}});
+    driver.call({{"op", "wait"}, {"object", content}, {"property", awaiting}, {"equals", false}});
     driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}, {"times", 2}});
     driver.call({{"op", "wait"}, {"object", content}, {"property", "viewModel.tour.onScreen"}, {"equals", false}});
 }
