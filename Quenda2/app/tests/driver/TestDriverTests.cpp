@@ -265,12 +265,13 @@ TEST_F(DriverClicks, AKeysReadSeesWhatThePressShowedOnTheNextTurnBeforeItsWaitRu
     HintOnTheNextTurn hints(target);
     engine_.rootObjects().front()->installEventFilter(&hints);
 
-    const json answer = call(
-        {{"op", "key"}, {"object", "target"}, {"key", "Delete"}, {"read", {{"object", "target"}, {"property", "hint"}}}});
+    const json hint = {{"object", "target"}, {"property", "hint"}};
+    const json answer = call({{"op", "key"}, {"object", "target"}, {"key", "Delete"}, {"read", hint}});
     EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
     EXPECT_EQ(answer.value("value", json()), json(true)) << answer.dump();
     // (and it was let go afterwards)
-    EXPECT_TRUE(call({{"op", "wait"}, {"object", "target"}, {"property", "hint"}, {"equals", false}}).value("ok", false));
+    EXPECT_TRUE(
+        call({{"op", "wait"}, {"object", "target"}, {"property", "hint"}, {"equals", false}}).value("ok", false));
 
     // A read of nothing shown is refused after the press; one not naming both an object and its
     // property is refused before it: one press in all.

@@ -474,8 +474,9 @@ void leaveOnboardingHub(DriverConnection& driver, const std::function<void(const
     // leave are then pressed one after the other in one request, as a person's double press,
     // with nothing able to run between them.
     const std::string awaiting = "viewModel.tour.awaitingSecondEscapeToLeave";
-    const nlohmann::json escaped = driver.call(
-        {{"op", "key"}, {"object", content}, {"key", "Escape"}, {"read", {{"object", content}, {"property", awaiting}}}});
+    const nlohmann::json state = {{"object", content}, {"property", awaiting}};
+    const nlohmann::json escaped =
+        driver.call({{"op", "key"}, {"object", content}, {"key", "Escape"}, {"read", state}});
     if (escaped.value("value", nlohmann::json()) != nlohmann::json(true)) {
         throw std::runtime_error("the first Escape showed no hint: " + escaped.dump());
     }
