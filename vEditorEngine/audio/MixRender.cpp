@@ -130,6 +130,11 @@ void MixRender::operator()(float* const* planes, int planeCount, std::int64_t fr
         }
     }
     mix.renderGain.store(g1, std::memory_order_relaxed);
+    // A fade-out that came down to silence reads no ring any more: said at once, not by the next
+    // pass, so that a repositioning waits for the fade and not for when the output calls again.
+    if (g1 == 0.0F && !live) {
+        arming.markIdle();
+    }
     // While a repositioning waits, the position stored with it stands: the lanes resume there, not
     // after the frames of the fade-out.
     if (arming.isArmed()) {

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -30,7 +29,6 @@ const sk::log::Logger& logger()
     return instance;
 }
 
-constexpr auto repositioningDelay = std::chrono::milliseconds(12);
 constexpr double fallbackRate = 44100;
 
 // Seconds to frames at a rate, rounding halves away from zero; a NaN is frame 0 and what lies
@@ -243,9 +241,10 @@ void StreamingMixPlayer::Impl::setTracks(const std::vector<Track>& tracks)
     const std::int64_t startFrame = ring_index_load(&cells->positionFrames);
     std::vector<Track> laneTracks(tracks.begin(), tracks.begin() + laneCount);
     std::vector<std::shared_ptr<SampleRingBuffer>> laneRings(rings.begin(), rings.begin() + laneCount);
-    queue->asyncAfter(repositioningDelay, [prefetcher = prefetcher, laneTracks = std::move(laneTracks),
-                                           laneRings = std::move(laneRings), startFrame, laneRate = rate(),
-                                           ready = readyFor(number)]() mutable {
+    // At once: the prefetcher waits for the render's fade-out itself, so the lanes stand again as
+    // soon as the render has gone silent, not after a delay that may miss the next pass.
+    queue->async([prefetcher = prefetcher, laneTracks = std::move(laneTracks), laneRings = std::move(laneRings),
+                  startFrame, laneRate = rate(), ready = readyFor(number)]() mutable {
         prefetcher->configure(std::move(laneTracks), std::move(laneRings), startFrame, laneRate, std::move(ready));
     });
 }
@@ -322,7 +321,7 @@ void StreamingMixPlayer::Impl::reposition(std::int64_t frame)
     const std::int64_t number = beginRepositioning();
     ring_index_store(&floorFrames, frame);
     ring_index_store(&cells->positionFrames, frame);
-    prefetcher->wake(frame, readyFor(number));
+    prefetcher->moveTo(frame, readyFor(number));
 }
 
 StreamingMixPlayer::StreamingMixPlayer(MixerConfiguration configuration, std::shared_ptr<sk::audio::AudioOutput> output,

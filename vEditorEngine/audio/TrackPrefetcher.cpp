@@ -279,6 +279,14 @@ void TrackPrefetcher::wake(std::int64_t frame, ReadyCallback ready)
     });
 }
 
+void TrackPrefetcher::moveTo(std::int64_t frame, ReadyCallback ready)
+{
+    impl_->queue->async([owner = shared_from_this(), frame, ready = std::move(ready)] {
+        Impl* impl = owner->impl_.get();
+        impl->submit([impl, frame, ready] { return impl->applyWake(frame, ready); });
+    });
+}
+
 void TrackPrefetcher::stop()
 {
     impl_->queue->async([owner = shared_from_this()] {

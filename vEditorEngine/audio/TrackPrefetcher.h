@@ -69,6 +69,9 @@ public:
     // Main thread: 12 ms later on the queue, repositions every lane at the frame, runs a pass and
     // then signals readiness.
     void wake(std::int64_t frame, ReadyCallback ready);
+    // Main thread: as wake(), but as soon as the queue comes to it, in order with configurations:
+    // the render side's leave (asked again every 2 ms) is all it waits for.
+    void moveTo(std::int64_t frame, ReadyCallback ready);
     // Main thread: asynchronously on the queue, stops for good.
     void stop();
     // On the queue: one pass over all lanes, then the next one is scheduled.

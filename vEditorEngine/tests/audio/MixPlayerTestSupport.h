@@ -90,7 +90,7 @@ protected:
         return *player;
     }
 
-    // Past the 12 ms after which the prefetcher puts the lanes in place, and its first pass.
+    // Past the moment the prefetcher puts the lanes in place, and its first pass.
     void settle() { time.advance(12ms); }
 
     // A player playing ten seconds of the counting file from its start, its lane in place.

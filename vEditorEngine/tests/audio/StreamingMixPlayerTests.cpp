@@ -243,8 +243,8 @@ TEST_F(MixPlayerTest, ASeekInPassesOf10MillisecondsFadesFor5AndIsSilentOnlyUntil
     }
 
     p.seek(1.0);
-    // The next pass fades out and goes silent in its first slices; 12 ms after the seek the
-    // prefetcher finds the render silent, puts the lane in place and arms.
+    // The next pass fades out and goes silent in its first slices; the prefetcher then finds the
+    // render silent, puts the lane in place and arms.
     auto left = period();
     for (std::size_t k = 0; k < 240; ++k) {
         ASSERT_NEAR(left[k],
@@ -264,26 +264,68 @@ TEST_F(MixPlayerTest, ASeekInPassesOf10MillisecondsFadesFor5AndIsSilentOnlyUntil
     EXPECT_EQ(left[300], countedFrame(48300));
 }
 
-TEST_F(MixPlayerTest, OfTwoSeeksWithin12MillisecondsOnlyTheLaterArms)
+// A seek's silence lasts from the end of its fade-out to the next pass of the output, wherever in
+// a period the seek came: how long the output's passes are decides it, not when they ran.
+TEST_F(MixPlayerTest, ASeeksSilenceEndsWithThePassAfterItsFadeOutWhereverInAPeriodTheSeekCame)
+{
+    const std::int64_t fadeFrames = 240; // 5 ms
+    const std::int64_t target = 48000;   // 1 s
+    // Periods of 3, 10 and about 21 ms.
+    for (const std::int64_t period : {144, 480, 1024}) {
+        const auto periodTime = std::chrono::nanoseconds(std::llround(static_cast<double>(period) / test::rate * 1e9));
+        for (const double moment : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99}) {
+            SCOPED_TRACE(testing::Message() << "periods of " << period << " frames, a seek " << moment
+                                            << " of a period after a pass");
+            // GIVEN the counting track playing on an output that renders a pass every period
+            StreamingMixPlayer& p = playingCountingTrack();
+            output->pullPeriodically(time, period);
+            time.advance(20 * periodTime);
+            const auto seekPass = static_cast<std::int64_t>(output->rendered()[0].size());
+            ASSERT_EQ(seekPass, 20 * period);
+
+            // WHEN it seeks at that moment of a period
+            time.advance(std::chrono::nanoseconds(std::llround(moment * static_cast<double>(periodTime.count()))));
+            p.seek(static_cast<double>(target) / test::rate);
+            time.advance(60ms);
+            const std::vector<float> left = output->rendered()[0];
+
+            // THEN the next pass fades out the old place over 5 ms
+            EXPECT_NEAR(left[static_cast<std::size_t>(seekPass + fadeFrames / 2)],
+                        countedFrame(seekPass + fadeFrames / 2) * 0.5F, mixTolerance);
+            // AND the new place fades in from the first pass that begins after the fade-out's end
+            const std::int64_t fadeInAt = seekPass + (fadeFrames + period - 1) / period * period;
+            for (std::int64_t k = seekPass + fadeFrames; k < fadeInAt; ++k) {
+                ASSERT_EQ(left[static_cast<std::size_t>(k)], 0.0F) << "frame " << k << " of the silence";
+            }
+            for (std::int64_t k = 0; k <= fadeFrames; k += fadeFrames / 4) {
+                ASSERT_NEAR(left[static_cast<std::size_t>(fadeInAt + k)],
+                            countedFrame(target + k) * static_cast<float>(k) / static_cast<float>(fadeFrames),
+                            mixTolerance)
+                    << "frame " << k << " of the new place";
+            }
+            player.reset();
+        }
+    }
+}
+
+TEST_F(MixPlayerTest, OfTwoSeeksBeforeTheFadeOutOnlyTheLaterArms)
 {
     StreamingMixPlayer& p = playingCountingTrack();
     pullLeft(480);
 
     p.seek(1.0);
-    pullLeft(480); // fades out, then silent
-    time.advance(6ms);
+    time.advance(1ms); // the first repositioning waits for the render to go silent
     p.seek(2.0);
-    time.advance(6ms); // the first repositioning is done now, and may not arm
-    auto left = pullLeft(960);
-    for (std::size_t k = 0; k < left.size(); ++k) {
-        ASSERT_EQ(left[k], 0.0F) << "frame " << k << " armed by the older seek";
-    }
+    auto left = pullLeft(480); // fades out, then silent
+    EXPECT_EQ(left[300], 0.0F);
+    time.advance(2ms); // the first repositioning is done now, and may not arm; the second arms
     EXPECT_DOUBLE_EQ(p.currentTime(), 2.0);
-
-    time.advance(6ms);
-    left = pullLeft(480);
-    EXPECT_NEAR(left[120], countedFrame(96120) * 0.5F, mixTolerance);
-    EXPECT_EQ(left[300], countedFrame(96300));
+    left = pullLeft(960);
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        const auto frame = 96000 + static_cast<std::int64_t>(k);
+        const float gain = std::min(1.0F, static_cast<float>(k) / 240.0F);
+        ASSERT_NEAR(left[k], countedFrame(frame) * gain, mixTolerance) << "frame " << k << ": only the later seek plays";
+    }
 }
 
 TEST_F(MixPlayerTest, StopFadesOutAndTheNextPlayStartsFromTheBeginning)
