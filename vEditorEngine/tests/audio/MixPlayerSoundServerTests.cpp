@@ -384,7 +384,9 @@ TEST_F(MixPlayerOnASoundServer, PlaysTheTimelineAsHeardPausesResumesAndSeeksWith
               << " readings\n";
     EXPECT_LE(resumed.fadeOutFrames, rate / 160);
     EXPECT_LE(sought.fadeInFrames, rate / 160);
-    EXPECT_LT(silence, rate * 30 / 1000) << "the gap a seek renders";
+    // The lanes stand at the new place before the sink's next pass (about 15 ms of frames here),
+    // which fades in: the silence is the rest of the pass that faded out.
+    EXPECT_LT(silence, rate * 20 / 1000) << "the gap a seek renders";
     // The recording arrives a few milliseconds after the sink played it (the recorder's 5 ms
     // fragments), so the time heard looks a little earlier than it was.
     EXPECT_NEAR(median(ahead), 0.0, 0.02) << "the player's time is the time heard";

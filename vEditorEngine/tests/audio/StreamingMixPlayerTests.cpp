@@ -324,7 +324,8 @@ TEST_F(MixPlayerTest, OfTwoSeeksBeforeTheFadeOutOnlyTheLaterArms)
     for (std::size_t k = 0; k < left.size(); ++k) {
         const auto frame = 96000 + static_cast<std::int64_t>(k);
         const float gain = std::min(1.0F, static_cast<float>(k) / 240.0F);
-        ASSERT_NEAR(left[k], countedFrame(frame) * gain, mixTolerance) << "frame " << k << ": only the later seek plays";
+        ASSERT_NEAR(left[k], countedFrame(frame) * gain, mixTolerance)
+            << "frame " << k << ": only the later seek plays";
     }
 }
 
