@@ -150,58 +150,50 @@ void ImportDestinationStep::existingSessionPicked(std::filesystem::path url)
 
 QCoro::Task<void> ImportDestinationStep::openChosenSession(std::filesystem::path url)
 {
-    QPointer<ImportDestinationStep> self(this);
-    isOpeningExistingSession = true;
-    existingSessionError.reset();
-    emit changed();
-    std::optional<std::string> failure;
-    try {
-        auto opening = sessions_.openSession(std::move(url));
-        co_await std::move(opening);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        AppLog::general().error("Import: opening the chosen session failed: ", sk::log::pub(*failure));
-        existingSessionError = failure;
-    } else {
-        auto refreshing = refreshAfterOpening();
-        co_await std::move(refreshing);
-    }
-    if (self) {
-        isOpeningExistingSession = false;
-        emit changed();
-    }
+    return runSessionAction(isOpeningExistingSession, existingSessionError,
+                            [this, url = std::move(url)]() mutable { return sessions_.openSession(std::move(url)); },
+                            "Import: opening the chosen session failed: ");
 }
 
 QCoro::Task<void> ImportDestinationStep::createPlannedSession(ImportDestination destination)
 {
+    return runSessionAction(
+        isCreatingPlannedSession, plannedSessionError,
+        [this, destination = std::move(destination)]() mutable {
+            return sessions_.prepareDestination(std::move(destination));
+        },
+        "Import: creating the destination session failed: ");
+}
+
+template <std::size_t N>
+QCoro::Task<void> ImportDestinationStep::runSessionAction(bool& busy, std::optional<std::string>& error,
+                                                          std::function<QCoro::Task<void>()> action,
+                                                          const char (&failureLog)[N])
+{
     QPointer<ImportDestinationStep> self(this);
-    isCreatingPlannedSession = true;
-    plannedSessionError.reset();
+    busy = true;
+    error.reset();
     emit changed();
     std::optional<std::string> failure;
     try {
-        auto preparing = sessions_.prepareDestination(std::move(destination));
-        co_await std::move(preparing);
-    } catch (const std::exception& error) {
-        failure = error.what();
+        auto acting = action();
+        co_await std::move(acting);
+    } catch (const std::exception& caught) {
+        failure = caught.what();
     }
+    // `busy` and `error` are this step's members: they are touched only while it lives.
     if (!self) {
         co_return;
     }
     if (failure) {
-        AppLog::general().error("Import: creating the destination session failed: ", sk::log::pub(*failure));
-        plannedSessionError = failure;
+        AppLog::general().error(failureLog, sk::log::pub(*failure));
+        error = failure;
     } else {
         auto refreshing = refreshAfterOpening();
         co_await std::move(refreshing);
     }
     if (self) {
-        isCreatingPlannedSession = false;
+        busy = false;
         emit changed();
     }
 }

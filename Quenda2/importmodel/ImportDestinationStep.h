@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +88,11 @@ signals:
     void changed();
 
 private:
+    // Opening and creating alike: `busy` set while `action` runs and the I/O is read again after
+    // it; a failure logged after `failureLog` (a literal, as the log takes) and kept in `error`.
+    template <std::size_t N>
+    QCoro::Task<void> runSessionAction(bool& busy, std::optional<std::string>& error,
+                                       std::function<QCoro::Task<void>()> action, const char (&failureLog)[N]);
     QCoro::Task<bool> rescanAndPrefill();
 
     ProToolsImportSessionViewModel& model_;
