@@ -363,17 +363,22 @@ void ContentViewModel::setCurrentState(AppState screen, bool animated)
 void ContentViewModel::screenDidChange(AppState screen)
 {
     tour_->noteNavigation(screen);
-    const std::string name(analyticsScreenName(screen));
-    if (services_.recordScreen) {
-        services_.recordScreen(name);
-    } else {
-        analytics::Analytics::screen(name);
-    }
+    recordScreenView(screen);
     sizer_.screenDidChange(screen, sessionIsOpen());
     if (screen == AppState::export_) {
         setExportSubScreen(ExportScreens::Prints);
         exportModel_->clearPrintSelection();
         services_.queue.clearFinished();
+    }
+}
+
+void ContentViewModel::recordScreenView(AppState screen)
+{
+    const std::string name(analyticsScreenName(screen));
+    if (services_.recordScreen) {
+        services_.recordScreen(name);
+    } else {
+        analytics::Analytics::screen(name);
     }
 }
 
@@ -720,12 +725,7 @@ void ContentViewModel::appeared()
     }
     appeared_ = true;
     sizer_.prepareWindowOnAppear(currentState_);
-    const std::string name(analyticsScreenName(currentState_));
-    if (services_.recordScreen) {
-        services_.recordScreen(name);
-    } else {
-        analytics::Analytics::screen(name);
-    }
+    recordScreenView(currentState_);
     applyOutputDevice();
     applyNormalizationTargets();
     applyAutoTempoDetection();

@@ -341,6 +341,8 @@ private:
     void prepareScreen(AppState screen);
     void setCurrentState(AppState screen, bool animated);
     void screenDidChange(AppState screen);
+    // The analytics screen view of `screen` (on appearing and at every screen change).
+    void recordScreenView(AppState screen);
     Q_SLOT void onSessionPresenceChanged();
     void onDefaultsChanged(const QString& key);
     void onCompletionSummaryChanged();
