@@ -70,10 +70,7 @@ void ContentViewModel::makeOrganizePass()
     OrganizePass::Hooks hooks{
         .engine = *engine_,
         .defaults = services_.defaults,
-        .importModel = [this]() -> ProToolsImportSessionViewModel* {
-            auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
-            return screenModel != nullptr ? &screenModel->model() : nullptr;
-        },
+        .importModel = [this] { return importModel_->importScreenModel(); },
         .setPage = [this](int page) { setImportSubScreen(page); },
         .runNow =
             [this](ImportJobPayload payload, std::string title, std::string subtitle) {
@@ -98,9 +95,8 @@ void ContentViewModel::makeOrganizePass()
     organizePass_ = std::make_unique<OrganizePass>(std::move(hooks), std::move(sources));
     // The import screen's destination, placement and routes change on the settings page: the
     // status line and the plan follow them.
-    if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get())) {
-        connect(&screenModel->model(), &ProToolsImportSessionViewModel::changed, organizePass_.get(),
-                &OrganizePass::refresh);
+    if (ProToolsImportSessionViewModel* screenModel = importModel_->importScreenModel()) {
+        connect(screenModel, &ProToolsImportSessionViewModel::changed, organizePass_.get(), &OrganizePass::refresh);
     }
 }
 

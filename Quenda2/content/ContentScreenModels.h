@@ -17,6 +17,11 @@
 #include <optional>
 #include <set>
 
+namespace quenda {
+class ProToolsImportSessionViewModel;
+class ProToolsExportSessionViewModel;
+} // namespace quenda
+
 namespace quenda::content {
 
 class ImportSessionModel : public ui::ImportRoutingSource {
@@ -29,6 +34,9 @@ public:
     virtual void resetForNewSession() = 0;
     // A reopened job's routes, template tracks and placement.
     virtual void applyResumption(const QueueJobResumption& resumption) = 0;
+    // The import screen's model this one serves, which its destination card, settings page and
+    // organise pass work on; null when it serves none.
+    virtual ProToolsImportSessionViewModel* importScreenModel() = 0;
 };
 
 class ExportSessionModel : public ui::ExportRefreshSource {
@@ -55,6 +63,10 @@ public:
     virtual bool hasSelectedPrints() const = 0;
     virtual void deleteSelectedPrints() = 0;
 
+    // The export screens' model this one serves; null when it serves none (the screens then get
+    // a model of their own).
+    virtual ProToolsExportSessionViewModel* exportScreenModel() const = 0;
+
 Q_SIGNALS:
     void presetErrorChanged();
     void printSelectionChanged();
@@ -75,6 +87,7 @@ public:
     void assignRouteToSelection(std::optional<RouteOutput>) override {}
     void resetForNewSession() override;
     void applyResumption(const QueueJobResumption& resumption) override { resumed_ = resumption; }
+    ProToolsImportSessionViewModel* importScreenModel() override { return nullptr; }
 
     int resetCount() const { return resetCount_; }
     const std::optional<QueueJobResumption>& resumed() const { return resumed_; }
@@ -107,6 +120,7 @@ public:
     void setAllPrintsSelected(bool) override {}
     bool hasSelectedPrints() const override { return false; }
     void deleteSelectedPrints() override {}
+    ProToolsExportSessionViewModel* exportScreenModel() const override { return nullptr; }
 
     int enterCount() const { return enterCount_; }
     int syncCount() const { return syncCount_; }

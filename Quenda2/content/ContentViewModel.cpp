@@ -134,14 +134,13 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     importModel_ = services_.makeImportModel
                        ? services_.makeImportModel()
                        : std::make_unique<ImportScreenSessionModel>(services_.defaults, [this] { return engine_->tracks(); });
-    if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
-        screenModel && services_.makeImportDestination) {
-        importDestination_ = services_.makeImportDestination(screenModel->model(), [this] { return engine_->tracks(); });
+    ProToolsImportSessionViewModel* importScreenModel = importModel_->importScreenModel();
+    if (importScreenModel && services_.makeImportDestination) {
+        importDestination_ = services_.makeImportDestination(*importScreenModel, [this] { return engine_->tracks(); });
     }
     sessionLoader_ = std::make_unique<HomeViewModel>();
     if (importDestination_ && services_.makeImportPage) {
-        importPage_ = services_.makeImportPage(static_cast<ImportScreenSessionModel&>(*importModel_).model(),
-                                               *importDestination_, *engine_, *sessionLoader_);
+        importPage_ = services_.makeImportPage(*importScreenModel, *importDestination_, *engine_, *sessionLoader_);
         if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
             connect(page, &importscreen::ImportScreenPage::leaveWithoutSource, this, &ContentViewModel::requestGoHome);
         }
@@ -205,10 +204,8 @@ ContentViewModel::~ContentViewModel()
 
 void ContentViewModel::makeExportScreenHost()
 {
-    ProToolsExportSessionViewModel* model = nullptr;
-    if (auto* workflow = dynamic_cast<ExportWorkflowModel*>(exportModel_.get())) {
-        model = &workflow->model();
-    } else {
+    ProToolsExportSessionViewModel* model = exportModel_->exportScreenModel();
+    if (!model) {
         ownExportScreenModel_ = std::make_unique<ProToolsExportSessionViewModel>();
         model = ownExportScreenModel_.get();
     }
@@ -322,9 +319,9 @@ void ContentViewModel::prepareScreen(AppState screen)
         engine_->reset();
         applyEditorPreferences();
         // The reset places the tracks by the settings' folder choice: it reads them as they are now.
-        if (auto* screenModel = dynamic_cast<ImportScreenSessionModel*>(importModel_.get());
+        if (auto* screenModel = importModel_->importScreenModel();
             screenModel != nullptr && services_.organize.importDefaults) {
-            screenModel->model().moveIntoMatchingFolders = services_.organize.importDefaults().moveIntoMatchingFolders;
+            screenModel->moveIntoMatchingFolders = services_.organize.importDefaults().moveIntoMatchingFolders;
         }
         importModel_->resetForNewSession();
         // The one settings page serves both roads; organising works on the loaded session, so

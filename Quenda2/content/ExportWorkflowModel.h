@@ -44,6 +44,7 @@ public:
     void setAllPrintsSelected(bool selected) override { model_->setAllPrintsSelected(selected); }
     bool hasSelectedPrints() const override { return !model_->selectedPrintIDs().empty(); }
     void deleteSelectedPrints() override;
+    ProToolsExportSessionViewModel* exportScreenModel() const override { return model_.get(); }
 
 private:
     std::unique_ptr<ProToolsExportSessionViewModel> model_;

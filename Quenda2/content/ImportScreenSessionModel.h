@@ -30,6 +30,7 @@ public:
     // The job's routes, template tracks, name, placement and anchor; what the reopened session
     // does not offer is judged against its first catalogue.
     void applyResumption(const QueueJobResumption& resumption) override;
+    ProToolsImportSessionViewModel* importScreenModel() override { return &model_; }
 
 private:
     ProToolsImportSessionViewModel model_;

@@ -29,7 +29,7 @@ const std::filesystem::path mixPath = "/Sessions/Mix/Mix.ptx";
 
 ProToolsImportSessionViewModel& importScreenModel(ContentHarness& h)
 {
-    return dynamic_cast<ImportScreenSessionModel&>(h.content->importModel()).model();
+    return *h.content->importModel().importScreenModel();
 }
 
 // GIVEN two dropped files on the import screen going into the new session "  Mix " in

@@ -58,10 +58,11 @@ TEST(ContentImportDestination, TheCardPresentsTheWindowsImportModel)
     const auto content = world.make(true);
     auto* card = qobject_cast<ImportDestinationViewModel*>(content->importDestination());
     ASSERT_NE(card, nullptr);
-    auto& screen = dynamic_cast<ImportScreenSessionModel&>(content->importModel());
-    EXPECT_EQ(world.screenModel, &screen.model());
+    ProToolsImportSessionViewModel* screen = content->importModel().importScreenModel();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(world.screenModel, screen);
     card->setSessionName("Album Mix");
-    EXPECT_EQ(screen.model().sessionFileName, "Album Mix");
+    EXPECT_EQ(screen->sessionFileName, "Album Mix");
 }
 
 TEST(ContentImportDestination, LeavingThePageForWantOfASessionGoesBackToTheDashboard)

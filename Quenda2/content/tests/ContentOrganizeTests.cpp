@@ -117,8 +117,8 @@ TEST(ContentOrganizeTests, TheSettingsPageReadsTheRoutesAndACommitMeanwhileWaits
     h.readRoutes = [&]() -> QCoro::Task<void> {
         co_await routesRead.wait();
         // What the destination step's prefill does: each track takes its category's route.
-        auto* model = dynamic_cast<ImportScreenSessionModel*>(&h.content->importModel());
-        model->model().selectedRoutes[h.engine().tracks().front().id] = RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
+        ProToolsImportSessionViewModel* model = h.content->importModel().importScreenModel();
+        model->selectedRoutes[h.engine().tracks().front().id] = RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
     };
     loadDemo(h);
     OrganizePass& pass = *h.content->organizePass();
@@ -151,7 +151,7 @@ TEST(ContentOrganizeTests, ACommitWaitsForAReadOfTheRoutesThatWasAlreadyOnItsWay
     ProToolsImportSessionViewModel* model = nullptr;
     h.readRoutes = [&]() -> QCoro::Task<void> { co_return; };
     loadDemo(h);
-    model = &dynamic_cast<ImportScreenSessionModel*>(&h.content->importModel())->model();
+    model = h.content->importModel().importScreenModel();
     OrganizePass& pass = *h.content->organizePass();
     model->isDiscoveringRoutes = true;
 
@@ -176,7 +176,7 @@ TEST(ContentOrganizeTests, ACommitWaitingForTheRoutesIsMadeOnceWhenTheModelChang
     ContentHarness h(true);
     h.readRoutes = [&]() -> QCoro::Task<void> { co_return; };
     loadDemo(h);
-    ProToolsImportSessionViewModel& model = dynamic_cast<ImportScreenSessionModel*>(&h.content->importModel())->model();
+    ProToolsImportSessionViewModel& model = *h.content->importModel().importScreenModel();
     OrganizePass& pass = *h.content->organizePass();
     model.isDiscoveringRoutes = true;
     pass.selectPage(ImportScreens::SessionSettings);
