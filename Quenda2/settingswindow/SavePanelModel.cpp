@@ -1,11 +1,14 @@
 #include <Quenda2/settingswindow/SavePanelModel.h>
 
-#include <QCollator>
+#include <SystemKit/text/FileNameOrder.h>
+
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace quenda::settingswindow {
 namespace {
@@ -267,15 +270,18 @@ void SavePanelModel::list(const QString& folder)
         entries_.push_back({name, shown.filePath(name), item.isFolder});
     }
     // Folders first, then the files, each in the file manager's order.
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-        if (a.isFolder != b.isFolder) {
-            return a.isFolder;
-        }
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::vector<std::string> names;
+    names.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        names.push_back(entry.name.toStdString());
+    }
+    std::vector<Entry> ordered;
+    ordered.reserve(entries_.size());
+    for (const std::size_t at : sk::text::localizedStandardOrder(names)) {
+        ordered.push_back(std::move(entries_[at]));
+    }
+    std::stable_partition(ordered.begin(), ordered.end(), [](const Entry& entry) { return entry.isFolder; });
+    entries_ = std::move(ordered);
     endResetModel();
     emit folderChanged();
     emit canSaveChanged();

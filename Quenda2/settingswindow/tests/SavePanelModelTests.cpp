@@ -154,6 +154,9 @@ public:
          std::vector<Entry>{{"Band.vbus", false}, {".Hidden.vbus", false}, {"notes.txt", false}, {"Old", true}}},
         {"/home/u/Presets/Old", std::vector<Entry>{}},
         {"/home/u/Locked", std::nullopt},
+        {"/home/u/Takes",
+         std::vector<Entry>{{"Take 10.vbus", false}, {"mix 10", true}, {"take 9.vbus", false}, {"Mix 9", true},
+                            {"Take 1.vbus", false}}},
     };
 
     bool isFolder(const std::filesystem::path& path) const override { return folders.contains(path); }
@@ -217,6 +220,21 @@ TEST(SavePanelModel, readsFoldersThroughItsSourceAndSaysWhenOneCannotBeRead)
     EXPECT_EQ(panel.rowCount(), 0);
     EXPECT_EQ(panel.emptyText(), "This folder can't be read.");
     EXPECT_TRUE(panel.canSave());
+}
+
+TEST(SavePanelModel, listsFoldersThenFilesEachWithDigitRunsByValueAndCaseIgnored)
+{
+    // GIVEN a folder of takes and mixes numbered past nine, in mixed case
+    SavePanelModel panel(std::make_shared<TreeSource>());
+    panel.setFileExtension(QStringLiteral("vbus"));
+    panel.begin(QUrl::fromLocalFile(QStringLiteral("/home/u/Takes")), QStringLiteral("Quenda Preset.vbus"));
+
+    // THEN the folders come first, and each kind goes 1, 9, 10 whatever the letters' case
+    QStringList rows;
+    for (int row = 0; row < panel.rowCount(); ++row) {
+        rows << panel.data(panel.index(row), SavePanelModel::FileNameRole).toString();
+    }
+    EXPECT_EQ(rows, (QStringList{"Mix 9", "mix 10", "Take 1.vbus", "take 9.vbus", "Take 10.vbus"}));
 }
 
 } // namespace
