@@ -282,7 +282,11 @@ bool ExportSettingsPaneModel::canRemove(const QStringList& ids) const
 
 void ExportSettingsPaneModel::remove(const QStringList& ids)
 {
+    if (!canRemove(ids)) {
+        return;
+    }
     store_.removeExportCategories(settingsIdSet(ids));
+    selection_.forget(ids);
 }
 
 void ExportSettingsPaneModel::regenerate()

@@ -2,7 +2,7 @@
 
 // The Export pane: where export categories take their audio from, the category table with its
 // bus and folder choices, and the two actions that rebuild the table. Everything it shows lives
-// in the settings store; the pane keeps nothing of its own. Main thread.
+// in the settings store; the pane keeps only the table's selection. Main thread.
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <Quenda2/model/RouteOutput.h>
+#include <Quenda2/settingswindow/CategorySelection.h>
 #include <Quenda2/settingswindow/RouteSourceCaption.h>
 
 #include <string>
@@ -57,6 +58,7 @@ class ExportSettingsPaneModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the settings window")
     Q_PROPERTY(ExportCategoryRows* rows READ rows CONSTANT)
+    Q_PROPERTY(CategorySelection* selection READ selection CONSTANT)
     Q_PROPERTY(int modeIndex READ modeIndex WRITE setModeIndex NOTIFY changed)
     Q_PROPERTY(QString modeFootnote READ modeFootnote NOTIFY changed)
     Q_PROPERTY(QString tableFootnote READ tableFootnote NOTIFY changed)
@@ -83,6 +85,7 @@ public:
                                      sk::UserDefaults* defaults = nullptr, QObject* parent = nullptr);
 
     ExportCategoryRows* rows() { return &rows_; }
+    CategorySelection* selection() { return &selection_; }
     int modeIndex() const;
     void setModeIndex(int index);
     QString modeFootnote() const;
@@ -109,6 +112,7 @@ public:
     Q_INVOKABLE void setColor(const QString& id, quint32 argb);
     Q_INVOKABLE void addCategory();
     Q_INVOKABLE bool canRemove(const QStringList& ids) const;
+    // Nothing when that would remove every category; the removed ones leave the selection.
     Q_INVOKABLE void remove(const QStringList& ids);
     Q_INVOKABLE void regenerate();
     Q_INVOKABLE void reset();
@@ -131,6 +135,7 @@ private:
     SessionRouteCatalogue& catalogue_;
     sk::UserDefaults* defaults_;
     ExportCategoryRows rows_;
+    CategorySelection selection_;
     mutable std::optional<QStringList> routeOptions_; // until the categories, routes or template change
 };
 

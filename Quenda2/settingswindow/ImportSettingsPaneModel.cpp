@@ -338,7 +338,14 @@ bool ImportSettingsPaneModel::canRemove(const QStringList& ids) const
     return store_.canRemoveImportCategories(settingsIdSet(ids));
 }
 
-void ImportSettingsPaneModel::remove(const QStringList& ids) { store_.removeImportCategories(settingsIdSet(ids)); }
+void ImportSettingsPaneModel::remove(const QStringList& ids)
+{
+    if (!canRemove(ids)) {
+        return;
+    }
+    store_.removeImportCategories(settingsIdSet(ids));
+    selection_.forget(ids);
+}
 
 bool ImportSettingsPaneModel::canMove(const QString& id, bool up) const
 {

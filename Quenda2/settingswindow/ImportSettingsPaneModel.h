@@ -3,8 +3,10 @@
 // The Import & Organize pane: the placement mode and its explanations and warnings, the
 // track-presets folder with its scan, the category table, the Pro Tools, naming, normalisation
 // and stereo-to-mono choices, and the toolbar action that rebuilds or restores the categories.
-// Everything shown lives in the settings store; the pane keeps only the scan's result. Main thread.
+// Everything shown lives in the settings store; the pane keeps only the scan's result and the
+// table's selection. Main thread.
 
+#include <Quenda2/settingswindow/CategorySelection.h>
 #include <Quenda2/settingswindow/ImportCategoryRows.h>
 #include <Quenda2/settingswindow/TrackPresetScanner.h>
 
@@ -43,6 +45,7 @@ class ImportSettingsPaneModel : public QObject {
     Q_PROPERTY(QString noPresetsWarning READ noPresetsWarning NOTIFY changed)
     Q_PROPERTY(QString recallWarning READ recallWarning NOTIFY changed)
     Q_PROPERTY(ImportCategoryRows* rows READ rows CONSTANT)
+    Q_PROPERTY(CategorySelection* selection READ selection CONSTANT)
     Q_PROPERTY(int destinationKind READ destinationKind NOTIFY changed) // 0 output, 1 template track, 2 track preset
     Q_PROPERTY(QVariantList templateTrackList READ templateTrackList NOTIFY changed)
     Q_PROPERTY(QVariantList trackPresetList READ trackPresetList NOTIFY changed)
@@ -82,6 +85,7 @@ public:
     QString noPresetsWarning() const;
     QString recallWarning() const;
     ImportCategoryRows* rows() { return &rows_; }
+    CategorySelection* selection() { return &selection_; }
     int destinationKind() const;
     QVariantList templateTrackList() const;
     QVariantList trackPresetList() const;
@@ -124,6 +128,7 @@ public:
     Q_INVOKABLE void setStripSilence(const QString& id, bool on, const QStringList& selection);
     Q_INVOKABLE void addCategory();
     Q_INVOKABLE bool canRemove(const QStringList& ids) const;
+    // Nothing when that would remove every category; the removed ones leave the selection.
     Q_INVOKABLE void remove(const QStringList& ids);
     Q_INVOKABLE bool canMove(const QString& id, bool up) const;
     Q_INVOKABLE void move(const QString& id, bool up);
@@ -145,6 +150,7 @@ private:
     TemplateLoader* loader_;
     sk::UserDefaults* defaults_;
     ImportCategoryRows rows_;
+    CategorySelection selection_;
     TrackPresetScanner scanner_;
 };
 
