@@ -24,9 +24,9 @@ using quenda::ui::test::QmlFixture;
 
 namespace {
 
-QQuickItem* loadContentView(QmlFixture& qml, ContentViewPreview& preview)
+QQuickItem* loadContentView(QmlFixture& qml, ContentViewPreview& preview, bool reduceMotion = true)
 {
-    qml.environment()->setReduceMotion(true);
+    qml.environment()->setReduceMotion(reduceMotion);
     qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
     return qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml")));
 }
@@ -62,6 +62,19 @@ bool slotShown(QmlFixture& qml, const char* slot)
 {
     auto* item = qml.find(slot);
     return item && item->isVisible();
+}
+
+// The organise or import screen (`view`) on its editor page with two tracks, laid out.
+QQuickItem* loadEditorPage(QmlFixture& qml, ContentViewPreview& preview, ContentScreen::Value screen, const char* view,
+                           bool reduceMotion)
+{
+    preview.setScreen(screen);
+    preview.setTrackNames({"Kick", "Snare"});
+    if (loadContentView(qml, preview, reduceMotion) == nullptr) {
+        return nullptr;
+    }
+    settle(qml.window()->contentItem());
+    return qml.find(view);
 }
 
 } // namespace
@@ -182,14 +195,9 @@ TEST(ContentViewQmlTests, PagesMoveInFromTheirOwnSidesAsTheyFadeOrOnlyCrossFadeW
         SCOPED_TRACE(c.name);
         // GIVEN the organise screen on its editor page
         ContentViewPreview preview;
-        preview.setScreen(ContentScreen::Organize);
-        preview.setTrackNames({"Kick", "Snare"});
         QmlFixture qml;
-        qml.environment()->setReduceMotion(c.reduceMotion);
-        qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
-        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml"))), nullptr);
-        settle(qml.window()->contentItem());
-        QQuickItem* view = qml.find("organizeSessionView");
+        QQuickItem* view = loadEditorPage(qml, preview, ContentScreen::Organize, "organizeSessionView", c.reduceMotion);
+        ASSERT_NE(view, nullptr);
         QQuickItem* editorSlot = QmlFixture::findIn(view, "editorPageSlot");
         QQuickItem* settingsSlot = QmlFixture::findIn(view, "settingsPageSlot");
         ASSERT_TRUE(editorSlot && settingsSlot);
@@ -242,26 +250,31 @@ TEST(ContentViewQmlTests, TheZoomChipsRowRisesFromTheBottomEdgeAsItFadesOrOnlyCr
 {
     struct Case {
         const char* name;
+        ContentScreen::Value screen;
+        const char* view;
         bool reduceMotion;
         bool moves;
     };
-    const Case cases[] = {{"full motion", false, true}, {"reduced motion", true, false}};
+    const Case cases[] = {
+        {"organise, full motion", ContentScreen::Organize, "organizeSessionView", false, true},
+        {"organise, reduced motion", ContentScreen::Organize, "organizeSessionView", true, false},
+        {"import, full motion", ContentScreen::Import, "importSessionView", false, true},
+        {"import, reduced motion", ContentScreen::Import, "importSessionView", true, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // GIVEN the organise screen on its editor page, the zoom chip's row over the navigation bar
+        // GIVEN the screen on its editor page, the zoom chip's row (an ImportationChipRow) over the
+        // navigation bar
         ContentViewPreview preview;
-        preview.setScreen(ContentScreen::Organize);
-        preview.setTrackNames({"Kick", "Snare"});
         QmlFixture qml;
-        qml.environment()->setReduceMotion(c.reduceMotion);
-        qml.setInitialProperties({{"viewModel", QVariant::fromValue(preview.viewModel())}});
-        ASSERT_NE(qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Quenda/Content/ContentView.qml"))), nullptr);
-        settle(qml.window()->contentItem());
-        QQuickItem* view = qml.find("organizeSessionView");
+        QQuickItem* view = loadEditorPage(qml, preview, c.screen, c.view, c.reduceMotion);
+        ASSERT_NE(view, nullptr);
         QQuickItem* row = QmlFixture::findIn(view, "zoomChipRow");
         QQuickItem* chip = QmlFixture::findIn(row, "zoomChip");
         QQuickItem* bar = QmlFixture::findIn(view, "bottomNavigationBar");
         ASSERT_TRUE(row && chip && bar);
+        EXPECT_TRUE(QString::fromLatin1(row->metaObject()->className()).startsWith("ImportationChipRow"))
+            << row->metaObject()->className();
         // The room between the chip's foot and the bar's top: smaller while the row stands lower.
         auto gap = [&] { return bar->mapToScene({0, 0}).y() - chip->mapToScene({0, chip->height()}).y(); };
         const double restingGap = gap();
