@@ -280,10 +280,14 @@ struct LayerFixture : StoreWorld {
         presenter = qml.find("notificationPresenterLayer")
                         ->property("presenter")
                         .value<quenda::notifications::InAppNotificationPresenter*>();
+        QObject::connect(presenter, &quenda::notifications::InAppNotificationPresenter::openLink,
+                         [this](const QUrl& url) { openedLinks.push_back(url); });
         return root;
     }
     QmlFixture qml;
     quenda::notifications::InAppNotificationPresenter* presenter = nullptr;
+    // The links the layer handed to its host, in order.
+    std::vector<QUrl> openedLinks;
 };
 
 TEST(NotificationViewsQml, ThePopupTakesTheBackdropsClicksAndEscapeOrNotNowDismissIt)
@@ -430,9 +434,6 @@ TEST(NotificationViewsQml, ReturnOrSpaceOnTheFocusedCallToActionOpensItsLinkAndL
         world.qml.environment()->setProperty("reduceMotion", true);
         world.receive({popupWithCallToAction(6)});
         world.load();
-        std::vector<QUrl> opened;
-        QObject::connect(world.presenter, &quenda::notifications::InAppNotificationPresenter::openLink,
-                         [&](const QUrl& url) { opened.push_back(url); });
         world.store.presentNextPopup();
         QQuickItem* callToAction = world.qml.find("callToActionButton");
         ASSERT_NE(callToAction, nullptr);
@@ -441,7 +442,7 @@ TEST(NotificationViewsQml, ReturnOrSpaceOnTheFocusedCallToActionOpensItsLinkAndL
         world.qml.keyClick(Qt::Key_Tab);
         ASSERT_EQ(world.qml.window()->activeFocusItem(), callToAction);
         world.qml.keyClick(key);
-        EXPECT_EQ(opened, std::vector<QUrl>{QUrl("https://example.com/more")});
+        EXPECT_EQ(world.openedLinks, std::vector<QUrl>{QUrl("https://example.com/more")});
         EXPECT_TRUE(world.store.presentedPopup()) << "only Not now and Escape dismiss it";
     }
 }
@@ -453,16 +454,13 @@ TEST(NotificationViewsQml, AStandardPopupCentresItsTextsAndItsCallToActionOpensT
     notice.delivery = InAppNotification::Delivery::popup;
     world.receive({notice});
     world.load();
-    std::vector<QUrl> opened;
-    QObject::connect(world.presenter, &quenda::notifications::InAppNotificationPresenter::openLink,
-                     [&](const QUrl& url) { opened.push_back(url); });
     world.store.presentNextPopup();
     QQuickItem* title = world.qml.find("standardTitle");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("horizontalAlignment").toInt(), Qt::AlignHCenter);
     world.qml.click(world.qml.find("callToActionButton"));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl("https://example.com/more"));
+    ASSERT_EQ(world.openedLinks.size(), 1u);
+    EXPECT_EQ(world.openedLinks[0], QUrl("https://example.com/more"));
 }
 
 } // namespace
