@@ -395,13 +395,18 @@ protected:
     QObject* box_ = nullptr;
 };
 
+// The box's property set as the click is asked for, and what the click comes to: where it lands
+// on the box, or why it fails.
+struct BoxCase {
+    const char* property;
+    QVariant value;
+    std::string outcome;
+};
+
 TEST_F(DriverClicksOnMovingTargets, AClickWaitsForATargetThatMovesGrowsOrIsEnabledAndLandsWhereItComesToRest)
 {
-    const struct {
-        const char* property;
-        int frames;
-        std::string clickedAt;
-    } cases[] = {
+    // The value: frames before the box comes to rest.
+    const BoxCase cases[] = {
         {"moves", 10, "200,0,40x40"},
         {"growths", 6, "0,0,100x100"},
         {"enablings", 4, "0,0,40x40"},
@@ -414,7 +419,7 @@ TEST_F(DriverClicksOnMovingTargets, AClickWaitsForATargetThatMovesGrowsOrIsEnabl
             box_->setProperty("height", 40);
             box_->setProperty("enabled", std::string(c.property) != "enablings");
             box_->setProperty("clickedAt", QString());
-            box_->setProperty(c.property, c.frames);
+            box_->setProperty(c.property, c.value);
 
             // WHEN it is clicked
             const json answer = call({{"op", op}, {"object", "mover/box"}});
@@ -422,18 +427,14 @@ TEST_F(DriverClicksOnMovingTargets, AClickWaitsForATargetThatMovesGrowsOrIsEnabl
             // THEN the click reaches it once it is at rest, where it then stands
             EXPECT_TRUE(answer.value("ok", false)) << c.property << " " << op << " → " << answer.dump();
             EXPECT_EQ(box_->property(c.property).toInt(), 0) << c.property << " " << op;
-            EXPECT_EQ(box_->property("clickedAt").toString().toStdString(), c.clickedAt) << c.property << " " << op;
+            EXPECT_EQ(box_->property("clickedAt").toString().toStdString(), c.outcome) << c.property << " " << op;
         }
     }
 }
 
 TEST_F(DriverClicksOnMovingTargets, AClickOnATargetThatNeverComesToRestOrCannotBeReachedFailsAtItsTimeoutWithWhy)
 {
-    const struct {
-        const char* property;
-        QVariant value;
-        std::string why;
-    } cases[] = {
+    const BoxCase cases[] = {
         {"wanders", true, "it is still moving"},
         {"enabled", false, "it is disabled"},
         // Its centre beyond the edge of the view that clips it: a press there reaches nothing of it.
@@ -448,7 +449,8 @@ TEST_F(DriverClicksOnMovingTargets, AClickOnATargetThatNeverComesToRestOrCannotB
 
         // THEN the request fails, saying why, and the box took no click
         EXPECT_FALSE(answer.value("ok", true)) << c.property << " → " << answer.dump();
-        EXPECT_NE(answer.value("error", std::string()).find("did not come to rest where it can be clicked: " + c.why),
+        EXPECT_NE(answer.value("error", std::string())
+                      .find("did not come to rest where it can be clicked: " + c.outcome),
                   std::string::npos)
             << c.property << " → " << answer.dump();
         EXPECT_EQ(box_->property("clicks").toInt(), 0) << c.property;
