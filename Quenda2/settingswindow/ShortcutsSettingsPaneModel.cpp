@@ -2,7 +2,7 @@
 
 #include <Quenda2/settingswindow/SettingsText.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
-#include <Quenda2/settingswindow/EditorKeyBindings.h>
+#include <Quenda2/editsession/EditorPreferences.h>
 
 #include <vEditorEngine/document/KeyBindings.h>
 
@@ -19,6 +19,11 @@
 namespace quenda::settingswindow {
 
 namespace {
+
+// The editor's own reader and writer of the stored overrides, so that the pane shows what the
+// editor does.
+namespace EditorKeyBindings = editsession::EditorKeyBindings;
+constexpr std::string_view editorKeyBindingsKey = editsession::EditorPreferences::editorKeyBindingsKey;
 
 constexpr std::array<PrintShortcutAction, 4> actions{PrintShortcutAction::soloSelection,
                                                      PrintShortcutAction::muteSelection,
@@ -97,7 +102,7 @@ ShortcutsSettingsPaneModel::ShortcutsSettingsPaneModel(sk::UserDefaults& default
 {
     connect(&defaults, &sk::UserDefaults::changed, this, [this](const QString& key) {
         if (key == settingsText(PrintShortcutBindings::defaultsKey) ||
-            key == settingsText(EditorKeyBindings::defaultsKey)) {
+            key == settingsText(editorKeyBindingsKey)) {
             emit changed();
         }
     });
@@ -161,12 +166,12 @@ bool ShortcutsSettingsPaneModel::showsRestoreDefaults() const
 
 std::string ShortcutsSettingsPaneModel::editorJson() const
 {
-    return defaults_.string(EditorKeyBindings::defaultsKey).value_or(std::string());
+    return defaults_.string(editorKeyBindingsKey).value_or(std::string());
 }
 
 void ShortcutsSettingsPaneModel::storeEditorJson(const std::string& json)
 {
-    defaults_.setString(std::string(EditorKeyBindings::defaultsKey), json);
+    defaults_.setString(std::string(editorKeyBindingsKey), json);
     emit changed();
 }
 
@@ -174,7 +179,7 @@ QVariantList ShortcutsSettingsPaneModel::editorSections() const
 {
     const std::string json = editorJson();
     const EditorKeyBindings::Overrides overrides = EditorKeyBindings::load(json);
-    const ve::TimelineKeyBindings bindings = EditorKeyBindings::mergedBindings(json);
+    const ve::TimelineKeyBindings bindings = EditorKeyBindings::applyToEngine(json);
     const std::vector<ve::TimelineKeyBindings::DocumentedShortcut> documented = bindings.documented();
     // The key cap names every key that does the action on this keyboard: the Mac's delete key is
     // the PC's Backspace, and the PC's Delete key beside it does the same while it is free.

@@ -1,11 +1,16 @@
-#include <Quenda2/settingswindow/EditorKeyBindings.h>
+// The stored overrides of the editor's key bindings as the Shortcuts pane writes and reads them:
+// round trips, the entries left out, and the merged table.
+
+#include <Quenda2/editsession/EditorPreferences.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace quenda::test {
 namespace {
 
-namespace bindings = settingswindow::EditorKeyBindings;
+namespace bindings = editsession::EditorKeyBindings;
 using ve::KeyShortcut;
 using ve::TimelineShortcut;
 namespace mods = ve::eventModifiers;
@@ -51,11 +56,11 @@ TEST(EditorKeyBindings, theMergedTableIsTheDefaultsWithEachOverrideInItsActionsP
 {
     const KeyShortcut chosen(U'j', mods::control);
     const ve::TimelineKeyBindings merged =
-        bindings::mergedBindings(bindings::jsonString({{TimelineShortcut::stop, chosen}}));
+        bindings::applyToEngine(bindings::jsonString({{TimelineShortcut::stop, chosen}}));
     ve::TimelineKeyBindings expected = ve::TimelineKeyBindings::defaultBindings();
     expected.map.insert_or_assign(TimelineShortcut::stop, chosen);
     EXPECT_EQ(merged, expected);
-    EXPECT_EQ(bindings::mergedBindings(""), ve::TimelineKeyBindings::defaultBindings());
+    EXPECT_EQ(bindings::applyToEngine(""), ve::TimelineKeyBindings::defaultBindings());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Shortcuts pane's editor rows without a window: each key cap names the keys that do its
 // action on this desktop's keyboard, the stored overrides applied.
 
+#include <Quenda2/editsession/EditorPreferences.h>
 #include <Quenda2/platform/hotkeys/PrintShortcutRefusals.h>
-#include <Quenda2/settingswindow/EditorKeyBindings.h>
 #include <Quenda2/settingswindow/ShortcutsSettingsPaneModel.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -59,7 +59,7 @@ TEST(ShortcutsSettingsPaneModel, AKeyCapOnBackspaceAlsoNamesTheDeleteKeyWhileDel
         SCOPED_TRACE(c.what);
         // GIVEN the stored overrides
         const auto defaults = sk::UserDefaults::inMemory();
-        defaults->setString(std::string(EditorKeyBindings::defaultsKey), c.stored);
+        defaults->setString(std::string(editsession::EditorPreferences::editorKeyBindingsKey), c.stored);
         PrintShortcutRefusals refusals;
         const ShortcutsSettingsPaneModel pane(*defaults, refusals, [](bool) {});
 
