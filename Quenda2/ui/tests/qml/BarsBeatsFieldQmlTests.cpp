@@ -1,4 +1,4 @@
-#include "support/QmlFixture.h"
+#include "support/CellFieldScreen.h"
 #include <Quenda2/ui/BarsBeatsField.h>
 
 #include <gtest/gtest.h>
@@ -11,70 +11,11 @@ using quenda::ui::test::QmlFixture;
 
 namespace {
 
-QQuickItem* barsBeatsQmlItemNamed(QQuickItem* item, const QString& objectName)
-{
-    if (item == nullptr || item->objectName() == objectName) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = barsBeatsQmlItemNamed(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-const QByteArray barsBeatsQmlScreen = R"(
-import QtQuick
-import Quenda.UI
-
-Item {
-    objectName: "screen"
-    property string value: initialValue
-    width: 240
-    height: 90
-    BarsBeatsField {
-        objectName: "field"
-        x: 10
-        y: 10
-        label: "End"
-        text: parent.value
-        onTextChanged: parent.value = text
-    }
-}
-)";
-
-struct BarsBeatsQmlScreen {
-    QmlFixture qml;
-    QQuickItem* root = nullptr;
-
+// The bars-and-beats field on a screen of its own.
+struct BarsBeatsQmlScreen : quenda::ui::test::CellFieldScreen {
     explicit BarsBeatsQmlScreen(const QString& initial = QString())
+        : CellFieldScreen("BarsBeatsField", "End", initial)
     {
-        qml.setContextProperty(QStringLiteral("initialValue"), QVariant(initial));
-        root = qml.loadInline(barsBeatsQmlScreen);
-    }
-    // The cells come from a Repeater, whose items have a visual parent only.
-    QQuickItem* item(const QString& objectName)
-    {
-        QQuickItem* found = barsBeatsQmlItemNamed(qml.window()->contentItem(), objectName);
-        EXPECT_NE(found, nullptr) << objectName.toStdString();
-        return found;
-    }
-    QQuickItem* cell(int index) { return item(QStringLiteral("cell%1").arg(index)); }
-    QString cellText(int index)
-    {
-        QQuickItem* found = cell(index);
-        return found != nullptr ? found->property("text").toString() : QStringLiteral("<no cell>");
-    }
-    QString screenValue() const { return root->property("value").toString(); }
-    bool cellHasFocus(int index)
-    {
-        for (QQuickItem* item = qml.window()->activeFocusItem(); item != nullptr; item = item->parentItem()) {
-            if (item == cell(index)) {
-                return true;
-            }
-        }
-        return false;
     }
 };
 

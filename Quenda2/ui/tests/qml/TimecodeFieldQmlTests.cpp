@@ -1,4 +1,4 @@
-#include "support/QmlFixture.h"
+#include "support/CellFieldScreen.h"
 #include <Quenda2/ui/TimecodeField.h>
 
 #include <gtest/gtest.h>
@@ -17,83 +17,21 @@ using quenda::ui::test::QmlFixture;
 
 namespace {
 
-// The item of this objectName in the visual tree below `item`: the cells come from a Repeater,
-// whose items have a visual parent only.
-QQuickItem* timecodeQmlItemNamed(QQuickItem* item, const QString& objectName)
-{
-    if (item == nullptr || item->objectName() == objectName) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = timecodeQmlItemNamed(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-// A screen that owns the text, as the print editor does: the field reads it and writes it back.
-const QByteArray timecodeQmlScreen = R"(
-import QtQuick
-import Quenda.UI
-
-Item {
-    objectName: "screen"
-    property string value: initialValue
-    width: 240
-    height: 90
-    TimecodeField {
-        objectName: "field"
-        x: 10
-        y: 10
-        label: "Start"
-        text: parent.value
-        onTextChanged: parent.value = text
-    }
-}
-)";
-
-struct TimecodeQmlScreen {
-    QmlFixture qml;
-    QQuickItem* root = nullptr;
-
+// The timecode field on a screen of its own.
+struct TimecodeQmlScreen : quenda::ui::test::CellFieldScreen {
     explicit TimecodeQmlScreen(const QString& initial = QString())
+        : CellFieldScreen("TimecodeField", "Start", initial)
     {
-        qml.setContextProperty(QStringLiteral("initialValue"), QVariant(initial));
-        root = qml.loadInline(timecodeQmlScreen);
     }
     TimecodeFieldModel* model() const
     {
         return qobject_cast<TimecodeFieldModel*>(
             qml.find(QStringLiteral("field"))->property("model").value<QObject*>());
     }
-    QQuickItem* item(const QString& objectName)
-    {
-        QQuickItem* found = timecodeQmlItemNamed(qml.window()->contentItem(), objectName);
-        EXPECT_NE(found, nullptr) << objectName.toStdString();
-        return found;
-    }
-    QQuickItem* cell(int index) { return item(QStringLiteral("cell%1").arg(index)); }
-    QString cellText(int index)
-    {
-        QQuickItem* found = cell(index);
-        return found != nullptr ? found->property("text").toString() : QStringLiteral("<no cell>");
-    }
     QString separatorText(int index)
     {
         QQuickItem* found = item(QStringLiteral("separator%1").arg(index));
         return found != nullptr ? found->property("text").toString() : QStringLiteral("<no separator>");
-    }
-    QString screenValue() const { return root->property("value").toString(); }
-    QQuickItem* focusedItem() { return qml.window()->activeFocusItem(); }
-    bool cellHasFocus(int index)
-    {
-        for (QQuickItem* item = focusedItem(); item != nullptr; item = item->parentItem()) {
-            if (item == cell(index)) {
-                return true;
-            }
-        }
-        return false;
     }
     // Text as an input method commits it: any character, not only those of a key.
     void commitText(const QString& text)

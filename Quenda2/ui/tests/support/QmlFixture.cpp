@@ -133,20 +133,24 @@ void QmlFixture::setContextProperty(const QString& name, const QVariant& value)
     m_engine->rootContext()->setContextProperty(name, value);
 }
 
-QQuickItem* QmlFixture::load(const QUrl& url)
+namespace {
+
+// The component's root made with the initial properties, in the window before the bindings settle
+// (so that what the window passes down is there at once), and completed; null after a failure.
+QQuickItem* createInWindow(QQmlComponent& component, QQmlContext* context, const QVariantMap& initialProperties,
+                           QQuickWindow& window)
 {
-    QQmlComponent component(m_engine.get(), url);
     if (component.isError()) {
         ADD_FAILURE() << "QML did not load: " << component.errorString().toStdString();
         return nullptr;
     }
-    QObject* object = component.beginCreate(m_engine->rootContext());
+    QObject* object = component.beginCreate(context);
     if (object == nullptr) {
         ADD_FAILURE() << "QML did not create: " << component.errorString().toStdString();
         return nullptr;
     }
-    if (!m_initialProperties.isEmpty()) {
-        component.setInitialProperties(object, m_initialProperties);
+    if (!initialProperties.isEmpty()) {
+        component.setInitialProperties(object, initialProperties);
     }
     QQuickItem* item = qobject_cast<QQuickItem*>(object);
     if (item == nullptr) {
@@ -155,9 +159,20 @@ QQuickItem* QmlFixture::load(const QUrl& url)
         delete object;
         return nullptr;
     }
-    // In the window before the bindings settle, so that what the window passes down is there at once.
-    item->setParentItem(m_window->contentItem());
+    item->setParentItem(window.contentItem());
     component.completeCreate();
+    return item;
+}
+
+} // namespace
+
+QQuickItem* QmlFixture::load(const QUrl& url)
+{
+    QQmlComponent component(m_engine.get(), url);
+    QQuickItem* item = createInWindow(component, m_engine->rootContext(), m_initialProperties, *m_window);
+    if (item == nullptr) {
+        return nullptr;
+    }
     if (component.isError()) {
         ADD_FAILURE() << "QML did not complete: " << component.errorString().toStdString();
     }
@@ -168,28 +183,8 @@ QQuickItem* QmlFixture::loadInline(const QByteArray& qml)
 {
     QQmlComponent component(m_engine.get());
     component.setData(qml, QUrl(QStringLiteral("qrc:/quenda-test/Inline.qml")));
-    if (component.isError()) {
-        ADD_FAILURE() << "QML did not load: " << component.errorString().toStdString();
-        return nullptr;
-    }
-    QObject* object = component.beginCreate(m_engine->rootContext());
-    if (object == nullptr) {
-        ADD_FAILURE() << "QML did not create: " << component.errorString().toStdString();
-        return nullptr;
-    }
-    if (!m_initialProperties.isEmpty()) {
-        component.setInitialProperties(object, m_initialProperties);
-    }
-    QQuickItem* item = qobject_cast<QQuickItem*>(object);
-    if (item == nullptr) {
-        component.completeCreate();
-        ADD_FAILURE() << "the root object is not an Item: " << object->metaObject()->className();
-        delete object;
-        return nullptr;
-    }
-    item->setParentItem(m_window->contentItem());
-    component.completeCreate();
-    return place(item);
+    QQuickItem* item = createInWindow(component, m_engine->rootContext(), m_initialProperties, *m_window);
+    return item != nullptr ? place(item) : nullptr;
 }
 
 QQuickItem* QmlFixture::place(QObject* object)
