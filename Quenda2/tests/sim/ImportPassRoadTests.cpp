@@ -4,16 +4,10 @@
 // files as tracks on those routes in the new session, which its file holds once saved, and the
 // session open before is left as it was.
 
-#include "tests/sim/ImportRoadWorld.h"
-
-#include <Quenda2/content/ContentViewPreview.h>
-#include <Quenda2/content/OrganizePass.h>
-#include <Quenda2/importmodel/ImportDestinationStep.h>
+#include "tests/sim/PassScreen.h"
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/SessionFile.h>
-
-#include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <gtest/gtest.h>
 
@@ -31,37 +25,11 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using ByName = std::map<std::string, std::string>;
 
-// The import screen's pieces over the world: an editor engine holding the dropped files, the
-// import screen's model and destination step, and the pass on the import screen, whose run now
-// queues the job in the world's queue.
-struct ImportScreen {
-    explicit ImportScreen(ImportRoadWorld& world, ImportDefaults settings)
-        : w(world)
-        , importDefaults(std::move(settings))
-        , step(model, opening, w.stage.discovery, [this] { return engine.tracks(); },
-               [this] { return importDefaults.categories; })
-        , pass(
-              content::OrganizePass::Hooks{
-                  .engine = engine,
-                  .defaults = *defaults,
-                  .importModel = [this]() -> ProToolsImportSessionViewModel* { return &model; },
-                  .setPage = [this](int page) { shownPage = page; },
-                  .runNow =
-                      [this](ImportJobPayload payload, std::string title, std::string subtitle) {
-                          jobs.push_back(w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title,
-                                                          subtitle, QUuid::createUuid()));
-                      },
-                  .enqueue = {},
-              },
-              content::OrganizePassSources{
-                  .session =
-                      [this] {
-                          SessionManager& m = w.sessions.manager;
-                          return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(),
-                                                               m.loadedAudioTrackNames(), m.loadedStereoPairs()};
-                      },
-                  .importDefaults = [this] { return importDefaults; },
-              })
+// The import screen over the world: the editor holds the dropped files, and the pass is the
+// import screen's.
+struct ImportScreen : PassScreen {
+    ImportScreen(ImportRoadWorld& world, ImportDefaults settings)
+        : PassScreen(world, std::move(settings), false)
     {
         pass.reset(AppState::import_);
         // As the main window has it: the settings page's choices reach the pass's checks.
@@ -98,17 +66,6 @@ struct ImportScreen {
         ASSERT_TRUE(w.runUntil([&] { return *done; }));
         ASSERT_FALSE(step.plannedSessionError.has_value()) << *step.plannedSessionError;
     }
-
-    ImportRoadWorld& w;
-    ImportDefaults importDefaults;
-    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
-    ve::MultiTrackEngine engine{nullptr, std::make_shared<content::SilentMixPlayer>(), 256, 1};
-    ProToolsImportSessionViewModel model{*defaults};
-    SessionManagerOpening opening{w.sessions.manager};
-    ImportDestinationStep step;
-    content::OrganizePass pass;
-    int shownPage = 0;
-    std::vector<QueueJob> jobs;
 };
 
 // The settings: Bass to Bus 3-4, Vocals to Bus 5-6.

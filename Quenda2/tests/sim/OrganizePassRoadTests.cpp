@@ -4,16 +4,10 @@
 // and confirms; the job the queue then runs names, colours and routes exactly the session the
 // tracks came from. A session opened since the load gets no job.
 
-#include "tests/sim/ImportRoadWorld.h"
-
-#include <Quenda2/content/ContentViewPreview.h>
-#include <Quenda2/content/OrganizePass.h>
-#include <Quenda2/importmodel/ImportDestinationStep.h>
+#include "tests/sim/PassScreen.h"
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/SessionFile.h>
-
-#include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <gtest/gtest.h>
 
@@ -31,38 +25,11 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using ByName = std::map<std::string, std::string>;
 
-// The organise screen's pieces over the world: an editor engine holding the session's audio
-// tracks as the load left them, the import screen's model and destination step, and the pass,
-// whose run now queues the job in the world's queue.
-struct OrganizeScreen {
-    explicit OrganizeScreen(ImportRoadWorld& world, ImportDefaults settings)
-        : w(world)
-        , importDefaults(std::move(settings))
-        , step(model, opening, w.stage.discovery, [this] { return engine.tracks(); },
-               [this] { return importDefaults.categories; })
-        , pass(
-              content::OrganizePass::Hooks{
-                  .engine = engine,
-                  .defaults = *defaults,
-                  .importModel = [this]() -> ProToolsImportSessionViewModel* { return &model; },
-                  .setPage = [this](int page) { shownPage = page; },
-                  .runNow =
-                      [this](ImportJobPayload payload, std::string title, std::string subtitle) {
-                          jobs.push_back(w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title,
-                                                          subtitle, QUuid::createUuid()));
-                      },
-                  .enqueue = {},
-              },
-              content::OrganizePassSources{
-                  .session =
-                      [this] {
-                          SessionManager& m = w.sessions.manager;
-                          return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(),
-                                                               m.loadedAudioTrackNames(), m.loadedStereoPairs()};
-                      },
-                  .importDefaults = [this] { return importDefaults; },
-                  .readRoutes = [this] { return step.rescanSessionIO(); },
-              })
+// The organise screen over the world: the editor holds the session's audio tracks as the load
+// left them.
+struct OrganizeScreen : PassScreen {
+    OrganizeScreen(ImportRoadWorld& world, ImportDefaults settings)
+        : PassScreen(world, std::move(settings), true)
     {
     }
 
@@ -89,17 +56,6 @@ struct OrganizeScreen {
         ADD_FAILURE() << "no track " << name;
         return {};
     }
-
-    ImportRoadWorld& w;
-    ImportDefaults importDefaults;
-    std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
-    ve::MultiTrackEngine engine{nullptr, std::make_shared<content::SilentMixPlayer>(), 256, 1};
-    ProToolsImportSessionViewModel model{*defaults};
-    SessionManagerOpening opening{w.sessions.manager};
-    ImportDestinationStep step;
-    content::OrganizePass pass;
-    int shownPage = 0;
-    std::vector<QueueJob> jobs;
 };
 
 // The settings: Drums routed to Bus 5-6 in palette colour 14, the rest as shipped.
