@@ -6,9 +6,8 @@
 // against a golden payload, and the queue's Start: the job runs on the processing screen and the new
 // session holds both tracks.
 
-#include "QuendaProcess.h"
-#include "SmokeFirstStart.h"
 #include "SmokeProToolsReads.h"
+#include "SmokeRun.h"
 
 #include <Quenda2/queue/QueueStore.h>
 
@@ -49,18 +48,6 @@ void importWait(DriverConnection& driver, const std::string& object, const std::
 {
     driver.call({{"op", "wait"}, {"object", object}, {"property", property}, {"equals", value}, {"timeout", timeoutMs}},
                 std::chrono::milliseconds(timeoutMs) + 10s);
-}
-
-// The stand-ins' configuration, with whole allocation stacks for the sanitizer (Qt's dialogs leak
-// their icons' images at exit, which the suppressions know by frames deep in those stacks).
-std::vector<std::pair<QString, QString>> importConfiguration(const backendsim::test::BackendSimProcess& backend,
-                                                             int port)
-{
-    auto configuration = quenda::smoke::standInConfiguration(backend, port);
-    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
-    configuration.emplace_back("ASAN_OPTIONS",
-                               (sanitizer.isEmpty() ? QString() : sanitizer + u':') + "fast_unwind_on_malloc=0");
-    return configuration;
 }
 
 // The one job the queue has stored, as JSON with its keys sorted and the run's own folders (quenda's
@@ -128,7 +115,8 @@ TEST(QuendaSmokeImport, TwoChosenFilesGoToANewSessionMadeInProToolsWithTheirRout
     quenda::smoke::PtsimProcess proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions);
     // New sessions go to the Documents folder of quenda's home: the case's own, in its scratch
     // folder on the desktop the wrapper made for this run alone, where no earlier case's is.
-    auto configuration = importConfiguration(backend, proTools.port());
+    auto configuration = quenda::smoke::standInConfiguration(backend, proTools.port());
+    configuration.push_back(quenda::smoke::wholeAllocationStacks());
     const fs::path home = quenda::smoke::firstStart(scratch.path().toStdString(), configuration).home;
     ASSERT_EQ(home.parent_path(), fs::path(scratch.path().toStdString())) << home;
     const fs::path documents = home / "Documents";

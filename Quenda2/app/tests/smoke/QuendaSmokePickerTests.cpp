@@ -3,8 +3,7 @@
 // to a mistyped request; and the QML modules the run loaded, each from a package the install
 // script installs.
 
-#include "QuendaProcess.h"
-#include "SmokeFirstStart.h"
+#include "SmokeRun.h"
 
 #include <TestSupport/Fixtures.h>
 
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <filesystem>
@@ -27,8 +25,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 using quenda::smoke::builtProgram;
 using quenda::smoke::DriverConnection;
-using quenda::smoke::makePrivateFolder;
-using quenda::smoke::smokeOutputFolder;
+using quenda::smoke::SmokeRun;
 
 void pickerWait(DriverConnection& driver, const std::string& object, const std::string& property, const json& value)
 {
@@ -98,47 +95,13 @@ void expectLoadedModulesInstalledByTheScript(DriverConnection& driver)
     }
 }
 
-// The stand-ins' configuration, with whole allocation stacks for the sanitizer: Qt's dialogs
-// leak their icons' images at exit, which the suppressions know by frames deep in those stacks.
-std::vector<std::pair<QString, QString>> pickerConfiguration(const backendsim::test::BackendSimProcess& backend,
-                                                             int port)
-{
-    auto configuration = quenda::smoke::standInConfiguration(backend, port);
-    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
-    configuration.emplace_back("ASAN_OPTIONS",
-                               (sanitizer.isEmpty() ? QString() : sanitizer + u':') + "fast_unwind_on_malloc=0");
-    return configuration;
-}
-
-struct PickerRun {
-    PickerRun()
-        : runtime(makePrivateFolder(scratch.path().toStdString(), "runtime"))
-        , sessions(fs::path(scratch.path().toStdString()) / "sessions")
-        , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
-        , configuration(pickerConfiguration(backend, proTools.port()))
-        , home(quenda::smoke::firstStart(scratch.path().toStdString(), configuration))
-        // The program starts in the simulated Pro Tools' sessions, where no panel may open.
-        , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration, sessions)
-    {
-    }
-    void step(const std::string& name) { app.driver().grab(smokeOutputFolder() / ("pickers-" + name + ".png")); }
-
-    QTemporaryDir scratch;
-    fs::path runtime;
-    fs::path sessions;
-    backendsim::test::BackendSimProcess backend;
-    quenda::smoke::PtsimProcess proTools;
-    std::vector<std::pair<QString, QString>> configuration;
-    quenda::smoke::PrivateHome home;
-    quenda::smoke::QuendaProcess app;
-};
-
 TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThroughTheProgramsPanel)
 {
-    PickerRun run;
+    // quenda starts in the simulated Pro Tools' sessions, where no panel may open.
+    SmokeRun run("pickers", true, true);
     auto& driver = run.app.driver();
     try {
-        quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.step(name); });
+        quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.shot(name); });
 
         // A mistyped request is answered as one; the program runs on.
         const json mistyped = driver.answer({{"op", "read"}, {"object", "mainContent"}, {"property", 5}});
@@ -168,11 +131,11 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThrou
         fs::create_directories(run.home.home / "Music");
         driver.click("mainContent/organizeOpenSession");
         const std::string files = "filePickerList";
-        run.step("1-session-dialog");
+        run.shot("1-session-dialog");
         pickerToDemoSession(driver, files);
         pickerEnter(driver, files, "Demo", "Demo.ptx");
         driver.click(files + "/[fileName=Demo.ptx]");
-        run.step("2-session-chosen");
+        run.shot("2-session-chosen");
         driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", files}, {"absent", true}});
         // The four files are decoded before their lanes arrive, which a loaded machine takes its
@@ -183,7 +146,7 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThrou
                      {"equals", 4},
                      {"timeout", 90000}},
                     120s);
-        run.step("3-session-organised");
+        run.shot("3-session-organised");
 
         // Home again, by the queue.
         driver.click("mainContent/contentToolbar/queueButton");
@@ -206,7 +169,7 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThrou
         pickerEnter(driver, panel, "Demo", "Audio Files");
         pickerEnter(driver, panel, "Audio Files", "Bass.wav");
         driver.click(panel + "/[fileName=Bass.wav]");
-        run.step("4-audio-dialog");
+        run.shot("4-audio-dialog");
         driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", panel}, {"absent", true}});
         // The pick lands as the import's one track. (The drop zone's own "panel present" flag
@@ -218,13 +181,13 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThrou
                      {"equals", 1},
                      {"timeout", 90000}},
                     std::chrono::seconds(95));
-        run.step("5-audio-chosen");
+        run.shot("5-audio-chosen");
 
         expectLoadedModulesInstalledByTheScript(driver);
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {
         try {
-            run.step("failed");
+            run.shot("failed");
         } catch (const std::exception&) {
         }
         FAIL() << failure.what() << "\n--- quenda's output:\n" << run.app.standardError();
@@ -237,10 +200,11 @@ TEST(QuendaSmokePickers, TheSessionAndAudioFileChoosersOfTheDashboardChooseThrou
 
 TEST(QuendaSmokePickers, ExportsSessionChooserAndThePrintSettingsFolderChooserChooseThroughTheProgramsPanel)
 {
-    PickerRun run;
+    // quenda starts in the simulated Pro Tools' sessions, where no panel may open.
+    SmokeRun run("pickers", true, true);
     auto& driver = run.app.driver();
     try {
-        quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.step(name); });
+        quenda::smoke::signUpToDashboard(driver, run.backend, [&](const std::string& name) { run.shot(name); });
 
         // Export's "Open a Session…", opening in Music.
         fs::create_directories(run.home.home / "Music");
@@ -259,7 +223,7 @@ TEST(QuendaSmokePickers, ExportsSessionChooserAndThePrintSettingsFolderChooserCh
                      {"timeout", 90000}},
                     120s);
         pickerWait(driver, "mainContent/exportSessionView", "parent.x", 0);
-        run.step("6-export-session-chosen");
+        run.shot("6-export-session-chosen");
 
         // A print, then its settings; "Save In" opens the program's panel for one folder.
         driver.click("mainContent/exportSessionView/createButton");
@@ -280,7 +244,7 @@ TEST(QuendaSmokePickers, ExportsSessionChooserAndThePrintSettingsFolderChooserCh
         driver.call({{"op", "scrollTo"}, {"object", card + "/chooseFolderButton"}});
         driver.click(card + "/chooseFolderButton");
         driver.waitFor(folders);
-        run.step("7-folder-dialog");
+        run.shot("7-folder-dialog");
         // The session's bounce folder is where prints go unless told: another folder is chosen,
         // from Music, where the panel opens with nothing remembered.
         EXPECT_EQ(before, (run.sessions / "Demo" / "Bounced Files").string());
@@ -290,14 +254,14 @@ TEST(QuendaSmokePickers, ExportsSessionChooserAndThePrintSettingsFolderChooserCh
         pickerWait(driver, "filePickerOpenButton", "text", "Choose");
         driver.click("filePickerOpenButton");
         driver.call({{"op", "wait"}, {"object", pickerRow(folders, "Audio Files")}, {"absent", true}});
-        run.step("8-folder-chosen");
+        run.shot("8-folder-chosen");
         EXPECT_EQ(driver.read(card + "/folderLabel"), (run.sessions / "Demo" / "Audio Files").string());
 
         expectLoadedModulesInstalledByTheScript(driver);
         driver.trigger("quitAction");
     } catch (const std::exception& failure) {
         try {
-            run.step("failed");
+            run.shot("failed");
         } catch (const std::exception&) {
         }
         FAIL() << failure.what() << "\n--- quenda's output:\n" << run.app.standardError();

@@ -3,12 +3,9 @@
 // its card, the clicks and Continues it asks for move it on, the pass runs on the processing
 // screen, and the block ends. A screenshot of each step goes to QuendaSmokeTests-output/.
 
-#include "QuendaProcess.h"
-#include "SmokeFirstStart.h"
+#include "SmokeRun.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <filesystem>
@@ -21,42 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
-using quenda::smoke::builtProgram;
 using quenda::smoke::DriverConnection;
-using quenda::smoke::makePrivateFolder;
-using quenda::smoke::smokeOutputFolder;
-
-struct TourRun {
-    TourRun()
-        : runtime(makePrivateFolder(scratch.path().toStdString(), "runtime"))
-        , sessions(fs::path(scratch.path().toStdString()) / "sessions")
-        , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
-        , configuration(quenda::smoke::standInConfiguration(backend, proTools.port()))
-        , home(quenda::smoke::firstStart(scratch.path().toStdString(), configuration))
-        , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration)
-    {
-    }
-    void shot(const std::string& name) { app.driver().grab(smokeOutputFolder() / ("tour-" + name + ".png")); }
-    void waitUntil(const std::string& object, const std::string& property, const json& value,
-                   std::chrono::milliseconds timeout = 30s)
-    {
-        app.driver().call({{"op", "wait"},
-                           {"object", object},
-                           {"property", property},
-                           {"equals", value},
-                           {"timeout", timeout.count()}},
-                          timeout + 10s);
-    }
-
-    QTemporaryDir scratch;
-    fs::path runtime;
-    fs::path sessions;
-    backendsim::test::BackendSimProcess backend;
-    quenda::smoke::PtsimProcess proTools;
-    std::vector<std::pair<QString, QString>> configuration;
-    quenda::smoke::PrivateHome home;
-    quenda::smoke::QuendaProcess app;
-};
+using quenda::smoke::SmokeRun;
 
 const std::string content = "mainContent/contentView";
 const std::string card = "tourStepCard";
@@ -72,7 +35,7 @@ struct CardStep {
 
 TEST(QuendaSmokeTour, TheOrganiseBlockPlaysFromTheHubsCardToItsEndOnTheDemoSession)
 {
-    TourRun run;
+    SmokeRun run("tour");
     DriverConnection& driver = run.app.driver();
     // A step is on screen with its card, in place: its screenshot, then its clicks.
     const auto showsStep = [&](const CardStep& step) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QRectF>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -21,16 +22,24 @@
 
 namespace quenda::smoke {
 
+// The sanitizer's options with whole allocation stacks, for a run whose Qt dialogs leak their
+// icons' images at exit: the suppressions know those leaks by frames deep in their stacks.
+inline std::pair<QString, QString> wholeAllocationStacks()
+{
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    return {"ASAN_OPTIONS", (sanitizer.isEmpty() ? QString() : sanitizer + u':') + "fast_unwind_on_malloc=0"};
+}
+
 struct SmokeRun {
     // `shotPrefix` names the case's screenshots in QuendaSmokeTests-output/; quenda starts in the
     // simulated Pro Tools' sessions folder when `startsInTheSessions` (a folder no dialog should
-    // open in), else in the test's own.
-    explicit SmokeRun(std::string shotPrefix, bool startsInTheSessions = false)
+    // open in), else in the test's own; `opensQtDialogs` runs it with wholeAllocationStacks().
+    explicit SmokeRun(std::string shotPrefix, bool startsInTheSessions = false, bool opensQtDialogs = false)
         : prefix(std::move(shotPrefix))
         , runtime(makePrivateFolder(scratch.path().toStdString(), "runtime"))
         , sessions(std::filesystem::path(scratch.path().toStdString()) / "sessions")
         , proTools(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions)
-        , configuration(standInConfiguration(backend, proTools.port()))
+        , configuration(runConfiguration(backend, proTools.port(), opensQtDialogs))
         , home(firstStart(scratch.path().toStdString(), configuration))
         , app(builtProgram(QUENDA_SMOKE_QUENDA_RELATIVE), runtime, configuration,
               startsInTheSessions ? sessions : std::filesystem::path())
@@ -55,6 +64,17 @@ struct SmokeRun {
         auto& d = app.driver();
         return QRectF(std::stod(d.read(window, "x")), std::stod(d.read(window, "y")), std::stod(d.read(window, "width")),
                       std::stod(d.read(window, "height")));
+    }
+
+    // The stand-ins' configuration, with wholeAllocationStacks() when `wholeStacks`.
+    static std::vector<std::pair<QString, QString>>
+    runConfiguration(const backendsim::test::BackendSimProcess& backend, int port, bool wholeStacks)
+    {
+        auto configuration = standInConfiguration(backend, port);
+        if (wholeStacks) {
+            configuration.push_back(wholeAllocationStacks());
+        }
+        return configuration;
     }
 
     std::string prefix;
