@@ -1,8 +1,9 @@
 #pragma once
 
-// The organise and import screens' pieces over an import road's world: an editor engine, the
-// import screen's model and destination step, and the pass, whose run queues the job in the
-// world's queue. Each screen's road adds how its tracks reach the editor.
+// A pass's run and session over an import road's world, and the organise and import screens'
+// pieces over it: an editor engine, the import screen's model and destination step, and the pass,
+// whose run queues the job in the world's queue. Each screen's road adds how its tracks reach the
+// editor.
 
 #include "tests/sim/ImportRoadWorld.h"
 
@@ -19,6 +20,25 @@
 
 namespace quenda::test {
 
+// A pass's run as the main window's: the job goes to the world's queue, and is kept in `jobs`.
+inline auto queuesIn(ImportRoadWorld& w, std::vector<QueueJob>& jobs)
+{
+    return [&w, &jobs](ImportJobPayload payload, std::string title, std::string subtitle) {
+        jobs.push_back(
+            w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title, subtitle, QUuid::createUuid()));
+    };
+}
+
+// What a pass reads of the session: what the world's session manager knows of it.
+inline auto sessionFactsOf(ImportRoadWorld& w)
+{
+    return [&w] {
+        SessionManager& m = w.sessions.manager;
+        return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(), m.loadedAudioTrackNames(),
+                                             m.loadedStereoPairs()};
+    };
+}
+
 struct PassScreen {
     using ReadRoutes = decltype(content::OrganizePassSources::readRoutes);
 
@@ -34,20 +54,11 @@ struct PassScreen {
                   .defaults = *defaults,
                   .importModel = [this]() -> ProToolsImportSessionViewModel* { return &model; },
                   .setPage = [this](int page) { shownPage = page; },
-                  .runNow =
-                      [this](ImportJobPayload payload, std::string title, std::string subtitle) {
-                          jobs.push_back(w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title,
-                                                          subtitle, QUuid::createUuid()));
-                      },
+                  .runNow = queuesIn(w, jobs),
                   .enqueue = {},
               },
               content::OrganizePassSources{
-                  .session =
-                      [this] {
-                          SessionManager& m = w.sessions.manager;
-                          return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(),
-                                                               m.loadedAudioTrackNames(), m.loadedStereoPairs()};
-                      },
+                  .session = sessionFactsOf(w),
                   .importDefaults = [this] { return importDefaults; },
                   .readRoutes = readsRoutes ? ReadRoutes([this] { return step.rescanSessionIO(); }) : ReadRoutes(),
               })

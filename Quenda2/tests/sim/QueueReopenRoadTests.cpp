@@ -6,7 +6,7 @@
 // each take exactly once.
 
 #include "home/tests/HomeTestWorld.h"
-#include "tests/sim/ImportRoadWorld.h"
+#include "tests/sim/PassScreen.h"
 
 #include <Quenda2/content/ContentViewModel.h>
 #include <Quenda2/content/ImportScreenSessionModel.h>
@@ -119,20 +119,11 @@ struct ReopenedImportScreen {
                   .defaults = *home.defaults,
                   .importModel = [this]() -> ProToolsImportSessionViewModel* { return &importModel.model(); },
                   .setPage = [](int) {},
-                  .runNow =
-                      [this](ImportJobPayload payload, std::string title, std::string subtitle) {
-                          jobs.push_back(w.queue->enqueue(QueueJobKind::importJob(std::move(payload)), title,
-                                                          subtitle, QUuid::createUuid()));
-                      },
+                  .runNow = queuesIn(w, jobs),
                   .enqueue = {},
               },
               content::OrganizePassSources{
-                  .session =
-                      [this] {
-                          SessionManager& m = w.sessions.manager;
-                          return content::OrganizeSessionFacts{m.currentSession(), m.loadedTracksSessionPath(),
-                                                               m.loadedAudioTrackNames(), m.loadedStereoPairs()};
-                      },
+                  .session = sessionFactsOf(w),
                   .importDefaults = [this] { return home.importDefaults; },
                   // As the main window reads them: what the stereo analysis said of each file.
                   .analysis =
