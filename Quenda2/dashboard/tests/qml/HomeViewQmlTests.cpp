@@ -55,63 +55,88 @@ std::vector<QQuickItem*> shownFocusRings(QQuickItem* root)
     return rings;
 }
 
-} // namespace
+// A dashboard over the session "Mix" open in a running Pro Tools, counting the screens it asks
+// for, the pickers it opens and the refreshes it runs.
+struct DashboardWithASession {
+    DashboardWithASession() : dashboard(std::make_unique<DashboardViewModel>(services())) {}
+    ~DashboardWithASession()
+    {
+        dashboard.reset();
+        time.runUntilIdle();
+    }
+    DashboardWithASession(const DashboardWithASession&) = delete;
+    DashboardWithASession& operator=(const DashboardWithASession&) = delete;
 
-TEST(HomeViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
-{
+    DashboardServices services()
+    {
+        DashboardServices services;
+        services.currentSession = [this] { return session; };
+        services.isProToolsRunning = [] { return true; };
+        services.refreshSession = [this]() -> QCoro::Task<void> {
+            ++refreshes;
+            co_return;
+        };
+        services.navigate = [this](AppState state) { screens.push_back(state); };
+        services.runLoad = [](DashboardServices::LoadOperation) {};
+        services.loadSession = [](std::filesystem::path, AppState, std::stop_token) -> QCoro::Task<void> { co_return; };
+        services.defaults = defaults.get();
+        services.sleeper = &time;
+        services.clock = &time;
+        services.picker = &picker;
+        return services;
+    }
+    // The dashboard screen in a regular window, with reduced motion.
+    QQuickItem* load(QmlFixture& qml)
+    {
+        qml.environment()->setReduceMotion(true);
+        qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
+        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+        if (root != nullptr) {
+            root->setSize({1280, 800});
+        }
+        return root;
+    }
+
     sk::VirtualTime time;
-    auto defaults = sk::UserDefaults::inMemory();
+    decltype(sk::UserDefaults::inMemory()) defaults = sk::UserDefaults::inMemory();
     DashboardQmlPicker picker;
     int refreshes = 0;
     std::vector<AppState> screens;
     std::optional<ptk::SessionInfo> session = ptk::SessionInfo{"Mix", std::filesystem::path("/S/Mix.ptx"), 48000, 24};
-    DashboardServices services;
-    services.currentSession = [&] { return session; };
-    services.isProToolsRunning = [] { return true; };
-    services.refreshSession = [&]() -> QCoro::Task<void> {
-        ++refreshes;
-        co_return;
-    };
-    services.navigate = [&](AppState state) { screens.push_back(state); };
-    services.runLoad = [](DashboardServices::LoadOperation) {};
-    services.loadSession = [](std::filesystem::path, AppState, std::stop_token) -> QCoro::Task<void> { co_return; };
-    services.defaults = defaults.get();
-    services.sleeper = &time;
-    services.clock = &time;
-    services.picker = &picker;
-    auto dashboard = std::make_unique<DashboardViewModel>(std::move(services));
+    std::unique_ptr<DashboardViewModel> dashboard;
+};
 
+} // namespace
+
+TEST(HomeViewQmlTests, RowsCardsAndTheRefreshButtonReachTheViewModel)
+{
+    DashboardWithASession home;
     {
         QmlFixture qml;
-        qml.environment()->setReduceMotion(true);
-        qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
-        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+        QQuickItem* root = home.load(qml);
         ASSERT_NE(root, nullptr);
-        root->setSize({1280, 800});
-        EXPECT_TRUE(dashboard->isRegular());
+        EXPECT_TRUE(home.dashboard->isRegular());
 
         qml.click(qml.find("organizeOpenSession"));
-        EXPECT_EQ(picker.opened, 1);
+        EXPECT_EQ(home.picker.opened, 1);
         qml.click(qml.find("exportPTStatus"));
-        EXPECT_EQ(screens, std::vector<AppState>{AppState::export_});
+        EXPECT_EQ(home.screens, std::vector<AppState>{AppState::export_});
         qml.click(qml.find("organizePTStatus"));
-        EXPECT_EQ(screens.back(), AppState::organize);
+        EXPECT_EQ(home.screens.back(), AppState::organize);
 
         qml.click(qml.find("refreshButton"));
-        time.runUntilIdle();
-        EXPECT_EQ(refreshes, 1);
-        EXPECT_TRUE(dashboard->showsCheckLabel());
-        EXPECT_EQ(dashboard->checkText(), QStringLiteral("Reading \u201CMix\u201D."));
+        home.time.runUntilIdle();
+        EXPECT_EQ(home.refreshes, 1);
+        EXPECT_TRUE(home.dashboard->showsCheckLabel());
+        EXPECT_EQ(home.dashboard->checkText(), QStringLiteral("Reading \u201CMix\u201D."));
 
-        ASSERT_TRUE(dashboard->dropZone()->drop({QUrl::fromLocalFile("/tmp/a.wav")}));
-        EXPECT_EQ(screens.back(), AppState::import_);
+        ASSERT_TRUE(home.dashboard->dropZone()->drop({QUrl::fromLocalFile("/tmp/a.wav")}));
+        EXPECT_EQ(home.screens.back(), AppState::import_);
 
         root->setSize({640, 800});
-        EXPECT_TRUE(dashboard->isNarrow());
+        EXPECT_TRUE(home.dashboard->isNarrow());
         EXPECT_FALSE(qml.find("recentSessionsShelf")->isVisible());
     }
-    dashboard.reset();
-    time.runUntilIdle();
 }
 
 namespace {
@@ -278,29 +303,11 @@ TEST(HomeViewQmlTests, ThePromptIsMadeWhenFirstShownAndKeptForItsNextShow)
 
 TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt)
 {
-    sk::VirtualTime time;
-    auto defaults = sk::UserDefaults::inMemory();
-    DashboardQmlPicker picker;
-    std::vector<AppState> screens;
-    std::optional<ptk::SessionInfo> session = ptk::SessionInfo{"Mix", std::filesystem::path("/S/Mix.ptx"), 48000, 24};
-    DashboardServices services;
-    services.currentSession = [&] { return session; };
-    services.isProToolsRunning = [] { return true; };
-    services.navigate = [&](AppState state) { screens.push_back(state); };
-    services.runLoad = [](DashboardServices::LoadOperation) {};
-    services.loadSession = [](std::filesystem::path, AppState, std::stop_token) -> QCoro::Task<void> { co_return; };
-    services.defaults = defaults.get();
-    services.sleeper = &time;
-    services.clock = &time;
-    services.picker = &picker;
-    auto dashboard = std::make_unique<DashboardViewModel>(std::move(services));
+    DashboardWithASession home;
     {
         QmlFixture qml;
-        qml.environment()->setReduceMotion(true);
-        qml.setInitialProperties({{"viewModel", QVariant::fromValue(dashboard.get())}});
-        QQuickItem* root = qml.load(QUrl("qrc:/qt/qml/Quenda/Dashboard/HomeView.qml"));
+        QQuickItem* root = home.load(qml);
         ASSERT_NE(root, nullptr);
-        root->setSize({1280, 800});
         qml.focus(root);
 
         // Tab goes through the cards as they read, left to right, each ringed while it has the
@@ -333,14 +340,12 @@ TEST(HomeViewQmlTests, TheKeyboardAloneReachesEachCardInReadingOrderAndPressesIt
         qml.keyClick(Qt::Key_Backtab);
         ASSERT_EQ(qml.window()->activeFocusItem(), qml.find("organizeOpenSession"));
         qml.keyClick(Qt::Key_Return);
-        EXPECT_EQ(picker.opened, 1);
+        EXPECT_EQ(home.picker.opened, 1);
         qml.keyClick(Qt::Key_Tab);
         ASSERT_EQ(qml.window()->activeFocusItem(), qml.find("exportPTStatus"));
         qml.keyClick(Qt::Key_Space);
-        EXPECT_EQ(screens, std::vector<AppState>{AppState::export_});
+        EXPECT_EQ(home.screens, std::vector<AppState>{AppState::export_});
     }
-    dashboard.reset();
-    time.runUntilIdle();
 }
 
 TEST(HomeViewQmlTests, TheAlertTakesTheKeysAndReturnIsItsDefaultButton)
