@@ -5,6 +5,7 @@
 #include <SystemKit/accessibility/internal/DesktopWire.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -83,6 +84,12 @@ struct DesktopConnection::Channel {
                 continue; // the late answer of a call that gave up
             }
             if (!waitReadable(fd, deadline)) {
+                // The one wait for a peer that may be gone: named, so a slow read can be traced to it.
+                transportLogger().error(
+                    "DesktopConnection: no answer from the desktop server, waited out ",
+                    log::pub(static_cast<std::int64_t>(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count())),
+                    " ms");
                 return Outcome::timedOut;
             }
             char buffer[64 * 1024];

@@ -5,6 +5,7 @@
 #include <SystemKit/accessibility/ElementAccess.h>
 #include <SystemKit/accessibility/InProcessDesktop.h>
 #include <SystemKit/accessibility/internal/DesktopWire.h>
+#include <SystemKit/logging/Logger.h>
 
 #include <QTemporaryDir>
 
@@ -485,11 +486,15 @@ TEST_F(DesktopSocket, AReplyThatNeverComesGivesAbsentAndTheNextCallStillWorks)
     serve(Transport::socket, held);
     auto element = on(okButton);
     element.setMessagingTimeout(50ms);
+    sk::log::ScopedCapture capture;
 
     // WHEN a read of it waits its 50 ms in real time
     EXPECT_EQ(backend->read(element, "AXDescription", 50ms).status, Status::cannotComplete);
     EXPECT_EQ(textAttribute(element, "AXDescription"), std::nullopt);
     EXPECT_TRUE(held->isHolding());
+    // AND each wait that ran out is logged with its length
+    const std::string waitedOut = "DesktopConnection: no answer from the desktop server, waited out 50 ms";
+    EXPECT_EQ(capture.lines("com.velto.SystemKit", "accessibility"), (std::vector<std::string>{waitedOut, waitedOut}));
 
     // THEN once the application answers at last, its late answers are thrown away and the
     // next call gets its own
@@ -503,6 +508,7 @@ TEST_F(DesktopSocket, WhenTheServerIsGoneReadsFailAsInvalidAndTheDesktopLooksEmp
     serve(Transport::socket);
     const auto button = on(okButton);
     ASSERT_EQ(textAttribute(button, "AXTitle"), "OK");
+    sk::log::ScopedCapture capture;
     // WHEN the server goes away
     server.reset();
     // THEN
@@ -517,6 +523,10 @@ TEST_F(DesktopSocket, WhenTheServerIsGoneReadsFailAsInvalidAndTheDesktopLooksEmp
     EXPECT_FALSE(connection->ping(1s));
     EXPECT_FALSE(connection->isConnected());
     EXPECT_EQ(sink->count(), 0u);
+    // AND none of those calls waited for the peer that has gone
+    for (const std::string& line : capture.lines("com.velto.SystemKit", "accessibility")) {
+        EXPECT_EQ(line.find("waited out"), std::string::npos) << line;
+    }
 }
 
 TEST_F(DesktopSocket, NothingServingGivesNoConnection)

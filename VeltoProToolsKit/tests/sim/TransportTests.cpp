@@ -111,6 +111,7 @@ TEST_F(TransportTest, WithNothingListeningACallFailsAfterTheConnectionWaitAndALa
     makeTransport(port);
 
     // WHEN a command is sent with nothing listening, and the wait for a connection runs out
+    sk::log::ScopedCapture capture;
     QCoro::Task<PTSLResponse> pending = transport->send(request());
     ASSERT_TRUE(time.waitForPendingSleeps(1));
     time.advance(30s);
@@ -118,12 +119,67 @@ TEST_F(TransportTest, WithNothingListeningACallFailsAfterTheConnectionWaitAndALa
     EXPECT_EQ(
         failureOf(std::move(pending)),
         PTSLError::connectionFailed("Could not connect to 127.0.0.1:" + std::to_string(port) + " within 30 seconds"));
+    // AND the log names the wait that ran out
+    EXPECT_EQ(capture.lines(logSubsystem),
+              std::vector<std::string>{"PTSL transport: no connection to 127.0.0.1:" + std::to_string(port)
+                                       + ", waited out 30000 ms"});
 
     // WHEN Pro Tools starts listening later THEN the same transport reaches it
     server.restart();
     const PTSLResponse response = runTask(transport->send(request()));
     EXPECT_EQ(response.status, ptk::PTSLTaskStatus::completed);
     EXPECT_EQ(server.callCount(), 1u);
+}
+
+// How Pro Tools comes back after it quit, on the same port.
+struct RelaunchRow {
+    const char* name;
+    bool callWhileAway;   // a call is made while nothing listens, and waits for the new process
+    bool renewedOnLaunch; // the launch is noticed (the transport renewed) before the next call
+};
+
+const RelaunchRow relaunchTable[] = {
+    {"noticed before the next call", false, true},
+    {"not yet noticed at the next call", false, false},
+    {"a call waiting across the relaunch, then noticed", true, true},
+    {"a call waiting across the relaunch, never noticed", true, false},
+};
+
+TEST_F(TransportTest, AfterProToolsIsStartedAgainOnTheSamePortCallsAreAnsweredWithoutWaitingOutAConnectionWait)
+{
+    server.setHandler(getSessionName, [](const ptsim::CallRecord&) { return ptsim::Reply::completed("{}"); });
+    for (const RelaunchRow& row : relaunchTable) {
+        SCOPED_TRACE(row.name);
+        // GIVEN a transport that has reached Pro Tools
+        makeTransport();
+        ASSERT_EQ(runTask(transport->send(request())).status, ptk::PTSLTaskStatus::completed);
+        sk::log::ScopedCapture capture;
+
+        // WHEN Pro Tools quits and starts again on the same port
+        server.stop();
+        std::optional<QCoro::Task<PTSLResponse>> waiting;
+        if (row.callWhileAway) {
+            waiting.emplace(transport->send(request(PTSLCommand::getSessionName, 2)));
+            ASSERT_TRUE(time.waitForPendingSleeps(1));
+        }
+        ASSERT_EQ(server.restart(), port);
+        if (row.renewedOnLaunch) {
+            transport->renewConnection();
+        }
+
+        // THEN the waiting call and the next one are answered by the new process, on virtual time
+        // that never moves: no wait for a connection ran out
+        if (waiting) {
+            EXPECT_EQ(runTask(std::move(*waiting)).status, ptk::PTSLTaskStatus::completed);
+        }
+        EXPECT_EQ(runTask(transport->send(request(PTSLCommand::getSessionName, 3))).status,
+                  ptk::PTSLTaskStatus::completed);
+        for (const std::string& line : capture.lines(logSubsystem)) {
+            EXPECT_EQ(line.find("waited out"), std::string::npos) << line;
+        }
+        transport.reset();
+        quenda::test::drainEvents();
+    }
 }
 
 TEST_F(TransportTest, TheConnectionWaitDoesNotLimitTheWaitForTheAnswer)

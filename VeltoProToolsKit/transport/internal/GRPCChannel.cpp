@@ -1,6 +1,7 @@
 #include <VeltoProToolsKit/transport/internal/GRPCChannel.h>
 
 #include <VeltoProToolsKit/client/PTSLError.h>
+#include <VeltoProToolsKit/client/PTSLLogger.h>
 #include <VeltoProToolsKit/transport/internal/CompletionLoop.h>
 #include <VeltoProToolsKit/transport/internal/PTSLCalls.h>
 #include <VeltoProToolsKit/transport/internal/PTSLWire.h>
@@ -15,6 +16,7 @@
 #include <QtGlobal>
 
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -168,6 +170,8 @@ private:
             waiting->connected();
             co_return;
         }
+        ptslLogger().error("PTSL transport: no connection to ", sk::log::pub(targetOf(owner->host, owner->port)),
+                           ", waited out ", sk::log::pub(static_cast<std::int64_t>(wait.count())), " ms");
         waiting->expireConnectionWait(grpc::Status(grpc::StatusCode::UNAVAILABLE, owner->connectionWaitText));
     }
 };
