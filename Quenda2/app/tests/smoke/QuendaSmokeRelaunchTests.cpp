@@ -1,10 +1,10 @@
 // Pro Tools quit and started again on the same port while quenda runs: the dashboard finds it
 // again, and the export screen's load and a print's start, both reading Pro Tools' windows, take
 // about as long as in a quenda started beside a running Pro Tools, never the time-outs of reads
-// sent to the process that has gone. The fresh figures come from a first quenda; a second one,
-// signed in by then, sees Pro Tools quit and start again under it. And three starts in a row find
-// the main window at the same place on the screen each time, and the Settings window where the
-// run before left it.
+// sent to the process that has gone: no wait that quenda logs as waited out shows after the
+// relaunch. The fresh figures come from a first quenda; a second one, signed in by then, sees Pro
+// Tools quit and start again under it. And three starts in a row find the main window at the same
+// place on the screen each time, and the Settings window where the run before left it.
 
 #include "QuendaProcess.h"
 #include "SmokeFirstStart.h"
@@ -184,6 +184,7 @@ TEST_F(RelaunchSmoke, ProToolsStartedAgainUnderTheRunningProgramIsReadAndPrintsA
 {
     PrintTimes fresh;
     PrintTimes relaunched;
+    std::string sinceTheRelaunch;
     try {
         // GIVEN the export screen's load and a print's start timed in a quenda started beside Pro Tools
         startQuenda();
@@ -204,11 +205,13 @@ TEST_F(RelaunchSmoke, ProToolsStartedAgainUnderTheRunningProgramIsReadAndPrintsA
         proTools.reset();
         waitUntil(sessionCard, "text", "Pro Tools Not Connected", 60s);
         proTools.emplace(builtProgram(QUENDA_SMOKE_PTSIM_RELATIVE), runtime, sessions, port);
+        const std::size_t relaunchedAt = app->standardError().size();
         waitUntil(sessionCard, "text", "Demo", 60s);
         step("relaunched");
 
         // AND the export screen is opened and a print printed
         relaunched = printFromTheDashboard("relaunched");
+        sinceTheRelaunch = app->standardError().substr(relaunchedAt);
     } catch (const std::exception& failure) {
         FAIL() << failure.what() << "\n--- quenda's output:\n" << log << (app ? app->standardError() : "");
     }
@@ -228,6 +231,9 @@ TEST_F(RelaunchSmoke, ProToolsStartedAgainUnderTheRunningProgramIsReadAndPrintsA
     EXPECT_LE(relaunched.firstBounce, bound(fresh.firstBounce))
         << "fresh " << fresh.firstBounce.count() << " ms, relaunched " << relaunched.firstBounce.count() << " ms";
     EXPECT_LT(relaunched.firstBounce, 15s);
+    // AND nothing quenda asked of the new process (a read of its windows, a PTSL call) waited out
+    // its time-out: a slow read is one sent where no answer comes
+    EXPECT_EQ(occurrences(sinceTheRelaunch, "waited out"), 0u) << sinceTheRelaunch;
     // AND both prints read the strips of the soloed folder, the second one from the new process:
     // no routing came back empty
     const std::vector<int> strips = soloRoutingStripCounts(log);
