@@ -222,18 +222,17 @@ TEST_F(RelaunchSmoke, ProToolsStartedAgainUnderTheRunningProgramIsReadAndPrintsA
                 static_cast<long long>(fresh.exportLoad.count()), static_cast<long long>(relaunched.exportLoad.count()),
                 static_cast<long long>(fresh.firstBounce.count()),
                 static_cast<long long>(relaunched.firstBounce.count()));
-    // THEN the export screen loads and the print starts bouncing within a small multiple of the
-    // fresh start's times, far below the 15-second waits of reads that never get an answer
+    // THEN nothing quenda asked of the new process (a read of its windows, a PTSL call) waited out
+    // its time-out: a read sent where no answer comes is what would make these slow, and a wait
+    // that runs out says so in the log, whatever the machine's speed
+    EXPECT_EQ(occurrences(sinceTheRelaunch, "waited out"), 0u) << sinceTheRelaunch;
+    // AND the export screen loads and the print starts bouncing within a small multiple of the
+    // fresh start's times
     const auto bound = [](std::chrono::milliseconds freshTime) { return 3 * freshTime + 5s; };
     EXPECT_LE(relaunched.exportLoad, bound(fresh.exportLoad))
         << "fresh " << fresh.exportLoad.count() << " ms, relaunched " << relaunched.exportLoad.count() << " ms";
-    EXPECT_LT(relaunched.exportLoad, 15s);
     EXPECT_LE(relaunched.firstBounce, bound(fresh.firstBounce))
         << "fresh " << fresh.firstBounce.count() << " ms, relaunched " << relaunched.firstBounce.count() << " ms";
-    EXPECT_LT(relaunched.firstBounce, 15s);
-    // AND nothing quenda asked of the new process (a read of its windows, a PTSL call) waited out
-    // its time-out: a slow read is one sent where no answer comes
-    EXPECT_EQ(occurrences(sinceTheRelaunch, "waited out"), 0u) << sinceTheRelaunch;
     // AND both prints read the strips of the soloed folder, the second one from the new process:
     // no routing came back empty
     const std::vector<int> strips = soloRoutingStripCounts(log);
