@@ -8,6 +8,8 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace quenda::importscreen {
 namespace {
@@ -81,6 +83,30 @@ void ImportRoutingViewModel::reload()
         // The same rows: their cards stay (an open popover with them), their values follow.
         tracks_ = std::move(tracks);
         modelChanged();
+        return;
+    }
+    const bool appended = tracks.size() > tracks_.size()
+                          && std::equal(tracks_.begin(), tracks_.end(), tracks.begin(),
+                                        [](const ve::Track& was, const ve::Track& is) { return was.id == is.id; });
+    if (appended) {
+        // A load's batch adds rows after the last: the rows shown keep their cards, and only those
+        // whose track changed are told again, so a batch costs its own rows, not all before them.
+        std::optional<std::pair<int, int>> changedRows;
+        for (std::size_t row = 0; row < tracks_.size(); ++row) {
+            if (!(tracks_[row] == tracks[row])) {
+                const int at = static_cast<int>(row);
+                changedRows = changedRows ? std::pair{changedRows->first, at} : std::pair{at, at};
+            }
+        }
+        const int first = static_cast<int>(tracks_.size());
+        beginInsertRows({}, first, static_cast<int>(tracks.size()) - 1);
+        tracks_ = std::move(tracks);
+        statusLine_.reset();
+        endInsertRows();
+        if (changedRows) {
+            emit dataChanged(index(changedRows->first), index(changedRows->second));
+        }
+        emit changed();
         return;
     }
     beginResetModel();

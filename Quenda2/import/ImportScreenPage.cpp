@@ -275,7 +275,10 @@ void ImportScreenPage::tracksChanged()
 {
     routing_->reload();
     if (shown_) {
-        refreshPrefill();
+        // The rows have just taken the editor's tracks in: the prefill reads them there rather than
+        // copying the whole list once more for each batch a load lands.
+        model_.prefillRoutes(routing_->tracks(), services_.settings ? services_.settings().categories
+                                                                    : std::vector<ImportCategoryDefault>{});
     }
     emit changed();
 }
