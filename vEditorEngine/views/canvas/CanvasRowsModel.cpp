@@ -17,7 +17,7 @@ namespace ve {
 
 CanvasRowsModel::CanvasRowsModel(Kind kind, QObject* parent) : KeyedListModel(parent), kind_(kind) {}
 
-std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
+std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input, const std::vector<Track>& tracks) const
 {
     if (kind_ == Kind::lanes) {
         LanesSignatureInputs lanes;
@@ -29,7 +29,7 @@ std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
         lanes.allowsClipHorizontalMove = input.allowsClipHorizontalMove;
         lanes.allowsClipLaneMove = input.allowsClipLaneMove;
         lanes.laneDimRanges = input.laneDimRanges;
-        return lanesSignature(input.tracks, lanes);
+        return lanesSignature(tracks, lanes);
     }
     GutterSignatureInputs gutter;
     gutter.orderVersion = input.orderVersion;
@@ -38,7 +38,7 @@ std::int64_t CanvasRowsModel::signature(const CanvasRowsInput& input) const
     gutter.mutedTrackIDs = input.mutedTrackIDs;
     gutter.soloedTrackIDs = input.soloedTrackIDs;
     gutter.faderDB = input.faderDB;
-    return gutterSignature(input.tracks, gutter);
+    return gutterSignature(tracks, gutter);
 }
 
 namespace {
@@ -62,9 +62,9 @@ CanvasRowsInput surroundingsOf(const CanvasRowsInput& input)
 }
 } // namespace
 
-void CanvasRowsModel::update(const CanvasRowsInput& input)
+void CanvasRowsModel::update(const CanvasRowsInput& input, const std::vector<Track>& tracks)
 {
-    const std::int64_t next = signature(input);
+    const std::int64_t next = signature(input, tracks);
     if (lastSignature_ == next) {
         return;
     }
@@ -82,7 +82,7 @@ void CanvasRowsModel::update(const CanvasRowsInput& input)
                                   && input.allowsClipLaneMove == input_.allowsClipLaneMove
                                   && input.laneDimRanges == input_.laneDimRanges;
     input_ = surroundingsOf(input);
-    replaceRows(rows_, input.tracks, [](const Track& track) { return track.id; }, sameSurroundings);
+    replaceRows(rows_, tracks, [](const Track& track) { return track.id; }, sameSurroundings);
     emit countChanged(); // also carries the publish count
 }
 

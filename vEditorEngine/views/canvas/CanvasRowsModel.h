@@ -65,7 +65,10 @@ public:
 
     explicit CanvasRowsModel(Kind kind, QObject* parent = nullptr);
 
-    void update(const CanvasRowsInput& input);
+    void update(const CanvasRowsInput& input) { update(input, input.tracks); }
+    // The same with the rows' tracks given apart from the rest of the input (whose own tracks are
+    // then not read): the canvas hands over the editor's list as it is, not a copy of it.
+    void update(const CanvasRowsInput& input, const std::vector<Track>& tracks);
     int count() const { return static_cast<int>(rows_.size()); }
     int publishes() const { return publishes_; }
     const Track* track(int row) const;
@@ -78,7 +81,7 @@ signals:
     void countChanged();
 
 private:
-    std::int64_t signature(const CanvasRowsInput& input) const;
+    std::int64_t signature(const CanvasRowsInput& input, const std::vector<Track>& tracks) const;
 
     Kind kind_;
     CanvasRowsInput input_; // all but the tracks, which are the rows

@@ -236,9 +236,12 @@ void MultiTrackLayoutView::pull()
 
 void MultiTrackLayoutView::pushRows()
 {
+    // The rows read the editor's tracks where they are: a copy would cost every batch a load lands
+    // the whole list.
+    static const std::vector<Track> noTracks;
+    const std::vector<Track>& tracks = engine_ ? engine_->tracks() : noTracks;
     CanvasRowsInput input;
     if (engine_) {
-        input.tracks = engine_->tracks();
         input.selectedTrackIDs = engine_->selectedTrackIDs();
         input.mutedTrackIDs = engine_->mutedTrackIDs();
         input.soloedTrackIDs = engine_->soloedTrackIDs();
@@ -251,8 +254,8 @@ void MultiTrackLayoutView::pushRows()
     input.allowsClipHorizontalMove = allowsClipHorizontalMove_;
     input.allowsClipLaneMove = allowsClipLaneMove_;
     input.laneDimRanges = laneDimRanges_;
-    lanes_.update(input);
-    headers_.update(input);
+    lanes_.update(input, tracks);
+    headers_.update(input, tracks);
 }
 
 void MultiTrackLayoutView::updateWindows()
