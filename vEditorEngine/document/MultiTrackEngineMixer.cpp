@@ -269,17 +269,25 @@ void MultiTrackEngine::recomputeLaneGains()
 void MultiTrackEngine::recomputeLanePeaks()
 {
     // Kept up to date in place: a load's batch adds a few lanes beside thousands whose peaks stay
-    // as they were read.
+    // as they were read. A lane's sources are compared with its clips where they are, and copied
+    // only when they changed: a copy first would cost every unchanged lane at each batch.
+    const auto unchanged = [](const std::vector<ClipPeakSource>& sources, const Track& track) {
+        return std::equal(sources.begin(), sources.end(), track.clips.begin(), track.clips.end(),
+                          [](const ClipPeakSource& source, const TrackClip& clip) {
+                              return source.pyramids == clip.model.pyramids
+                                     && source.sampleRate == clip.model.sampleRate
+                                     && source.sourceStart == clip.sourceStart && source.duration == clip.duration;
+                          });
+    };
     for (const Track& track : tracks_) {
+        const auto known = lanePeakSources_.find(track.id);
+        if (known != lanePeakSources_.end() && lanePeaks_.contains(track.id) && unchanged(known->second, track)) {
+            continue;
+        }
         std::vector<ClipPeakSource> read;
         read.reserve(track.clips.size());
         for (const TrackClip& clip : track.clips) {
             read.push_back({clip.model.pyramids, clip.model.sampleRate, clip.sourceStart, clip.duration});
-        }
-        const auto known = lanePeakSources_.find(track.id);
-        const auto knownPeak = lanePeaks_.find(track.id);
-        if (known != lanePeakSources_.end() && knownPeak != lanePeaks_.end() && known->second == read) {
-            continue;
         }
         float peak = 0;
         for (const TrackClip& clip : track.clips) {
