@@ -5,6 +5,7 @@
 #include <Quenda2/automation/routing/RoutePreflight.h>
 #include <Quenda2/automation/routing/RoutingSteps.h>
 #include <Quenda2/automation/templates/ProToolsTemplateTrackMatcher.h>
+#include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/automation/windows/KeyboardSteps.h>
 #include <Quenda2/model/ImportPhase.h>
 #include <Quenda2/model/Instrument.h>
@@ -33,7 +34,6 @@
 namespace quenda {
 
 class TrackNaming;
-class TrackColouring;
 
 // The steps the import job runs and the organise job runs too for the tracks it adds: template
 // data, the Import calls by group and batch, template matching and preset recall, strip silence,
@@ -298,6 +298,34 @@ public:
     void setAcknowledgementDismissal(AcknowledgementDismissal dismissal);
 
 private:
+    // --- The steps of one Import call, in the order importColorBatch takes them ---
+    QCoro::Task<void> selectImportAnchor(const std::string& anchorName);
+    // The session's track names before the call: the run's known names and Pro Tools' list.
+    QCoro::Task<sk::text::CanonicalSet> trackNamesBeforeImport(const ImportWorkLists& lists);
+    // The Import call itself; Pro Tools' warnings.
+    QCoro::Task<std::vector<std::string>> importBatchFiles(const std::vector<ImportItem>& items,
+                                                           const std::string& importWrite,
+                                                           const ImportCallSettings& settings, ImportWorkLists& lists,
+                                                           std::stop_token stop);
+    // The tracks the call created, in track-list order, from the track list after it.
+    QCoro::Task<std::vector<std::string>> readCreatedTracks(const std::vector<ImportItem>& items,
+                                                            const std::string& importWrite,
+                                                            const sk::text::CanonicalSet& namesBefore,
+                                                            ImportWorkLists& lists);
+    // The batch's one colour, clicked onto the selection the Import left.
+    QCoro::Task<void> paintBatchColourOnSelection(const std::vector<ImportItem>& items,
+                                                  const std::vector<std::string>& created,
+                                                  const std::vector<std::uint32_t>& storedPalette,
+                                                  std::stop_token stop);
+    // The name the track was given: its final name, or Pro Tools' when the rename was refused.
+    QCoro::Task<std::string> renameMatchedTrack(const std::string& trackName, const std::string& finalName,
+                                                ImportWorkLists& lists);
+    QCoro::Task<void> renameClipAfterTrack(const ImportItem& item, const std::string& given);
+    QCoro::Task<void> applyBatchColours(TrackColouring::ColourRequests colours,
+                                        const std::vector<std::string>& colouredNames,
+                                        const ImportCallSettings& settings, ImportWorkLists& lists,
+                                        std::stop_token stop);
+
     KeyboardSteps& keyboardSteps_;
     TrackNaming& naming_;
     TrackColouring& colouring_;

@@ -108,6 +108,201 @@ std::string fileNameWithoutExtension(std::string_view path)
     }
     return std::filesystem::path(std::string(path)).stem().string();
 }
+
+// "The import of Kick.wav, Snare.wav": the write the session guard names for the call.
+std::string importWriteOf(const std::vector<ImportSteps::ImportItem>& items)
+{
+    std::vector<std::string> fileNames;
+    for (const ImportSteps::ImportItem& item : items) {
+        fileNames.push_back(ImportSteps::pairFileName(item));
+    }
+    return "The import of " + sk::text::joined(fileNames, ", ");
+}
+
+// The files Pro Tools says it re-stamped, from the Import call's warnings; logged when there are
+// any.
+std::vector<std::string> restampedFiles(const std::vector<std::string>& importWarnings)
+{
+    std::vector<std::string> restamped;
+    for (const std::string& warning : importWarnings) {
+        if (std::optional<std::string> name = ptk::restampedFileName(warning)) {
+            restamped.push_back(std::move(*name));
+        }
+    }
+    if (!restamped.empty()) {
+        automationLogger().error(
+            "importAudio: Pro Tools re-stamped ", pub(count(restamped.size())),
+            " file(s) whose embedded unique id was already present in this session [",
+            pub(sk::text::joined(restamped, " | ")),
+            "] \u2014 this happens on FIRST-time imports too (stems exported together out of one DAW share a UMID, "
+            "and our own byte-for-byte temp copies preserve it), and PT may reuse an existing take instead of "
+            "creating a track for them");
+    }
+    return restamped;
+}
+
+// Which created track each item got, and how sure that is.
+struct TrackMatching {
+    std::vector<std::vector<std::string>> candidates;
+    std::vector<std::optional<std::size_t>> matches;
+    std::vector<bool> byName; // the track's name confirms the pairing
+    // Paired by position, and the clip the track holds does not confirm it.
+    std::vector<std::optional<std::size_t>> unconfirmed;
+    bool guessed = false; // some pairing rests on position alone
+};
+
+// Every item's candidate names against the created tracks' names: by name first, by position
+// where the counts leave no choice.
+TrackMatching matchCreatedTracksByName(const std::vector<ImportSteps::ImportItem>& items,
+                                       const std::vector<std::string>& created)
+{
+    TrackMatching matching;
+    matching.candidates.reserve(items.size());
+    for (const ImportSteps::ImportItem& item : items) {
+        matching.candidates.push_back(ImportSteps::candidateNames(item));
+    }
+    matching.matches = ImportSteps::matchCreatedTracks(matching.candidates, created);
+    // A pairing by position alone is a guess: only the clip the track holds confirms it.
+    matching.byName.assign(items.size(), false);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::optional<std::size_t>& match = matching.matches[i];
+        matching.byName[i] = match && ImportSteps::createdTrackMatches(created[*match], matching.candidates[i]);
+        matching.guessed = matching.guessed || (match && !matching.byName[i]);
+    }
+    matching.unconfirmed.resize(items.size());
+    return matching;
+}
+
+// The guesses kept only where the track's clip plays the item's file; the others become
+// unconfirmed.
+void confirmGuessesByClips(TrackMatching& matching, const std::vector<ImportSteps::ImportItem>& items,
+                           const std::vector<std::string>& created, const ImportSteps::TrackSources& sources)
+{
+    std::vector<std::filesystem::path> itemFiles;
+    for (const ImportSteps::ImportItem& item : items) {
+        itemFiles.push_back(item.file);
+    }
+    const std::vector<std::optional<std::size_t>> confirmed =
+        ImportSteps::confirmedByClips(matching.matches, matching.byName, created, itemFiles, sources);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (matching.matches[i] && !confirmed[i]) {
+            matching.unconfirmed[i] = matching.matches[i];
+        }
+    }
+    matching.matches = confirmed;
+}
+
+// One line for the whole call when some item got no track: how many, and the tracks nobody
+// claimed.
+void logUnidentifiedTracks(const TrackMatching& matching, std::size_t itemCount,
+                           const std::vector<std::string>& created)
+{
+    std::vector<bool> claimed(created.size(), false);
+    std::size_t withoutTrack = 0;
+    for (const std::optional<std::size_t>& match : matching.matches) {
+        if (match) {
+            claimed[*match] = true;
+        } else {
+            ++withoutTrack;
+        }
+    }
+    if (withoutTrack == 0) {
+        return;
+    }
+    std::vector<std::string> unidentified;
+    for (std::size_t index = 0; index < created.size(); ++index) {
+        if (!claimed[index]) {
+            unidentified.push_back(created[index]);
+        }
+    }
+    automationLogger().error(
+        "importAudio: no confident track match for ", pub(count(withoutTrack)), " of ", pub(count(itemCount)),
+        " file(s) \u2014 Pro Tools created ", pub(count(created.size())), " track(s), ",
+        pub(count(unidentified.size())), " of them unidentifiable [", pub(sk::text::joined(unidentified, " | ")),
+        "]. Leaving Pro Tools' own naming on those: renaming a track on a guess is what puts one instrument's "
+        "name on another's audio.");
+}
+
+// The items that got a track, in item order; an item without one, or with one its clip does not
+// confirm, is logged and skipped.
+std::vector<MatchedTrack> matchedTracks(const TrackMatching& matching,
+                                        const std::vector<ImportSteps::ImportItem>& items,
+                                        const std::vector<std::string>& created, ImportSteps::ImportWorkLists& lists)
+{
+    std::vector<MatchedTrack> matched;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Instrument& instrument = items[i].instrument;
+        if (matching.unconfirmed[i]) {
+            const std::string& unsure = created[*matching.unconfirmed[i]];
+            automationLogger().error("importAudio: '", pub(unsure), "' not renamed to '", pub(instrument.name),
+                                     "' \u2014 its clip does not confirm it holds '",
+                                     pub(ImportSteps::pairFileName(items[i])), "'");
+            lists.warnings.push_back("Not renamed \u2014 " + unsure + ": Quenda could not confirm that it holds "
+                                     + ImportSteps::pairFileName(items[i]));
+            lists.skipped.push_back(instrument.name);
+            continue;
+        }
+        if (!matching.matches[i]) {
+            automationLogger().error("importAudio: no track for instrument '", pub(instrument.name), "' (candidates [",
+                                     pub(sk::text::joined(matching.candidates[i], " | ")), "]) \u2014 skipping");
+            lists.skipped.push_back(instrument.name);
+            continue;
+        }
+        const std::string& trackName = created[*matching.matches[i]];
+        if (!matching.byName[i]) {
+            automationLogger().notice("importAudio: '", pub(instrument.name), "' paired with '", pub(trackName),
+                                      "' by the clip it holds (no name match)");
+        }
+        matched.push_back({&items[i], trackName, *matching.matches[i]});
+    }
+    return matched;
+}
+
+// The matched instruments' names made unique against the session's other tracks.
+std::vector<std::string> finalNamesOfMatched(const std::vector<MatchedTrack>& matched,
+                                         const ImportSteps::ImportWorkLists& lists)
+{
+    std::vector<std::string> desired;
+    desired.reserve(matched.size());
+    sk::text::CanonicalSet namesInUse = lists.sessionTrackNames;
+    for (const MatchedTrack& track : matched) {
+        desired.push_back(track.item->instrument.name);
+        namesInUse.erase(track.trackName);
+    }
+    return TrackNaming::finalTrackNames(desired, namesInUse);
+}
+
+// The template track and the preset the instrument asks for, under the track's given name;
+// whether it has a preset.
+bool requestTemplateAndPreset(const Instrument& instrument, const std::string& given,
+                              const ImportSteps::ImportCallSettings& settings, ImportSteps::ImportRequests& requests)
+{
+    if (std::optional<std::string> templateTrack = lookUp(settings.templateFor, instrument)) {
+        requests.templateRequests.emplace_back(given, std::move(*templateTrack));
+    }
+    std::optional<std::string> preset = lookUp(settings.presetFor, instrument);
+    const bool hasPreset = preset.has_value();
+    if (preset) {
+        requests.presetRequests.emplace_back(given, std::move(*preset));
+    }
+    return hasPreset;
+}
+
+// The strip silence, pan and route the run's later steps give the track.
+void recordLaterTrackWork(const Instrument& instrument, const std::string& given,
+                          const ImportSteps::ImportCallSettings& settings, ImportSteps::ImportWorkLists& lists)
+{
+    const auto tuning = settings.stripSilenceByCategory.find(normalizedVocabularyWord(instrument.type));
+    if (tuning != settings.stripSilenceByCategory.end()) {
+        lists.stripSilenceTracks.push_back({given, tuning->second});
+    }
+    if (instrument.pan) {
+        lists.panRequests.emplace_back(given, *instrument.pan);
+    }
+    if (settings.routing && instrument.outputRoute) {
+        lists.routeRequests.push_back({given, RouteOutput::cleanedName(instrument.outputRoute->name)});
+    }
+}
 } // namespace
 
 std::vector<std::vector<ImportSteps::ImportItem>> ImportSteps::colourRuns(const std::vector<ImportItem>& items)
@@ -146,39 +341,112 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         co_return std::vector<std::string>{};
     }
     if (anchorName) {
-        co_await sessionGuard_.check("selecting the anchor");
-        std::exception_ptr refusal;
-        try {
-            auto selecting =
-                ptsl_.selectTracksByName(std::vector<std::string>{*anchorName}, ptk::PTSLSelectionMode::replace);
-            co_await std::move(selecting);
-        } catch (...) {
-            refusal = std::current_exception();
-        }
-        co_await sessionGuard_.confirmWrite("The selection of \u201C" + *anchorName + "\u201D");
-        if (refusal) {
-            automationLogger().error("importColorBatch: couldn't select anchor/folder '", pub(*anchorName),
-                                     "' \u2014 tracks import at the default position: ", pub(sk::describe(refusal)));
-        }
+        auto selecting = selectImportAnchor(*anchorName);
+        co_await std::move(selecting);
     }
-
-    sk::text::CanonicalSet namesBefore = lists.sessionTrackNames;
-    {
-        const std::vector<ptk::Track> tracks = co_await ptsl_.trackList();
-        for (const ptk::Track& track : tracks) {
-            namesBefore.insert(track.name);
-        }
-    }
+    auto readingNames = trackNamesBeforeImport(lists);
+    const sk::text::CanonicalSet namesBefore = co_await std::move(readingNames);
 
     const sk::MonotonicInstant importStart = clock_.monotonicNow();
+    const std::string importWrite = importWriteOf(items);
+    auto importing = importBatchFiles(items, importWrite, settings, lists, stop);
+    const std::vector<std::string> importWarnings = co_await std::move(importing);
+    const std::vector<std::string> restamped = restampedFiles(importWarnings);
+    auto readingCreated = readCreatedTracks(items, importWrite, namesBefore, lists);
+    const std::vector<std::string> created = co_await std::move(readingCreated);
+    // Only a call that made tracks leaves them selected: after one that made none the selection is
+    // still the anchor, a folder or the user's own tracks, which the click would recolour.
+    if (settings.notTrackPresetMode && settings.colouring && settings.paletteCells.empty() && !created.empty()) {
+        auto painting = paintBatchColourOnSelection(items, created, settings.storedPalette, stop);
+        co_await std::move(painting);
+    }
+    const std::int64_t importMs = wholeMilliseconds(clock_.monotonicNow() - importStart);
+    const sk::MonotonicInstant namingStart = clock_.monotonicNow();
+
+    if (!restamped.empty() && created.size() < items.size()) {
+        restampedFilesWarning(count(restamped.size()), lists.warnings);
+    }
+    TrackMatching matching = matchCreatedTracksByName(items, created);
+    if (matching.guessed) {
+        auto readingSources = readTrackSources();
+        const std::optional<TrackSources> sources = co_await std::move(readingSources);
+        confirmGuessesByClips(matching, items, created, sources.value_or(TrackSources{}));
+    }
+    logUnidentifiedTracks(matching, items.size(), created);
+    const std::vector<MatchedTrack> matched = matchedTracks(matching, items, created, lists);
+    const std::vector<std::string> finalNames = finalNamesOfMatched(matched, lists);
+
+    std::vector<std::string> result = created;
+    TrackColouring::ColourRequests colours;
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        const MatchedTrack& track = matched[i];
+        const Instrument& instrument = track.item->instrument;
+        auto renaming = renameMatchedTrack(track.trackName, finalNames[i], lists);
+        const std::string given = co_await std::move(renaming);
+        result[track.index] = given;
+        const bool hasPreset = requestTemplateAndPreset(instrument, given, settings, requests);
+        if (settings.clipRenaming == ClipRenaming::fromTrackName) {
+            auto renamingClip = renameClipAfterTrack(*track.item, given);
+            co_await std::move(renamingClip);
+        }
+        // A recalled preset brings its own colour.
+        if (settings.notTrackPresetMode || !hasPreset) {
+            TrackColouring::requestTrackColour(instrument, given, settings.colouring, settings.paletteCells,
+                                               settings.storedPalette, colours);
+        }
+        recordLaterTrackWork(instrument, given, settings, lists);
+    }
+
+    std::vector<std::string> colouredNames;
+    for (const MatchedTrack& track : matched) {
+        colouredNames.push_back(result[track.index]);
+    }
+    auto colouring = applyBatchColours(std::move(colours), colouredNames, settings, lists, stop);
+    co_await std::move(colouring);
+
+    automationLogger().notice("import batch: ", pub(count(items.size())), " file(s) \u2014 import ", pub(importMs),
+                              "ms, name+colour ", pub(wholeMilliseconds(clock_.monotonicNow() - namingStart)), "ms");
+    co_return result;
+}
+
+QCoro::Task<void> ImportSteps::selectImportAnchor(const std::string& anchorName)
+{
+    co_await sessionGuard_.check("selecting the anchor");
+    std::exception_ptr refusal;
+    try {
+        auto selecting =
+            ptsl_.selectTracksByName(std::vector<std::string>{anchorName}, ptk::PTSLSelectionMode::replace);
+        co_await std::move(selecting);
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    co_await sessionGuard_.confirmWrite("The selection of \u201C" + anchorName + "\u201D");
+    if (refusal) {
+        automationLogger().error("importColorBatch: couldn't select anchor/folder '", pub(anchorName),
+                                 "' \u2014 tracks import at the default position: ", pub(sk::describe(refusal)));
+    }
+}
+
+QCoro::Task<sk::text::CanonicalSet> ImportSteps::trackNamesBeforeImport(const ImportWorkLists& lists)
+{
+    sk::text::CanonicalSet namesBefore = lists.sessionTrackNames;
+    const std::vector<ptk::Track> tracks = co_await ptsl_.trackList();
+    for (const ptk::Track& track : tracks) {
+        namesBefore.insert(track.name);
+    }
+    co_return namesBefore;
+}
+
+QCoro::Task<std::vector<std::string>> ImportSteps::importBatchFiles(const std::vector<ImportItem>& items,
+                                                                    const std::string& importWrite,
+                                                                    const ImportCallSettings& settings,
+                                                                    ImportWorkLists& lists, std::stop_token stop)
+{
     std::vector<std::filesystem::path> files;
-    std::vector<std::string> fileNames;
     files.reserve(items.size());
     for (const ImportItem& item : items) {
         files.push_back(item.file);
-        fileNames.push_back(pairFileName(item));
     }
-    const std::string importWrite = "The import of " + sk::text::joined(fileNames, ", ");
     co_await sessionGuard_.check("the Import call");
     // From the moment the call is sent until its answer and the session after it are read, Pro
     // Tools may have taken the files without the job learning of it.
@@ -207,23 +475,14 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         co_await sessionGuard_.confirmWrite(importWrite);
         std::rethrow_exception(importFailure);
     }
+    co_return importWarnings;
+}
 
-    std::vector<std::string> restamped;
-    for (const std::string& warning : importWarnings) {
-        if (std::optional<std::string> name = ptk::restampedFileName(warning)) {
-            restamped.push_back(std::move(*name));
-        }
-    }
-    if (!restamped.empty()) {
-        automationLogger().error(
-            "importAudio: Pro Tools re-stamped ", pub(count(restamped.size())),
-            " file(s) whose embedded unique id was already present in this session [",
-            pub(sk::text::joined(restamped, " | ")),
-            "] \u2014 this happens on FIRST-time imports too (stems exported together out of one DAW share a UMID, "
-            "and our own byte-for-byte temp copies preserve it), and PT may reuse an existing take instead of "
-            "creating a track for them");
-    }
-
+QCoro::Task<std::vector<std::string>> ImportSteps::readCreatedTracks(const std::vector<ImportItem>& items,
+                                                                     const std::string& importWrite,
+                                                                     const sk::text::CanonicalSet& namesBefore,
+                                                                     ImportWorkLists& lists)
+{
     std::vector<ptk::Track> tracksAfter;
     std::exception_ptr readFailure;
     try {
@@ -252,207 +511,89 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
         lists.sessionTrackNames.insert(track.name);
     }
     lists.createdTracks.insert(lists.createdTracks.end(), created.begin(), created.end());
-    std::vector<std::string> result = created;
-    // Only a call that made tracks leaves them selected: after one that made none the selection is
-    // still the anchor, a folder or the user's own tracks, which the click would recolour.
-    if (settings.notTrackPresetMode && settings.colouring && settings.paletteCells.empty() && !created.empty()) {
-        // While Pro Tools still selects what the call produced, the batch's one colour goes on all
-        // of it with one click; the per-track colours below check and repeat it track by track.
-        if (const std::optional<PaletteCell> cell = batchCell(items, settings.storedPalette)) {
-            co_await sleeper_.sleep(beforeBatchColour, stop);
-            co_await windowOps_.closeColorPalette(stop);
-            co_await sessionGuard_.check("the batch colour");
-            // No stop for the click: with one the window's searches stop short and it could miss.
-            std::exception_ptr clickFailure;
-            try {
-                auto clicking =
-                    windowOps_.colorSelection(cell->row, cell->column, PaletteApplyTarget::importSelection);
-                co_await std::move(clicking);
-            } catch (...) {
-                clickFailure = std::current_exception();
-            }
-            co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(created));
-            if (clickFailure) {
-                std::rethrow_exception(clickFailure);
-            }
-            co_await windowOps_.closeColorPalette(stop);
-            co_await sleeper_.sleep(afterBatchColour, stop);
-        }
+    co_return created;
+}
+
+QCoro::Task<void> ImportSteps::paintBatchColourOnSelection(const std::vector<ImportItem>& items,
+                                                           const std::vector<std::string>& created,
+                                                           const std::vector<std::uint32_t>& storedPalette,
+                                                           std::stop_token stop)
+{
+    // While Pro Tools still selects what the call produced, the batch's one colour goes on all of
+    // it with one click; the per-track colours after the renames check and repeat it track by
+    // track.
+    const std::optional<PaletteCell> cell = batchCell(items, storedPalette);
+    if (!cell) {
+        co_return;
     }
-
-    const std::int64_t importMs = wholeMilliseconds(clock_.monotonicNow() - importStart);
-    const sk::MonotonicInstant namingStart = clock_.monotonicNow();
-
-    if (!restamped.empty() && created.size() < items.size()) {
-        restampedFilesWarning(count(restamped.size()), lists.warnings);
+    co_await sleeper_.sleep(beforeBatchColour, stop);
+    co_await windowOps_.closeColorPalette(stop);
+    co_await sessionGuard_.check("the batch colour");
+    // No stop for the click: with one the window's searches stop short and it could miss.
+    std::exception_ptr clickFailure;
+    try {
+        auto clicking = windowOps_.colorSelection(cell->row, cell->column, PaletteApplyTarget::importSelection);
+        co_await std::move(clicking);
+    } catch (...) {
+        clickFailure = std::current_exception();
     }
-
-    std::vector<std::vector<std::string>> candidates;
-    candidates.reserve(items.size());
-    for (const ImportItem& item : items) {
-        candidates.push_back(candidateNames(item));
+    co_await sessionGuard_.confirmWrite("The colour of " + JobSessionGuard::quotedNames(created));
+    if (clickFailure) {
+        std::rethrow_exception(clickFailure);
     }
-    std::vector<std::optional<std::size_t>> matches = matchCreatedTracks(candidates, created);
+    co_await windowOps_.closeColorPalette(stop);
+    co_await sleeper_.sleep(afterBatchColour, stop);
+}
 
-    // A pairing by position alone is a guess: only the clip the track holds confirms it.
-    std::vector<bool> byName(items.size(), false);
-    bool guessed = false;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        byName[i] = matches[i] && createdTrackMatches(created[*matches[i]], candidates[i]);
-        guessed = guessed || (matches[i] && !byName[i]);
+QCoro::Task<std::string> ImportSteps::renameMatchedTrack(const std::string& trackName, const std::string& finalName,
+                                                         ImportWorkLists& lists)
+{
+    // One refused rename costs that track its name, not the run: it stays as Pro Tools named it,
+    // and everything recorded for it after the rename follows that name.
+    co_await sessionGuard_.check("renaming '" + trackName + "'");
+    std::string given;
+    std::exception_ptr refusal;
+    try {
+        auto renaming = naming_.renameTrack(trackName, finalName, lists.sessionTrackNames);
+        given = co_await std::move(renaming);
+    } catch (...) {
+        refusal = std::current_exception();
     }
-    std::vector<std::optional<std::size_t>> unconfirmed(items.size());
-    if (guessed) {
-        auto reading = readTrackSources();
-        const std::optional<TrackSources> sources = co_await std::move(reading);
-        std::vector<std::filesystem::path> itemFiles;
-        for (const ImportItem& item : items) {
-            itemFiles.push_back(item.file);
-        }
-        const std::vector<std::optional<std::size_t>> confirmed =
-            confirmedByClips(matches, byName, created, itemFiles, sources.value_or(TrackSources{}));
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (matches[i] && !confirmed[i]) {
-                unconfirmed[i] = matches[i];
-            }
-        }
-        matches = confirmed;
+    co_await sessionGuard_.confirmWrite("The rename of \u201C" + trackName + "\u201D to \u201C" + finalName
+                                        + "\u201D");
+    if (refusal) {
+        automationLogger().error("importAudio: couldn't rename '", pub(trackName), "' to '", pub(finalName),
+                                 "' \u2014 keeping Pro Tools' name: ", pub(sk::describe(refusal)));
+        lists.warnings.push_back("Rename \u2014 " + trackName + " \u2192 " + finalName);
+        given = trackName;
     }
+    std::replace(lists.createdTracks.begin(), lists.createdTracks.end(), trackName, given);
+    co_return given;
+}
 
-    std::vector<bool> claimed(created.size(), false);
-    std::size_t withoutTrack = 0;
-    for (const std::optional<std::size_t>& match : matches) {
-        if (match) {
-            claimed[*match] = true;
-        } else {
-            ++withoutTrack;
-        }
+QCoro::Task<void> ImportSteps::renameClipAfterTrack(const ImportItem& item, const std::string& given)
+{
+    const std::string clipName = candidateNames(item).front();
+    if (clipName.empty() || sk::text::equalCanonical(clipName, given)) {
+        co_return;
     }
-    if (withoutTrack > 0) {
-        std::vector<std::string> unidentified;
-        for (std::size_t index = 0; index < created.size(); ++index) {
-            if (!claimed[index]) {
-                unidentified.push_back(created[index]);
-            }
-        }
-        automationLogger().error(
-            "importAudio: no confident track match for ", pub(count(withoutTrack)), " of ", pub(count(items.size())),
-            " file(s) \u2014 Pro Tools created ", pub(count(created.size())), " track(s), ",
-            pub(count(unidentified.size())), " of them unidentifiable [", pub(sk::text::joined(unidentified, " | ")),
-            "]. Leaving Pro Tools' own naming on those: renaming a track on a guess is what puts one instrument's "
-            "name on another's audio.");
+    co_await sessionGuard_.check("renaming the clip '" + clipName + "'");
+    try {
+        auto renamingClip = ptsl_.renameTargetClip(clipName, given, false);
+        co_await std::move(renamingClip);
+    } catch (...) {
+        // The clip keeps its file's name; the track is still right.
     }
+    co_await sessionGuard_.confirmWrite("The rename of the clip \u201C" + clipName + "\u201D to \u201C" + given
+                                        + "\u201D");
+}
 
-    std::vector<MatchedTrack> matched;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Instrument& instrument = items[i].instrument;
-        if (unconfirmed[i]) {
-            const std::string& unsure = created[*unconfirmed[i]];
-            automationLogger().error("importAudio: '", pub(unsure), "' not renamed to '", pub(instrument.name),
-                                     "' \u2014 its clip does not confirm it holds '", pub(pairFileName(items[i])), "'");
-            lists.warnings.push_back("Not renamed \u2014 " + unsure + ": Quenda could not confirm that it holds "
-                                     + pairFileName(items[i]));
-            lists.skipped.push_back(instrument.name);
-            continue;
-        }
-        if (!matches[i]) {
-            automationLogger().error("importAudio: no track for instrument '", pub(instrument.name), "' (candidates [",
-                                     pub(sk::text::joined(candidates[i], " | ")), "]) \u2014 skipping");
-            lists.skipped.push_back(instrument.name);
-            continue;
-        }
-        const std::string& trackName = created[*matches[i]];
-        if (!byName[i]) {
-            automationLogger().notice("importAudio: '", pub(instrument.name), "' paired with '", pub(trackName),
-                                      "' by the clip it holds (no name match)");
-        }
-        matched.push_back({&items[i], trackName, *matches[i]});
-    }
-
-    std::vector<std::string> desired;
-    desired.reserve(matched.size());
-    sk::text::CanonicalSet namesInUse = lists.sessionTrackNames;
-    for (const MatchedTrack& track : matched) {
-        desired.push_back(track.item->instrument.name);
-        namesInUse.erase(track.trackName);
-    }
-    const std::vector<std::string> finalNames = TrackNaming::finalTrackNames(desired, namesInUse);
-
-    TrackColouring::ColourRequests colours;
-    for (std::size_t i = 0; i < matched.size(); ++i) {
-        const MatchedTrack& track = matched[i];
-        const Instrument& instrument = track.item->instrument;
-
-        // One refused rename costs that track its name, not the run: it stays as Pro Tools named
-        // it, and everything recorded for it below follows that name.
-        co_await sessionGuard_.check("renaming '" + track.trackName + "'");
-        std::string given;
-        std::exception_ptr refusal;
-        try {
-            auto renaming = naming_.renameTrack(track.trackName, finalNames[i], lists.sessionTrackNames);
-            given = co_await std::move(renaming);
-        } catch (...) {
-            refusal = std::current_exception();
-        }
-        co_await sessionGuard_.confirmWrite("The rename of \u201C" + track.trackName + "\u201D to \u201C"
-                                            + finalNames[i] + "\u201D");
-        if (refusal) {
-            automationLogger().error("importAudio: couldn't rename '", pub(track.trackName), "' to '",
-                                     pub(finalNames[i]),
-                                     "' \u2014 keeping Pro Tools' name: ", pub(sk::describe(refusal)));
-            lists.warnings.push_back("Rename \u2014 " + track.trackName + " \u2192 " + finalNames[i]);
-            given = track.trackName;
-        }
-        result[track.index] = given;
-        std::replace(lists.createdTracks.begin(), lists.createdTracks.end(), track.trackName, given);
-
-        if (std::optional<std::string> templateTrack = lookUp(settings.templateFor, instrument)) {
-            requests.templateRequests.emplace_back(given, std::move(*templateTrack));
-        }
-        std::optional<std::string> preset = lookUp(settings.presetFor, instrument);
-        const bool hasPreset = preset.has_value();
-        if (preset) {
-            requests.presetRequests.emplace_back(given, std::move(*preset));
-        }
-
-        if (settings.clipRenaming == ClipRenaming::fromTrackName) {
-            const std::string clipName = candidateNames(*track.item).front();
-            if (!clipName.empty() && !sk::text::equalCanonical(clipName, given)) {
-                co_await sessionGuard_.check("renaming the clip '" + clipName + "'");
-                try {
-                    auto renamingClip = ptsl_.renameTargetClip(clipName, given, false);
-                    co_await std::move(renamingClip);
-                } catch (...) {
-                    // The clip keeps its file's name; the track is still right.
-                }
-                co_await sessionGuard_.confirmWrite("The rename of the clip \u201C" + clipName + "\u201D to \u201C"
-                                                    + given + "\u201D");
-            }
-        }
-
-        // A recalled preset brings its own colour.
-        if (settings.notTrackPresetMode || !hasPreset) {
-            TrackColouring::requestTrackColour(instrument, given, settings.colouring, settings.paletteCells,
-                                               settings.storedPalette, colours);
-        }
-
-        const auto tuning = settings.stripSilenceByCategory.find(normalizedVocabularyWord(instrument.type));
-        if (tuning != settings.stripSilenceByCategory.end()) {
-            lists.stripSilenceTracks.push_back({given, tuning->second});
-        }
-        if (instrument.pan) {
-            lists.panRequests.emplace_back(given, *instrument.pan);
-        }
-        if (settings.routing && instrument.outputRoute) {
-            lists.routeRequests.push_back({given, RouteOutput::cleanedName(instrument.outputRoute->name)});
-        }
-    }
-
+QCoro::Task<void> ImportSteps::applyBatchColours(TrackColouring::ColourRequests colours,
+                                                 const std::vector<std::string>& colouredNames,
+                                                 const ImportCallSettings& settings, ImportWorkLists& lists,
+                                                 std::stop_token stop)
+{
     const bool paintedInWindow = !colours.paletteColours.empty();
-    std::vector<std::string> colouredNames;
-    for (const MatchedTrack& track : matched) {
-        colouredNames.push_back(result[track.index]);
-    }
     co_await sessionGuard_.check("colouring the batch's tracks");
     // What the colouring read back is said only once the job's session is known to be the one it
     // read: after a switch or a lost connection it says nothing about that session.
@@ -486,10 +627,6 @@ QCoro::Task<std::vector<std::string>> ImportSteps::importColorBatch(std::vector<
     if (paintedInWindow) {
         co_await sleeper_.sleep(afterPalettePainting, stop);
     }
-
-    automationLogger().notice("import batch: ", pub(count(items.size())), " file(s) \u2014 import ", pub(importMs),
-                              "ms, name+colour ", pub(wholeMilliseconds(clock_.monotonicNow() - namingStart)), "ms");
-    co_return result;
 }
 
 std::vector<std::string> ImportSteps::candidateNames(const ImportItem& item)
