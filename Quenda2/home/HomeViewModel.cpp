@@ -113,6 +113,257 @@ bool homeSameSession(const std::optional<std::string>& current, const std::files
     return standardisedSessionURL(*current) == standardisedSessionURL(own);
 }
 
+// What opening the session and reading its arrangement came to: the arrangement, the failure of
+// either, or neither when the load was abandoned (its view model gone, or the task cancelled,
+// which is logged).
+struct ArrangementRead {
+    std::optional<std::vector<ptk::SessionTrackImport>> arrangement;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<ArrangementRead>
+openSessionAndReadArrangement(QPointer<HomeViewModel> self,
+                              const std::function<bool(const std::filesystem::path&)>& sessionFileExists,
+                              SessionManager& sessionManager, ptk::SessionInfoRepository& repository,
+                              const std::filesystem::path& sessionFile, const std::string& fileName,
+                              std::stop_token stop)
+{
+    const sk::log::Logger& general = AppLog::general();
+    ArrangementRead read;
+    // Pro Tools only says a file is missing after the whole wait for the session: a session file
+    // that is gone fails the load at once.
+    if (sessionFileExists && !sessionFileExists(sessionFile)) {
+        read.failure = std::make_exception_ptr(
+            CoreError::automationFailed("The session file \u201c" + fileName + "\u201d no longer exists."));
+        co_return read;
+    }
+    try {
+        co_await sessionManager.openSession(sessionFile);
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    if (!self || read.failure) {
+        co_return read;
+    }
+    if (stop.stop_requested()) {
+        general.notice("setSession: cancelled after openSession \u2014 abandoning load for '", pub(fileName), "'");
+        co_return read;
+    }
+    std::vector<ptk::SessionTrackImport> arrangement;
+    try {
+        arrangement = co_await repository.sessionArrangement();
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    if (!self || read.failure) {
+        co_return read;
+    }
+    if (stop.stop_requested()) {
+        general.notice("setSession: cancelled after reading arrangement (",
+                       pub(static_cast<std::int64_t>(arrangement.size())), " track(s)) \u2014 abandoning load");
+        co_return read;
+    }
+    read.arrangement = std::move(arrangement);
+    co_return read;
+}
+
+// Tracks whose clips could not be read at all: the session uses media the editor cannot map.
+bool tracksWithoutAnyClip(const std::vector<ptk::SessionTrackImport>& arrangement)
+{
+    std::size_t clipCount = 0;
+    for (const ptk::SessionTrackImport& track : arrangement) {
+        clipCount += track.clips.size();
+    }
+    return !arrangement.empty() && clipCount == 0;
+}
+
+void reportUnreadableClips(const std::vector<ptk::SessionTrackImport>& arrangement, SessionManager& sessionManager)
+{
+    const std::string name =
+        sessionManager.currentSession() ? sessionManager.currentSession()->name : std::string("the session");
+    AppLog::ptsl().error("setSession: ", pub(static_cast<std::int64_t>(arrangement.size())),
+                         " tracks but 0 clips parsed for '", pub(name), "'");
+    const CoreError error = CoreError::automationFailed(
+        "Opened \u201c" + name
+        + "\u201d, but couldn\u2019t read its clips \u2014 the session may use media Quenda can\u2019t map yet "
+          "(e.g. an AAF import).");
+    sessionManager.reportLoadFailure(std::make_exception_ptr(error), std::nullopt);
+}
+
+// The first clip file of every track that has clips.
+std::vector<sk::FileURL> recognisedFilesOf(const std::vector<ptk::SessionTrackImport>& arrangement)
+{
+    std::vector<sk::FileURL> recognisedFiles;
+    for (const ptk::SessionTrackImport& track : arrangement) {
+        if (const auto file = homeFirstClipFile(track)) {
+            recognisedFiles.push_back(*file);
+        }
+    }
+    return recognisedFiles;
+}
+
+// The category each stereo pair of the session's track names would take as one lane.
+std::map<std::string, ve::TrackCategory> sessionPairCategories(const std::vector<ptk::SessionTrackImport>& arrangement,
+                                                               const RecognitionManager& recognition,
+                                                               const ImportDefaults& defaults)
+{
+    std::map<std::string, const ptk::SessionTrackImport*> tracksByName;
+    std::vector<std::string> trackNames;
+    for (const ptk::SessionTrackImport& track : arrangement) {
+        tracksByName.emplace(track.name, &track); // the first of a name wins
+        trackNames.push_back(track.name);
+    }
+    const std::vector<StereoTrackPair> detected = ProToolsStereoCombine::detectPairs(trackNames);
+    return homePairCategories(detected, tracksByName, recognition, defaults);
+}
+
+// The session's tracks with each stereo pair merged into one interleaved track, when the stereo
+// rule interleaves; else the tracks as they are.
+QCoro::Task<ProToolsStereoCombine::SessionPairs>
+collapsedStereoPairs(const std::vector<ptk::SessionTrackImport>& arrangement, const ImportDefaults& defaults)
+{
+    ProToolsStereoCombine::SessionPairs collapsed;
+    if (defaults.stereoContent.splitStereoContent == StereoContentAction::interleavedStereo) {
+        auto detecting = ProToolsStereoCombine::detectPairsInSession(arrangement, true);
+        collapsed = co_await std::move(detecting);
+    } else {
+        collapsed.tracks = arrangement;
+    }
+    co_return collapsed;
+}
+
+// An interleaved file stands for its left source: it takes that file's recognition result and
+// joins the stereo-content service's interleaved files.
+void carryResultsToInterleavedFiles(const ProToolsStereoCombine::SessionPairs& collapsed,
+                                    RecognitionManager& recognition, StereoContentService* stereoContentService)
+{
+    for (const auto& [merged, source] : collapsed.originals) {
+        if (auto result = recognition.classification(source)) {
+            recognition.insertResult(merged, std::move(*result));
+        }
+        if (stereoContentService != nullptr) {
+            stereoContentService->interleaved().insert(merged);
+        }
+    }
+}
+
+// The pair categories of the collapsed pairs, under their base names; the collapse is logged.
+std::map<std::string, ve::TrackCategory>
+collapsedLaneCategories(const ProToolsStereoCombine::SessionPairs& collapsed,
+                        const std::map<std::string, ve::TrackCategory>& pairCategories)
+{
+    std::map<std::string, ve::TrackCategory> laneCategories;
+    std::vector<std::string> collapsedBases;
+    for (const StereoTrackPair& pair : collapsed.pairs) {
+        collapsedBases.push_back(pair.base);
+        if (const auto found = pairCategories.find(pair.base); found != pairCategories.end()) {
+            laneCategories.insert_or_assign(pair.base, found->second);
+        }
+    }
+    if (!collapsed.pairs.empty()) {
+        AppLog::general().notice("setSession: collapsed ", pub(static_cast<std::int64_t>(collapsed.pairs.size())),
+                                 " stereo pair(s) into one lane each [", pub(homeJoined(collapsedBases)), "]");
+    }
+    return laneCategories;
+}
+
+// One lane per track of the collapse, in the configured categories' order.
+std::vector<ve::TrackPlacement> orderedLanes(const ProToolsStereoCombine::SessionPairs& collapsed,
+                                             const std::map<std::string, ve::TrackCategory>& laneCategories,
+                                             const RecognitionManager& recognition, const ImportDefaults& defaults)
+{
+    std::vector<ve::TrackPlacement> lanes;
+    lanes.reserve(collapsed.tracks.size());
+    for (const ptk::SessionTrackImport& track : collapsed.tracks) {
+        lanes.push_back(HomeViewModel::lanePlacement(track, laneCategories, recognition, defaults));
+    }
+    return ImportCategoryDefault::orderedByCategory(
+        std::move(lanes), [](const ve::TrackPlacement& lane) { return lane.category.name; },
+        [&](const ve::TrackPlacement& lane) {
+            if (lane.clips.empty()) {
+                return std::vector<std::string>{};
+            }
+            const auto result = recognition.classification(lane.clips.front().fileURL);
+            return result ? result->instruments : std::vector<std::string>{};
+        },
+        defaults.categories);
+}
+
+// The names the naming rules propose for the lanes, by lane name.
+HomeViewModel::LaneRenames laneRenames(const std::vector<ve::TrackPlacement>& lanes,
+                                       const RecognitionManager& recognition, const ImportDefaults& defaults)
+{
+    std::vector<std::string> fileNames;
+    fileNames.reserve(lanes.size());
+    for (const ve::TrackPlacement& lane : lanes) {
+        fileNames.push_back(ProToolsNameMatching::canonicalName(lane.name) + ".wav");
+    }
+    const TrackNamingService naming(recognition.naming() ? recognition.naming()->classifier() : nullptr);
+    const std::vector<std::string> proposed =
+        naming.trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle);
+    HomeViewModel::LaneRenames renames;
+    for (std::size_t i = 0; i < std::min(lanes.size(), proposed.size()); ++i) {
+        renames.emplace(lanes[i].name, proposed[i]); // the first pairing of a name wins
+    }
+    return renames;
+}
+
+// Whether the editor still shows the document this load reset it to.
+bool stillOwnDocument(const QPointer<ve::MultiTrackEngine>& engine, std::uint64_t ownDocument)
+{
+    return engine && engine->documentGeneration() == ownDocument;
+}
+
+// The lanes loaded into the editor inside the undo group "Add Tracks", which the caller closes.
+// Renames land as the engine publishes each track, only into this load's document.
+QCoro::Task<void> loadLanesRenamingAsTheyLand(QPointer<ve::MultiTrackEngine> engine, std::uint64_t ownDocument,
+                                              const std::vector<ve::TrackPlacement>& lanes,
+                                              std::shared_ptr<const HomeViewModel::LaneRenames> renames)
+{
+    engine->beginUndoGroup("Add Tracks");
+    const QMetaObject::Connection subscription = QObject::connect(
+        engine.data(), &ve::MultiTrackEngine::tracksChanged, engine.data(),
+        [engine, renames, ownDocument](const ve::TrackList&) {
+            if (stillOwnDocument(engine, ownDocument)) {
+                HomeViewModel::applyLaneRenames(engine, *renames);
+            }
+        },
+        Qt::QueuedConnection);
+    if (!lanes.empty()) {
+        auto loading = engine->loadAudioFiles(lanes);
+        co_await std::move(loading);
+    }
+    QObject::disconnect(subscription);
+}
+
+// The tracks that got a lane, and the pairs whose lane landed: what organise may later delete.
+void recordLoadedBaseline(const ve::MultiTrackEngine& engine, const ProToolsStereoCombine::SessionPairs& collapsed,
+                          SessionManager& sessionManager)
+{
+    std::set<std::string> landed;
+    for (const ve::Track& track : engine.tracks()) {
+        landed.insert(track.sourceName);
+    }
+    std::vector<std::string> withLane;
+    std::vector<std::string> withoutLane;
+    for (const ptk::SessionTrackImport& track : collapsed.tracks) {
+        (landed.contains(track.name) ? withLane : withoutLane).push_back(track.name);
+    }
+    if (!withoutLane.empty()) {
+        AppLog::general().notice(
+            "setSession: ", pub(static_cast<std::int64_t>(withoutLane.size())),
+            " track(s) have no lane (empty or undecodable) \u2014 kept out of organize's delete baseline [",
+            pub(homeJoined(withoutLane)), "]");
+    }
+    std::vector<StereoTrackPair> pairsWithLane;
+    for (const StereoTrackPair& pair : collapsed.pairs) {
+        if (landed.contains(pair.base)) {
+            pairsWithLane.push_back(pair);
+        }
+    }
+    sessionManager.recordLoadedTracks(std::move(withLane), std::move(pairsWithLane));
+}
+
 } // namespace
 
 SessionLoadInputs SessionLoadInputs::from(const AppContainer& container, ve::MultiTrackEngine& engine)
@@ -260,7 +511,6 @@ QCoro::Task<void> HomeViewModel::setSession(std::filesystem::path sessionFile, A
     const QPointer<HomeViewModel> self(this);
     const std::string fileName = homeFileName(sessionFile);
     const sk::log::Logger& general = AppLog::general();
-    const sk::log::Logger& ptsl = AppLog::ptsl();
     const ImportDefaults& defaults = inputs.importDefaults;
     SessionManager& sessionManager = inputs.sessionManager;
     RecognitionManager& recognition = inputs.recognitionManager;
@@ -274,114 +524,54 @@ QCoro::Task<void> HomeViewModel::setSession(std::filesystem::path sessionFile, A
     engine->reset();
     const std::uint64_t ownDocument = engine->documentGeneration();
 
-    const auto openFailure = [&](std::exception_ptr error) {
-        ptsl.error("Error to open PT session: ", pub(sk::describe(error)));
-        sessionManager.reportLoadFailure(error, std::nullopt);
-        raiseWindow(sessionFile, stop);
-    };
-
     // 3–6
-    std::vector<ptk::SessionTrackImport> arrangement;
-    std::exception_ptr failure;
-    // Pro Tools only says a file is missing after the whole wait for the session: a session file
-    // that is gone fails the load at once.
-    if (sessionFileExists && !sessionFileExists(sessionFile)) {
-        openFailure(std::make_exception_ptr(
-            CoreError::automationFailed("The session file \u201c" + fileName + "\u201d no longer exists.")));
-        co_return;
-    }
-    try {
-        co_await sessionManager.openSession(sessionFile);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto opening = openSessionAndReadArrangement(self, sessionFileExists, sessionManager,
+                                                 inputs.sessionInfoRepository, sessionFile, fileName, stop);
+    const ArrangementRead read = co_await std::move(opening);
     if (!self) {
         co_return;
     }
-    if (failure) {
-        openFailure(failure);
+    if (read.failure) {
+        AppLog::ptsl().error("Error to open PT session: ", pub(sk::describe(read.failure)));
+        sessionManager.reportLoadFailure(read.failure, std::nullopt);
+        raiseWindow(sessionFile, stop);
         co_return;
     }
-    if (stop.stop_requested()) {
-        general.notice("setSession: cancelled after openSession \u2014 abandoning load for '", pub(fileName), "'");
+    if (!read.arrangement) {
         co_return;
     }
-    try {
-        arrangement = co_await inputs.sessionInfoRepository.sessionArrangement();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        openFailure(failure);
-        co_return;
-    }
-    if (stop.stop_requested()) {
-        general.notice("setSession: cancelled after reading arrangement (",
-                       pub(static_cast<std::int64_t>(arrangement.size())), " track(s)) \u2014 abandoning load");
-        co_return;
-    }
+    const std::vector<ptk::SessionTrackImport>& arrangement = *read.arrangement;
 
     // 7: zero clips
-    std::size_t clipCount = 0;
-    for (const ptk::SessionTrackImport& track : arrangement) {
-        clipCount += track.clips.size();
-    }
-    if (!arrangement.empty() && clipCount == 0) {
-        const std::string name =
-            sessionManager.currentSession() ? sessionManager.currentSession()->name : std::string("the session");
-        ptsl.error("setSession: ", pub(static_cast<std::int64_t>(arrangement.size())),
-                   " tracks but 0 clips parsed for '", pub(name), "'");
-        const CoreError error = CoreError::automationFailed(
-            "Opened \u201c" + name
-            + "\u201d, but couldn\u2019t read its clips \u2014 the session may use media Quenda can\u2019t map yet "
-              "(e.g. an AAF import).");
-        sessionManager.reportLoadFailure(std::make_exception_ptr(error), std::nullopt);
+    if (tracksWithoutAnyClip(arrangement)) {
+        reportUnreadableClips(arrangement, sessionManager);
         raiseWindow(sessionFile, stop);
         co_return;
     }
 
     // 8–9
-    std::vector<sk::FileURL> recognisedFiles;
-    for (const ptk::SessionTrackImport& track : arrangement) {
-        if (const auto file = homeFirstClipFile(track)) {
-            recognisedFiles.push_back(*file);
-        }
-    }
-    co_await recognition.classifyBatch(recognisedFiles);
+    std::vector<sk::FileURL> recognisedFiles = recognisedFilesOf(arrangement);
+    const std::int64_t recognisedCount = static_cast<std::int64_t>(recognisedFiles.size());
+    auto classifying = recognition.classifyBatch(std::move(recognisedFiles));
+    co_await std::move(classifying);
     if (!self || !engine) {
         co_return;
     }
     if (stop.stop_requested()) {
-        general.notice("setSession: cancelled after recognition (",
-                       pub(static_cast<std::int64_t>(recognisedFiles.size())),
+        general.notice("setSession: cancelled after recognition (", pub(recognisedCount),
                        " file(s)) \u2014 abandoning before tracks land");
         co_return;
     }
 
     // 10
-    std::map<std::string, const ptk::SessionTrackImport*> tracksByName;
-    std::vector<std::string> trackNames;
-    for (const ptk::SessionTrackImport& track : arrangement) {
-        tracksByName.emplace(track.name, &track); // the first of a name wins
-        trackNames.push_back(track.name);
-    }
-    const std::vector<StereoTrackPair> detected = ProToolsStereoCombine::detectPairs(trackNames);
     const std::map<std::string, ve::TrackCategory> pairCategories =
-        homePairCategories(detected, tracksByName, recognition, defaults);
+        sessionPairCategories(arrangement, recognition, defaults);
 
     // 11–12
-    const bool interleave = defaults.stereoContent.splitStereoContent == StereoContentAction::interleavedStereo;
-    ProToolsStereoCombine::SessionPairs collapsed;
-    if (interleave) {
-        collapsed = co_await ProToolsStereoCombine::detectPairsInSession(arrangement, true);
-        if (!self || !engine) {
-            co_return;
-        }
-    } else {
-        collapsed.tracks = arrangement;
+    auto collapsing = collapsedStereoPairs(arrangement, defaults);
+    const ProToolsStereoCombine::SessionPairs collapsed = co_await std::move(collapsing);
+    if (!self || !engine) {
+        co_return;
     }
     if (stop.stop_requested()) {
         general.notice("setSession: cancelled while interleaving stereo pairs \u2014 abandoning before tracks land");
@@ -389,77 +579,17 @@ QCoro::Task<void> HomeViewModel::setSession(std::filesystem::path sessionFile, A
     }
 
     // 13–14
-    for (const auto& [merged, source] : collapsed.originals) {
-        if (auto result = recognition.classification(source)) {
-            recognition.insertResult(merged, std::move(*result));
-        }
-        if (inputs.stereoContentService != nullptr) {
-            inputs.stereoContentService->interleaved().insert(merged);
-        }
-    }
-
+    carryResultsToInterleavedFiles(collapsed, recognition, inputs.stereoContentService);
     // 15–16
-    std::map<std::string, ve::TrackCategory> laneCategories;
-    std::vector<std::string> collapsedBases;
-    for (const StereoTrackPair& pair : collapsed.pairs) {
-        collapsedBases.push_back(pair.base);
-        if (const auto found = pairCategories.find(pair.base); found != pairCategories.end()) {
-            laneCategories.insert_or_assign(pair.base, found->second);
-        }
-    }
-    if (!collapsed.pairs.empty()) {
-        general.notice("setSession: collapsed ", pub(static_cast<std::int64_t>(collapsed.pairs.size())),
-                       " stereo pair(s) into one lane each [", pub(homeJoined(collapsedBases)), "]");
-    }
-
+    const std::map<std::string, ve::TrackCategory> laneCategories = collapsedLaneCategories(collapsed, pairCategories);
     // 17
-    std::vector<ve::TrackPlacement> lanes;
-    lanes.reserve(collapsed.tracks.size());
-    for (const ptk::SessionTrackImport& track : collapsed.tracks) {
-        lanes.push_back(lanePlacement(track, laneCategories, recognition, defaults));
-    }
-    lanes = ImportCategoryDefault::orderedByCategory(
-        std::move(lanes), [](const ve::TrackPlacement& lane) { return lane.category.name; },
-        [&](const ve::TrackPlacement& lane) {
-            if (lane.clips.empty()) {
-                return std::vector<std::string>{};
-            }
-            const auto result = recognition.classification(lane.clips.front().fileURL);
-            return result ? result->instruments : std::vector<std::string>{};
-        },
-        defaults.categories);
-
+    const std::vector<ve::TrackPlacement> lanes = orderedLanes(collapsed, laneCategories, recognition, defaults);
     // 18
-    std::vector<std::string> fileNames;
-    fileNames.reserve(lanes.size());
-    for (const ve::TrackPlacement& lane : lanes) {
-        fileNames.push_back(ProToolsNameMatching::canonicalName(lane.name) + ".wav");
-    }
-    const TrackNamingService naming(recognition.naming() ? recognition.naming()->classifier() : nullptr);
-    const std::vector<std::string> proposed =
-        naming.trackNames(fileNames, defaults.naming.rename, defaults.naming.namingStyle);
-    auto renames = std::make_shared<LaneRenames>();
-    for (std::size_t i = 0; i < std::min(lanes.size(), proposed.size()); ++i) {
-        renames->emplace(lanes[i].name, proposed[i]); // the first pairing of a name wins
-    }
+    const auto renames = std::make_shared<const LaneRenames>(laneRenames(lanes, recognition, defaults));
 
-    // 19–20. Renames land as the engine publishes each track, only into this load's document.
-    const auto ownDocumentStill = [engine, ownDocument] {
-        return engine && engine->documentGeneration() == ownDocument;
-    };
-    engine->beginUndoGroup("Add Tracks");
-    const QMetaObject::Connection subscription = QObject::connect(
-        engine.data(), &ve::MultiTrackEngine::tracksChanged, engine.data(),
-        [engine, renames, ownDocumentStill](const ve::TrackList&) {
-            if (ownDocumentStill()) {
-                applyLaneRenames(engine, *renames);
-            }
-        },
-        Qt::QueuedConnection);
-    if (!lanes.empty()) {
-        co_await engine->loadAudioFiles(lanes);
-    }
-    QObject::disconnect(subscription);
+    // 19–20
+    auto landing = loadLanesRenamingAsTheyLand(engine, ownDocument, lanes, renames);
+    co_await std::move(landing);
     if (!self) {
         co_return;
     }
@@ -468,7 +598,7 @@ QCoro::Task<void> HomeViewModel::setSession(std::filesystem::path sessionFile, A
     // Pro Tools now has another session open. Then this load's results are not the editor's.
     // 21, only into this load's own document: a reset since closed its undo group, and the
     // group open now would be a newer load's.
-    const bool ownEditor = ownDocumentStill();
+    const bool ownEditor = stillOwnDocument(engine, ownDocument);
     if (ownEditor) {
         applyLaneRenames(engine, *renames);
         engine->endUndoGroup();
@@ -482,27 +612,7 @@ QCoro::Task<void> HomeViewModel::setSession(std::filesystem::path sessionFile, A
     }
 
     // 22–23
-    std::set<std::string> landed;
-    for (const ve::Track& track : engine->tracks()) {
-        landed.insert(track.sourceName);
-    }
-    std::vector<std::string> withLane;
-    std::vector<std::string> withoutLane;
-    for (const ptk::SessionTrackImport& track : collapsed.tracks) {
-        (landed.contains(track.name) ? withLane : withoutLane).push_back(track.name);
-    }
-    if (!withoutLane.empty()) {
-        general.notice("setSession: ", pub(static_cast<std::int64_t>(withoutLane.size())),
-                       " track(s) have no lane (empty or undecodable) \u2014 kept out of organize's delete baseline [",
-                       pub(homeJoined(withoutLane)), "]");
-    }
-    std::vector<StereoTrackPair> pairsWithLane;
-    for (const StereoTrackPair& pair : collapsed.pairs) {
-        if (landed.contains(pair.base)) {
-            pairsWithLane.push_back(pair);
-        }
-    }
-    sessionManager.recordLoadedTracks(std::move(withLane), std::move(pairsWithLane));
+    recordLoadedBaseline(*engine, collapsed, sessionManager);
 
     // 24–25
     if (const auto& current = sessionManager.currentSession()) {
