@@ -5,6 +5,7 @@
 #include <Quenda2/automation/importsteps/ImportSteps.h>
 #include <Quenda2/automation/routing/RoutePreflight.h>
 #include <Quenda2/automation/tracks/ProToolsStereoCombine.h>
+#include <Quenda2/automation/tracks/TrackColouring.h>
 #include <Quenda2/automation/tracks/TrackNaming.h>
 #include <Quenda2/automation/windows/KeyboardSteps.h>
 #include <Quenda2/model/ImportPhase.h>
@@ -16,8 +17,10 @@
 
 #include <QUuid>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
@@ -26,7 +29,6 @@
 
 namespace quenda {
 
-class TrackColouring;
 class RoutingSteps;
 
 // The organise road: one run over an open session, from removed tracks and stereo pairs to renames,
@@ -155,6 +157,19 @@ public:
     QCoro::Task<std::vector<std::string>> reorderToEditorOrder(std::vector<std::string> desired);
 
 private:
+    // --- The steps of organizeTracks ---
+    // The tracks in the way of another's rename moved to temporary names: original -> temporary.
+    QCoro::Task<std::map<std::string, std::string>>
+    setRenamedTracksAside(const std::vector<std::pair<std::string, std::string>>& renames, OrganizeRunState& state);
+    // The name an organised track bears: its final name, or on a refused rename the one it kept.
+    QCoro::Task<std::string> organizedTrackName(std::string matched, std::optional<std::string> finalName,
+                                                std::map<std::string, std::string>& setAside,
+                                                OrganizeRunState& state);
+    QCoro::Task<void> applyOrganizedColours(TrackColouring::ColourRequests colours,
+                                            const std::vector<std::string>& paletteCells,
+                                            const std::vector<std::uint32_t>& storedPalette,
+                                            OrganizeRunState& state);
+
     // The look at the job's session between two steps of the Track menu's deletion.
     QCoro::Task<void> confirmDeletionStep(std::string step);
 

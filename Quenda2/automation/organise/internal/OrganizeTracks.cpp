@@ -46,6 +46,70 @@ std::int64_t sizeCount(std::size_t n)
     return static_cast<std::int64_t>(n);
 }
 
+// Which session track each editor track stands for, and the renames that follow from it.
+struct RenamePlan {
+    std::vector<std::optional<std::string>> matches;     // per editor track, its session track
+    std::map<std::size_t, std::string> finalByPosition;  // per renamed editor track, its final name
+    std::vector<std::pair<std::string, std::string>> renames; // (current, final) where they differ
+};
+
+// The editor's tracks matched to the session's current names, and the final names of those whose
+// name is to change; no command is sent.
+RenamePlan planRenames(const std::vector<Instrument>& tracks, const std::vector<std::string>& current,
+                       const sk::text::CanonicalSet& sessionTrackNames)
+{
+    RenamePlan plan;
+    std::vector<std::string> oldNames;
+    oldNames.reserve(tracks.size());
+    for (const Instrument& track : tracks) {
+        oldNames.push_back(track.oldName);
+    }
+    plan.matches = TrackNaming::matchSessionNames(oldNames, current);
+
+    // The names about to change are free for the new ones.
+    sk::text::CanonicalSet taken = sessionTrackNames;
+    std::vector<std::size_t> renamedPositions;
+    std::vector<std::string> wanted;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (plan.matches[i] && tracks[i].name != tracks[i].oldName) {
+            renamedPositions.push_back(i);
+            wanted.push_back(tracks[i].name);
+            taken.erase(*plan.matches[i]);
+        }
+    }
+    const std::vector<std::string> finals = TrackNaming::finalTrackNames(wanted, taken);
+    for (std::size_t k = 0; k < renamedPositions.size(); ++k) {
+        plan.finalByPosition.emplace(renamedPositions[k], finals[k]);
+        if (finals[k] != *plan.matches[renamedPositions[k]]) {
+            plan.renames.emplace_back(*plan.matches[renamedPositions[k]], finals[k]);
+        }
+    }
+    return plan;
+}
+
+std::optional<std::string> finalNameAt(const RenamePlan& plan, std::size_t position)
+{
+    const auto final = plan.finalByPosition.find(position);
+    return final == plan.finalByPosition.end() ? std::nullopt : std::optional<std::string>(final->second);
+}
+
+// The template track and the preset the instrument asks for, under the track's name; whether it
+// has a preset.
+bool requestTemplateAndPreset(const Instrument& instrument, const std::string& name,
+                              const ImportSteps::NameLookup& templateFor, const ImportSteps::NameLookup& presetFor,
+                              ProToolsOrganize::OrganizeRunState& state)
+{
+    if (std::optional<std::string> templateTrack = templateFor(instrument)) {
+        state.templateRequests.emplace_back(name, std::move(*templateTrack));
+    }
+    std::optional<std::string> preset = presetFor(instrument);
+    const bool hasPreset = preset.has_value();
+    if (preset) {
+        state.presetRequests.emplace_back(name, std::move(*preset));
+    }
+    return hasPreset;
+}
+
 } // namespace
 
 QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, std::vector<ImportPhase> plan,
@@ -61,37 +125,68 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
     const std::vector<std::string> current =
         namesAfterRemovals(state.sessionTracks, state.removedNames, state.foldedPairs);
     state.sessionTrackNames = sk::text::CanonicalSet(current.begin(), current.end());
-
-    std::vector<std::string> oldNames;
-    oldNames.reserve(tracks.size());
-    for (const Instrument& track : tracks) {
-        oldNames.push_back(track.oldName);
-    }
-    const std::vector<std::optional<std::string>> matches = TrackNaming::matchSessionNames(oldNames, current);
-
-    // The names about to change are free for the new ones.
-    sk::text::CanonicalSet taken = state.sessionTrackNames;
-    std::vector<std::size_t> renamedPositions;
-    std::vector<std::string> wanted;
-    for (std::size_t i = 0; i < tracks.size(); ++i) {
-        if (matches[i] && tracks[i].name != tracks[i].oldName) {
-            renamedPositions.push_back(i);
-            wanted.push_back(tracks[i].name);
-            taken.erase(*matches[i]);
-        }
-    }
-    const std::vector<std::string> finals = TrackNaming::finalTrackNames(wanted, taken);
-    std::map<std::size_t, std::string> finalByPosition;
-    std::vector<std::pair<std::string, std::string>> renames;
-    for (std::size_t k = 0; k < renamedPositions.size(); ++k) {
-        finalByPosition.emplace(renamedPositions[k], finals[k]);
-        if (finals[k] != *matches[renamedPositions[k]]) {
-            renames.emplace_back(*matches[renamedPositions[k]], finals[k]);
-        }
-    }
-
+    const RenamePlan renamePlan = planRenames(tracks, current, state.sessionTrackNames);
     logImportPhaseStarted(ImportPhase::organizingTracks, sizeCount(tracks.size()), plan, progress);
+    auto settingAside = setRenamedTracksAside(renamePlan.renames, state);
+    std::map<std::string, std::string> setAside = co_await std::move(settingAside);
 
+    const ImportSteps::NameLookup templateFor = ImportSteps::templateTrackLookup(data);
+    const ImportSteps::NameLookup presetFor = ImportSteps::trackPresetLookup(data);
+    const bool colouring = data.colourStyle != ColourStyle::none;
+    TrackColouring::ColourRequests colours;
+    const std::int64_t total = sizeCount(tracks.size());
+    std::exception_ptr leaving;
+    try {
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            sk::throwIfCancelled(stop);
+            const Instrument& instrument = tracks[i];
+            reportPhaseProgress(ImportPhase::organizingTracks,
+                                "Organizing tracks (" + std::to_string(i + 1) + " of " + std::to_string(total)
+                                    + ")\u2026",
+                                sizeCount(i + 1), total, plan, progress);
+            if (!renamePlan.matches[i]) {
+                state.addedTracks.push_back(instrument);
+                continue;
+            }
+            auto naming = organizedTrackName(*renamePlan.matches[i], finalNameAt(renamePlan, i), setAside, state);
+            const std::string name = co_await std::move(naming);
+            state.organizedTracks.emplace_back(instrument, name);
+            const bool hasPreset = requestTemplateAndPreset(instrument, name, templateFor, presetFor, state);
+            // A recalled preset brings its own colour.
+            if (!hasPreset) {
+                TrackColouring::requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
+            }
+            if (data.routing && instrument.outputRoute) {
+                state.routeRequests.push_back({name, RouteOutput::cleanedName(instrument.outputRoute->name)});
+            }
+        }
+    } catch (...) {
+        leaving = std::current_exception();
+    }
+    if (leaving) {
+        // A cancellation or a failure must not leave tracks under the temporary names they were
+        // set aside as. Not in another session, though, nor with Pro Tools out of reach.
+        if (!JobSessionGuard::interruptionOf(leaving)) {
+            auto undoing = undoSetAsides(setAside, state);
+            co_await std::move(undoing);
+        }
+        std::rethrow_exception(leaving);
+    }
+
+    const std::vector<ImportSteps::StripSilenceEntry> tunings =
+        ImportSteps::stripSilenceTunings(state.organizedTracks, data.stripSilenceParams);
+    state.stripSilenceTracks.insert(state.stripSilenceTracks.end(), tunings.begin(), tunings.end());
+    if (!colours.byIndex.empty()) {
+        reportPhaseProgress(ImportPhase::organizingTracks, "Applying colours\u2026", total, total, plan, progress);
+    }
+    auto applying = applyOrganizedColours(std::move(colours), paletteCells, storedPalette, state);
+    co_await std::move(applying);
+}
+
+QCoro::Task<std::map<std::string, std::string>>
+ProToolsOrganize::setRenamedTracksAside(const std::vector<std::pair<std::string, std::string>>& renames,
+                                        OrganizeRunState& state)
+{
     // Renames go one at a time, so a track whose name another renamed track is to take moves out
     // of the way first; otherwise a swap or a chain would end in numbered names.
     std::map<std::string, std::string> setAside;
@@ -114,108 +209,63 @@ QCoro::Task<void> ProToolsOrganize::organizeTracks(MultiTrackImportData data, st
         state.sessionTrackNames.insert(pair.second);
         setAside.emplace(pair.first, pair.second);
     }
+    co_return setAside;
+}
 
-    const ImportSteps::NameLookup templateFor = ImportSteps::templateTrackLookup(data);
-    const ImportSteps::NameLookup presetFor = ImportSteps::trackPresetLookup(data);
-    const bool colouring = data.colourStyle != ColourStyle::none;
-    TrackColouring::ColourRequests colours;
-    const std::int64_t total = sizeCount(tracks.size());
-    std::exception_ptr leaving;
+QCoro::Task<std::string> ProToolsOrganize::organizedTrackName(std::string matched,
+                                                              std::optional<std::string> finalName,
+                                                              std::map<std::string, std::string>& setAside,
+                                                              OrganizeRunState& state)
+{
+    std::string name = matched;
+    if (!finalName || *finalName == matched) {
+        co_return name;
+    }
+    const auto aside = setAside.find(matched);
+    const std::string from = aside == setAside.end() ? matched : aside->second;
+    co_await sessionGuard_.check("renaming '" + from + "'");
+    std::exception_ptr refusal;
     try {
-        for (std::size_t i = 0; i < tracks.size(); ++i) {
-            sk::throwIfCancelled(stop);
-            const Instrument& instrument = tracks[i];
-            reportPhaseProgress(ImportPhase::organizingTracks,
-                                "Organizing tracks (" + std::to_string(i + 1) + " of " + std::to_string(total)
-                                    + ")\u2026",
-                                sizeCount(i + 1), total, plan, progress);
-            if (!matches[i]) {
-                state.addedTracks.push_back(instrument);
-                continue;
-            }
-
-            const std::string& matched = *matches[i];
-            std::string name = matched;
-            const auto final = finalByPosition.find(i);
-            if (final != finalByPosition.end() && final->second != matched) {
-                const auto aside = setAside.find(matched);
-                const std::string from = aside == setAside.end() ? matched : aside->second;
-                co_await sessionGuard_.check("renaming '" + from + "'");
-                std::exception_ptr refusal;
-                try {
-                    auto renaming = naming_.renameTrack(from, final->second, state.sessionTrackNames);
-                    name = co_await std::move(renaming);
-                } catch (...) {
-                    refusal = std::current_exception();
-                }
-                // Another session open now may have taken the rename: it is not counted as done.
-                co_await sessionGuard_.confirmWrite("The rename of \u201C" + from + "\u201D to \u201C"
-                                                    + final->second + "\u201D");
-                if (aside != setAside.end()) {
-                    setAside.erase(aside); // renamed on, or back below: no longer pending
-                }
-                if (refusal) {
-                    automationLogger().error("organize: rename '", pub(matched), "' \u2192 '", pub(final->second),
-                                             "' failed: ", pub(sk::describe(refusal)));
-                    bool backFailed = false;
-                    if (from != matched) {
-                        // Back from its temporary name; should that fail too, the track keeps it.
-                        co_await sessionGuard_.check("renaming '" + from + "' back");
-                        try {
-                            co_await ptsl_.renameTargetTrack(from, matched);
-                            state.sessionTrackNames.erase(from);
-                            state.sessionTrackNames.insert(matched);
-                        } catch (...) {
-                            name = from;
-                            backFailed = true;
-                        }
-                        co_await sessionGuard_.confirmWrite("The rename of \u201C" + from + "\u201D to \u201C"
-                                                            + matched + "\u201D");
-                    }
-                    // The user looks for the track under the name it really bears.
-                    state.warnings.push_back("Rename \u2014 " + matched + " \u2192 " + final->second
-                                             + (backFailed ? " (the track is now called " + from + ")" : ""));
-                }
-            }
-            state.organizedTracks.emplace_back(instrument, name);
-
-            if (std::optional<std::string> templateTrack = templateFor(instrument)) {
-                state.templateRequests.emplace_back(name, std::move(*templateTrack));
-            }
-            std::optional<std::string> preset = presetFor(instrument);
-            const bool hasPreset = preset.has_value();
-            if (preset) {
-                state.presetRequests.emplace_back(name, std::move(*preset));
-            }
-            // A recalled preset brings its own colour.
-            if (!hasPreset) {
-                TrackColouring::requestTrackColour(instrument, name, colouring, paletteCells, storedPalette, colours);
-            }
-            if (data.routing && instrument.outputRoute) {
-                state.routeRequests.push_back({name, RouteOutput::cleanedName(instrument.outputRoute->name)});
-            }
-        }
-
+        auto renaming = naming_.renameTrack(from, *finalName, state.sessionTrackNames);
+        name = co_await std::move(renaming);
     } catch (...) {
-        leaving = std::current_exception();
+        refusal = std::current_exception();
     }
-    if (leaving) {
-        // A cancellation or a failure must not leave tracks under the temporary names they were
-        // set aside as. Not in another session, though, nor with Pro Tools out of reach.
-        if (!JobSessionGuard::interruptionOf(leaving)) {
-            auto undoing = undoSetAsides(setAside, state);
-            co_await std::move(undoing);
+    // Another session open now may have taken the rename: it is not counted as done.
+    co_await sessionGuard_.confirmWrite("The rename of \u201C" + from + "\u201D to \u201C" + *finalName + "\u201D");
+    if (aside != setAside.end()) {
+        setAside.erase(aside); // renamed on, or back below: no longer pending
+    }
+    if (!refusal) {
+        co_return name;
+    }
+    automationLogger().error("organize: rename '", pub(matched), "' \u2192 '", pub(*finalName),
+                             "' failed: ", pub(sk::describe(refusal)));
+    bool backFailed = false;
+    if (from != matched) {
+        // Back from its temporary name; should that fail too, the track keeps it.
+        co_await sessionGuard_.check("renaming '" + from + "' back");
+        try {
+            co_await ptsl_.renameTargetTrack(from, matched);
+            state.sessionTrackNames.erase(from);
+            state.sessionTrackNames.insert(matched);
+        } catch (...) {
+            name = from;
+            backFailed = true;
         }
-        std::rethrow_exception(leaving);
+        co_await sessionGuard_.confirmWrite("The rename of \u201C" + from + "\u201D to \u201C" + matched + "\u201D");
     }
+    // The user looks for the track under the name it really bears.
+    state.warnings.push_back("Rename \u2014 " + matched + " \u2192 " + *finalName
+                             + (backFailed ? " (the track is now called " + from + ")" : ""));
+    co_return name;
+}
 
-    const std::vector<ImportSteps::StripSilenceEntry> tunings =
-        ImportSteps::stripSilenceTunings(state.organizedTracks, data.stripSilenceParams);
-    state.stripSilenceTracks.insert(state.stripSilenceTracks.end(), tunings.begin(), tunings.end());
-
-    if (!colours.byIndex.empty()) {
-        reportPhaseProgress(ImportPhase::organizingTracks, "Applying colours\u2026", total, total, plan, progress);
-    }
+QCoro::Task<void> ProToolsOrganize::applyOrganizedColours(TrackColouring::ColourRequests colours,
+                                                          const std::vector<std::string>& paletteCells,
+                                                          const std::vector<std::uint32_t>& storedPalette,
+                                                          OrganizeRunState& state)
+{
     const bool paintedInWindow = !colours.paletteColours.empty();
     const bool colouringAny = !colours.byIndex.empty() || paintedInWindow;
     if (colouringAny) {
