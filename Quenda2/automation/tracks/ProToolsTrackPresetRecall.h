@@ -79,6 +79,29 @@ public:
     static std::optional<std::vector<std::string>> menuPathForFile(const sk::FileURL& file);
 
 private:
+    // --- The steps of recall, in order ---
+    // Pro Tools activated and its menu bar answering, stray menus and modals closed: the
+    // application element.
+    QCoro::Task<Element> frontResponsiveApplication();
+    QCoro::Task<void> selectGroup(const std::vector<std::string>& trackNames);
+    // The context menu of the first track header in view, else of the first track after Scroll
+    // To Track.
+    QCoro::Task<Element> openGroupContextMenu(const Element& application, const std::vector<Element>& baseline,
+                                              const std::vector<std::string>& trackNames);
+    QCoro::Task<Element> recallItemOf(const Element& contextMenu, const Element& application,
+                                      const std::vector<Element>& baseline);
+    QCoro::Task<void> typeIntoRecallSubmenu(const Element& application, const std::vector<Element>& baseline);
+    // The highlight put on each component of the path in turn, each submenu opened below the last.
+    QCoro::Task<void> walkMenuPath(const Element& application, const std::vector<Element>& baseline,
+                                   const Element& contextMenu, const Element& recallItem,
+                                   const std::vector<std::string>& path);
+    QCoro::Task<void> commitRecall(const Element& application, const std::vector<Element>& baseline);
+    // The notices Pro Tools shows after the commit, closed as they come; their titles.
+    QCoro::Task<std::vector<std::string>> closeNoticesUntilQuiet(const Element& application);
+    QCoro::Task<void> closeOut(const Element& application, const std::vector<Element>& baseline,
+                               const std::string& presetName, const std::vector<std::string>& trackNames,
+                               const std::vector<std::string>& closedNotices);
+
     ptk::PTSLClient& ptsl_;
     DAWWindowOps& windowOps_;
     sk::FileURL searchFolder_;

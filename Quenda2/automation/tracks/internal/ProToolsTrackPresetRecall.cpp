@@ -154,8 +154,41 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     if (trackNames.empty()) {
         co_return;
     }
-
     // 2. Pro Tools in front and answering, nothing in the way.
+    auto activating = frontResponsiveApplication();
+    const Element application = co_await std::move(activating);
+    // 3. The whole group selected: the preset goes onto every selected track.
+    auto selecting = selectGroup(trackNames);
+    co_await std::move(selecting);
+    // 4-7. The context menu of the first header in view, else of the first track brought into view.
+    const std::vector<Element> baseline = menuWindows(application);
+    auto opening = openGroupContextMenu(application, baseline, trackNames);
+    const Element contextMenu = co_await std::move(opening);
+    // 8. The Recall item, and the way to the preset below it.
+    auto finding = recallItemOf(contextMenu, application, baseline);
+    const Element recallItem = co_await std::move(finding);
+    const std::vector<std::string> path = menuPath(presetName);
+    automationLogger().notice("trackPreset: menu path [Recall Track Preset ▸ ", pub(sk::text::joined(path, " ▸ ")),
+                              "]");
+    // 9. Type-ahead onto the Recall item, then into its submenu.
+    auto typing = typeIntoRecallSubmenu(application, baseline);
+    co_await std::move(typing);
+    // 10. Down the path, one submenu per component.
+    auto walking = walkMenuPath(application, baseline, contextMenu, recallItem, path);
+    co_await std::move(walking);
+    // 11. Commit.
+    auto committing = commitRecall(application, baseline);
+    co_await std::move(committing);
+    // 12. Pro Tools' notices after the recall: closed as they come, until a quiet spell.
+    auto watching = closeNoticesUntilQuiet(application);
+    const std::vector<std::string> closedNotices = co_await std::move(watching);
+    // 13. Close out.
+    auto closing = closeOut(application, baseline, presetName, trackNames, closedNotices);
+    co_await std::move(closing);
+}
+
+QCoro::Task<ProToolsTrackPresetRecall::Element> ProToolsTrackPresetRecall::frontResponsiveApplication()
+{
     const std::stop_token noStop;
     const bool inFront =
         co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
@@ -171,8 +204,11 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     const Element application = *found;
     ProToolsAX::dismissOrphanPopUpMenu(application, sleeper_, workspace_);
     ProToolsAX::dismissUnexpectedModal(application, {}, sleeper_, workspace_);
+    co_return application;
+}
 
-    // 3. The whole group selected: the preset goes onto every selected track.
+QCoro::Task<void> ProToolsTrackPresetRecall::selectGroup(const std::vector<std::string>& trackNames)
+{
     std::exception_ptr selectionFailure;
     try {
         co_await ptsl_.selectTracksByName(trackNames, ptk::PTSLSelectionMode::replace);
@@ -184,51 +220,61 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
                                           + std::to_string(trackNames.size())
                                           + " track(s): " + sk::describe(selectionFailure));
     }
+}
 
-    // 4-6. The context menu of the first header in view.
-    const std::vector<Element> baseline = menuWindows(application);
+QCoro::Task<ProToolsTrackPresetRecall::Element>
+ProToolsTrackPresetRecall::openGroupContextMenu(const Element& application, const std::vector<Element>& baseline,
+                                                const std::vector<std::string>& trackNames)
+{
     std::optional<Element> contextMenu;
     if (const auto button = firstVisibleButton(trackNames, application)) {
         contextMenu = co_await openContextMenu(*this, application, baseline, *button, workspace_);
     }
-
-    // 7. Else bring the first track into view and try once more.
-    if (!contextMenu) {
-        const std::string noHeader = "Track preset: no header of [" + sk::text::joined(trackNames, ", ")
-                                     + "] produced a context menu, even after Scroll To Track";
-        try {
-            co_await windowOps_.goToTrack(trackNames.front());
-        } catch (...) {
-            // The header may be in view all the same: the next look decides.
-        }
-        try {
-            co_await ptsl_.selectTracksByName(trackNames, ptk::PTSLSelectionMode::replace);
-        } catch (...) {
-            // The first selection stands.
-        }
-        co_await sleeper_.sleep(afterScrollToTrack);
-        const auto button = visibleTrackNameButton(trackNames.front(), application);
-        if (!button) {
-            throw CoreError::automationFailed(noHeader);
-        }
-        contextMenu = co_await openContextMenu(*this, application, baseline, *button, workspace_);
-        if (!contextMenu) {
-            throw CoreError::automationFailed(noHeader);
-        }
+    if (contextMenu) {
+        co_return *contextMenu;
     }
 
-    // 8. The Recall item, and the way to the preset below it.
-    const std::optional<Element> recallItem = menuItem(*contextMenu, recallItemTitle);
+    // Else bring the first track into view and try once more.
+    const std::string noHeader = "Track preset: no header of [" + sk::text::joined(trackNames, ", ")
+                                 + "] produced a context menu, even after Scroll To Track";
+    try {
+        co_await windowOps_.goToTrack(trackNames.front());
+    } catch (...) {
+        // The header may be in view all the same: the next look decides.
+    }
+    try {
+        co_await ptsl_.selectTracksByName(trackNames, ptk::PTSLSelectionMode::replace);
+    } catch (...) {
+        // The first selection stands.
+    }
+    co_await sleeper_.sleep(afterScrollToTrack);
+    const auto button = visibleTrackNameButton(trackNames.front(), application);
+    if (!button) {
+        throw CoreError::automationFailed(noHeader);
+    }
+    contextMenu = co_await openContextMenu(*this, application, baseline, *button, workspace_);
+    if (!contextMenu) {
+        throw CoreError::automationFailed(noHeader);
+    }
+    co_return *contextMenu;
+}
+
+QCoro::Task<ProToolsTrackPresetRecall::Element>
+ProToolsTrackPresetRecall::recallItemOf(const Element& contextMenu, const Element& application,
+                                        const std::vector<Element>& baseline)
+{
+    const std::optional<Element> recallItem = menuItem(contextMenu, recallItemTitle);
     if (!recallItem) {
-        ProToolsAX::logInventory(*contextMenu, "track context menu", 1, contextMenuInventoryLimit);
+        ProToolsAX::logInventory(contextMenu, "track context menu", 1, contextMenuInventoryLimit);
         std::string text = "Track preset: no 'Recall Track Preset' in the track's context menu";
         co_await failWith(*this, application, baseline, std::move(text));
     }
-    const std::vector<std::string> path = menuPath(presetName);
-    automationLogger().notice("trackPreset: menu path [Recall Track Preset ▸ ", pub(sk::text::joined(path, " ▸ ")),
-                              "]");
+    co_return *recallItem;
+}
 
-    // 9. Type-ahead onto the Recall item, then into its submenu.
+QCoro::Task<void> ProToolsTrackPresetRecall::typeIntoRecallSubmenu(const Element& application,
+                                                                   const std::vector<Element>& baseline)
+{
     if (auto failure = menuGoneBefore(application, baseline, typeAheadStep)) {
         co_await failWith(*this, application, baseline, std::move(*failure));
     }
@@ -242,10 +288,15 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
     }
     AX::pressKey(sk::keyCode::rightArrow, sk::eventFlags::none);
     co_await sleeper_.sleep(afterRightArrow);
+}
 
-    // 10. Down the path, one submenu per component.
-    std::vector<Element> menuStack{*contextMenu};
-    Element currentItem = *recallItem;
+QCoro::Task<void> ProToolsTrackPresetRecall::walkMenuPath(const Element& application,
+                                                          const std::vector<Element>& baseline,
+                                                          const Element& contextMenu, const Element& recallItem,
+                                                          const std::vector<std::string>& path)
+{
+    std::vector<Element> menuStack{contextMenu};
+    Element currentItem = recallItem;
     for (std::size_t level = 0; level < path.size(); ++level) {
         const std::string& component = path[level];
         const std::string step = inSingleQuotes(component);
@@ -294,8 +345,11 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
         menuStack.push_back(*submenu);
         currentItem = entries[*index];
     }
+}
 
-    // 11. Commit.
+QCoro::Task<void> ProToolsTrackPresetRecall::commitRecall(const Element& application,
+                                                          const std::vector<Element>& baseline)
+{
     if (auto failure = menuGoneBefore(application, baseline, commitStep)) {
         co_await failWith(*this, application, baseline, std::move(*failure));
     }
@@ -303,8 +357,10 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
         co_await failWith(*this, application, baseline, std::move(*failure));
     }
     AX::pressKey(sk::keyCode::returnKey, sk::eventFlags::none);
+}
 
-    // 12. Pro Tools' notices after the recall: closed as they come, until a quiet spell.
+QCoro::Task<std::vector<std::string>> ProToolsTrackPresetRecall::closeNoticesUntilQuiet(const Element& application)
+{
     std::vector<std::string> closedNotices;
     const auto closeNotices = [&] {
         const std::vector<std::string> closed = ProToolsAX::dismissAcknowledgementDialogs(application);
@@ -326,8 +382,15 @@ QCoro::Task<void> ProToolsTrackPresetRecall::recall(std::string presetName, std:
             break;
         }
     }
+    co_return closedNotices;
+}
 
-    // 13. Close out.
+QCoro::Task<void> ProToolsTrackPresetRecall::closeOut(const Element& application,
+                                                      const std::vector<Element>& baseline,
+                                                      const std::string& presetName,
+                                                      const std::vector<std::string>& trackNames,
+                                                      const std::vector<std::string>& closedNotices)
+{
     for (const std::string& notice : closedNotices) {
         automationLogger().notice("trackPreset: closed Pro Tools' '", pub(notice), "' notice while recalling '",
                                   pub(presetName), "'");
