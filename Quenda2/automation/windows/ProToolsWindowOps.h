@@ -3,6 +3,7 @@
 #include <Quenda2/automation/windows/DAWWindowOps.h>
 
 #include <SystemKit/accessibility/Element.h>
+#include <SystemKit/events/EventPosting.h>
 #include <SystemKit/time/Sleeper.h>
 #include <SystemKit/workspace/Workspace.h>
 
@@ -80,6 +81,25 @@ public:
     bool clickPaletteCell(const sk::ax::Element& window, int row, int column, std::stop_token stop = {});
 
 private:
+    // --- The steps of goToTrack, in order ---
+    // Pro Tools activated and its menu bar answering: the application element.
+    QCoro::Task<sk::ax::Element> frontAnsweringApplication(const std::string& name, std::stop_token stop);
+    QCoro::Task<sk::ax::Element> openScrollToTrackDialog(const sk::ax::Element& application, const std::string& name,
+                                                         std::stop_token stop);
+    QCoro::Task<void> focusScrollToTrackField(const sk::ax::Element& field, std::stop_token stop);
+    // Throws when Pro Tools lost the front and does not come back.
+    QCoro::Task<void> keepProToolsInFrontBeforeTyping(const std::string& name, std::stop_token stop);
+    // The four ways of entering the name, each followed by the dialog's confirmation; whether it
+    // closed.
+    QCoro::Task<bool> enterNameThroughTap(const sk::ax::Element& dialog, const sk::ax::Element& field,
+                                          const std::string& name, std::stop_token stop);
+    QCoro::Task<bool> enterNameToProcess(const sk::ax::Element& application, const sk::ax::Element& dialog,
+                                         const std::string& name, sk::ProcessId proToolsPid, std::stop_token stop);
+    QCoro::Task<bool> enterNameAsSelection(const sk::ax::Element& dialog, const sk::ax::Element& field,
+                                           const std::string& name, std::stop_token stop);
+    QCoro::Task<bool> enterNameAsValue(const sk::ax::Element& dialog, const sk::ax::Element& field,
+                                       const std::string& name, std::stop_token stop);
+
     // Pro Tools' application element, looked up afresh; none when it does not run.
     std::optional<sk::ax::Element> proToolsApplication();
     // Whether the frontmost application is one of the two Pro Tools editions.

@@ -136,6 +136,49 @@ QCoro::Task<bool> waitForClose(ProToolsWindowOps& ops, sk::Sleeper& sleeper, con
     co_return gone;
 }
 
+// The dialog's text field: a text field, else the dialog's second child. A second dialog that
+// looks the same is logged; the first one found is used all the same.
+ax::Element scrollToTrackField(ProToolsWindowOps& ops, const ax::Element& application, const ax::Element& dialog,
+                               const std::string& name, std::stop_token stop)
+{
+    std::optional<ax::Element> field = AXElementSearch::findFirstTextField(fieldSearchDepth, dialog, stop);
+    if (!field) {
+        const std::vector<ax::Element> children = AXUIAutomator::axChildren(dialog);
+        if (children.size() < 2) {
+            throw CoreError::invalidState("Scroll to Track dialog has no text field");
+        }
+        field = children[1];
+    }
+    long matching = 0;
+    for (const ax::Element& window : AXUIAutomator::axWindows(application)) {
+        if (ops.isScrollToTrackDialog(window)) {
+            ++matching;
+        }
+    }
+    if (matching > 1) {
+        automationLogger().notice("goToTrack('", pub(name), "'): ", pub(matching), " windows match the Scroll dialog!");
+    }
+    return *field;
+}
+
+// Where the keyboard is before typing, for the log; and the process the second entry types to,
+// none when Pro Tools does not run.
+std::optional<sk::ProcessId> logFocusAndFindProTools(sk::Workspace& workspace, const ax::Element& application,
+                                                     const ax::Element& field, const std::string& name)
+{
+    const auto focused = ax::elementAttribute(application, focusedElementAttribute);
+    const bool focusedIsField = focused && *focused == field;
+    const std::string focusedRole = focused ? AXUIAutomator::axRole(*focused).value_or("nil") : std::string("nil");
+    automationLogger().notice("goToTrack('", pub(name), "'): frontmost=", pub(frontmostIdentifier(workspace)),
+                              " focusedIsField=", pub(focusedIsField), " focusedRole=", pub(focusedRole));
+    const std::vector<sk::RunningApplication> running =
+        workspace.runningApplications(ProToolsAX::proToolsBundleIdentifier(workspace));
+    if (running.empty()) {
+        return std::nullopt;
+    }
+    return static_cast<sk::ProcessId>(running.front().pid);
+}
+
 } // namespace
 
 std::optional<sk::ax::Element> ProToolsWindowOps::scrollToTrackDialog()
@@ -262,7 +305,67 @@ QCoro::Task<bool> ProToolsWindowOps::confirmScrollToTrackDialog(sk::ax::Element 
 
 QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token stop)
 {
-    // 1. Nothing is typed while another application is in front.
+    // 1. and 2. Pro Tools in front and answering; its application element serves every step below.
+    auto answering = frontAnsweringApplication(name, stop);
+    const ax::Element application = co_await std::move(answering);
+    // 3. Clearing the way: a left-over dialog, a pop-up without owner, a modal in front.
+    dismissScrollToTrackDialog();
+    ProToolsAX::dismissOrphanPopUpMenu(application, sleeper_, workspace_);
+    ProToolsAX::dismissUnexpectedModal(application, {std::string(dialogMarker)}, sleeper_, workspace_);
+    // 4. and 5. Opening, pressing the menu item again when the dialog is slow to come.
+    auto opening = openScrollToTrackDialog(application, name, stop);
+    const ax::Element dialog = co_await std::move(opening);
+    // 6. The field.
+    const ax::Element field = scrollToTrackField(*this, application, dialog, name, stop);
+    // 7. Focus.
+    auto focusing = focusScrollToTrackField(field, stop);
+    co_await std::move(focusing);
+    // 8. Front check before any key.
+    auto checking = keepProToolsInFrontBeforeTyping(name, stop);
+    co_await std::move(checking);
+    // 9. Diagnostics, and the process the second entry types to.
+    const std::optional<sk::ProcessId> proToolsPid = logFocusAndFindProTools(workspace_, application, field, name);
+    // 10. A notice holding the keyboard would take the keys meant for the field.
+    co_await closeKeyboardNotices(application, name, stop);
+    // 11. Keys through the HID tap.
+    auto byTap = enterNameThroughTap(dialog, field, name, stop);
+    const bool byTapConfirmed = co_await std::move(byTap);
+    if (byTapConfirmed) {
+        co_return;
+    }
+    // 12. Keys to Pro Tools' process, which reach it whatever is in front.
+    if (proToolsPid) {
+        auto byProcess = enterNameToProcess(application, dialog, name, *proToolsPid, stop);
+        const bool byProcessConfirmed = co_await std::move(byProcess);
+        if (byProcessConfirmed) {
+            co_return;
+        }
+    }
+    // 13. The selection replaced through the field's attribute.
+    auto bySelection = enterNameAsSelection(dialog, field, name, stop);
+    const bool bySelectionConfirmed = co_await std::move(bySelection);
+    if (bySelectionConfirmed) {
+        co_return;
+    }
+    // 14. The whole value written.
+    auto byValue = enterNameAsValue(dialog, field, name, stop);
+    const bool byValueConfirmed = co_await std::move(byValue);
+    if (byValueConfirmed) {
+        co_return;
+    }
+    // 15. Nothing closed it.
+    const long characters = characterCount(field);
+    const std::string selection = AXUIAutomator::axStringAttribute(field, ax::attribute::selectedText).value_or("");
+    automationLogger().notice("goToTrack('", pub(name), "'): all entries failed — chars=", pub(characters),
+                              " selected='", pub(selection), "'");
+    dismissScrollToTrackDialog();
+    throw CoreError::invalidState("Scroll to Track dialog did not confirm for '" + name + "'");
+}
+
+QCoro::Task<sk::ax::Element> ProToolsWindowOps::frontAnsweringApplication(const std::string& name,
+                                                                          std::stop_token stop)
+{
+    // Nothing is typed while another application is in front.
     const bool inFront =
         co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
                                       ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
@@ -270,37 +373,30 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
         throw CoreError::automationFailed("Scroll to Track: Pro Tools did not come to the front — not typing '" + name
                                           + "' into another app");
     }
-
-    // 2. The menu bar shows once Pro Tools answers; its application element serves every step below.
+    // The menu bar shows once Pro Tools answers.
     invalidateRoutingPopUpCache();
     const std::optional<ax::Element> answering = co_await waitForMenuBarPoll(menuBarTimeoutMs, menuBarPollMs, stop);
     if (!answering) {
         throw CoreError::invalidState("Pro Tools not responsive");
     }
-    const ax::Element application = *answering;
+    co_return *answering;
+}
 
-    // 3. Clearing the way: a left-over dialog, a pop-up without owner, a modal in front.
-    dismissScrollToTrackDialog();
-    ProToolsAX::dismissOrphanPopUpMenu(application, sleeper_, workspace_);
-    ProToolsAX::dismissUnexpectedModal(application, {std::string(dialogMarker)}, sleeper_, workspace_);
-
-    // 4. and 5. Opening, pressing the menu item again when the dialog is slow to come.
+QCoro::Task<sk::ax::Element> ProToolsWindowOps::openScrollToTrackDialog(const sk::ax::Element& application,
+                                                                        const std::string& name,
+                                                                        std::stop_token stop)
+{
     if (!pressScrollToTrackMenuItem(application)) {
         throw CoreError::invalidState("Could not open 'Scroll to Track' menu item");
     }
     int attempt = 1;
     bool menuClicked = true;
     int scans = 0;
-    std::optional<ax::Element> dialog;
     while (true) {
         for (const ax::Element& window : AXUIAutomator::axWindows(application)) {
             if (isScrollToTrackDialog(window)) {
-                dialog = window;
-                break;
+                co_return window;
             }
-        }
-        if (dialog) {
-            break;
         }
         co_await sleeper_.sleep(scanPause, stop);
         if (++scans < scansPerAttempt) {
@@ -317,69 +413,48 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
         menuClicked = pressScrollToTrackMenuItem(application);
         scans = 0;
     }
+}
 
-    // 6. The field: a text field, else the dialog's second child.
-    std::optional<ax::Element> field = AXElementSearch::findFirstTextField(fieldSearchDepth, *dialog, stop);
-    if (!field) {
-        const std::vector<ax::Element> children = AXUIAutomator::axChildren(*dialog);
-        if (children.size() < 2) {
-            throw CoreError::invalidState("Scroll to Track dialog has no text field");
-        }
-        field = children[1];
-    }
-    long matching = 0;
-    for (const ax::Element& window : AXUIAutomator::axWindows(application)) {
-        if (isScrollToTrackDialog(window)) {
-            ++matching;
-        }
-    }
-    if (matching > 1) {
-        automationLogger().notice("goToTrack('", pub(name), "'): ", pub(matching), " windows match the Scroll dialog!");
-    }
-
-    // 7. Focus: a click lands on whatever window lies under the point, so it goes only while Pro
-    // Tools is in front; otherwise the field is focused through its attribute.
-    const auto position = AXUIAutomator::axPosition(*field);
-    const auto size = AXUIAutomator::axSize(*field);
+QCoro::Task<void> ProToolsWindowOps::focusScrollToTrackField(const sk::ax::Element& field, std::stop_token stop)
+{
+    // A click lands on whatever window lies under the point, so it goes only while Pro Tools is in
+    // front; otherwise the field is focused through its attribute.
+    const auto position = AXUIAutomator::axPosition(field);
+    const auto size = AXUIAutomator::axSize(field);
     if (position && size && proToolsIsFrontmost()) {
         AXUIAutomator::click(sk::eventFlags::none,
                              sk::ScreenPoint{position->x + size->width / 2, position->y + size->height / 2});
     } else {
-        ax::setAttributeValue(*field, ax::attribute::focused, true);
+        ax::setAttributeValue(field, ax::attribute::focused, true);
     }
     co_await sleeper_.sleep(afterFocus, stop);
+}
 
-    // 8. Front check before any key.
-    if (!proToolsIsFrontmost()) {
-        const bool back =
-            co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
-                                          ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
-        if (!back) {
-            const std::string front = frontmostIdentifier(workspace_);
-            automationLogger().error("goToTrack('", pub(name), "'): Pro Tools lost the front to ", pub(front),
-                                     " before typing — not typing into another app");
-            dismissScrollToTrackDialog();
-            throw CoreError::automationFailed("Scroll to Track: '" + front
-                                              + "' took the front while the dialog was opening — keep Pro Tools in "
-                                                "front during an import (running from Xcode and clicking its console "
-                                                "does this)");
-        }
+QCoro::Task<void> ProToolsWindowOps::keepProToolsInFrontBeforeTyping(const std::string& name, std::stop_token stop)
+{
+    if (proToolsIsFrontmost()) {
+        co_return;
     }
+    const bool back =
+        co_await ProToolsAX::activate(ProToolsAX::gestureActivationAttempts, ProToolsAX::gestureActivationWaitMs,
+                                      ProToolsAX::gestureActivationPollMs, stop, workspace_, sleeper_);
+    if (back) {
+        co_return;
+    }
+    const std::string front = frontmostIdentifier(workspace_);
+    automationLogger().error("goToTrack('", pub(name), "'): Pro Tools lost the front to ", pub(front),
+                             " before typing — not typing into another app");
+    dismissScrollToTrackDialog();
+    throw CoreError::automationFailed("Scroll to Track: '" + front
+                                      + "' took the front while the dialog was opening — keep Pro Tools in "
+                                        "front during an import (running from Xcode and clicking its console "
+                                        "does this)");
+}
 
-    // 9. Diagnostics, and the process the second entry types to.
-    const auto focused = ax::elementAttribute(application, focusedElementAttribute);
-    const bool focusedIsField = focused && *focused == *field;
-    const std::string focusedRole = focused ? AXUIAutomator::axRole(*focused).value_or("nil") : std::string("nil");
-    automationLogger().notice("goToTrack('", pub(name), "'): frontmost=", pub(frontmostIdentifier(workspace_)),
-                              " focusedIsField=", pub(focusedIsField), " focusedRole=", pub(focusedRole));
-    const std::vector<sk::RunningApplication> running =
-        workspace_.runningApplications(ProToolsAX::proToolsBundleIdentifier(workspace_));
-    const sk::ProcessId proToolsPid = running.empty() ? 0 : static_cast<sk::ProcessId>(running.front().pid);
-
-    // 10. A notice holding the keyboard would take the keys meant for the field.
-    co_await closeKeyboardNotices(application, name, stop);
-
-    // 11. Keys through the HID tap.
+QCoro::Task<bool> ProToolsWindowOps::enterNameThroughTap(const sk::ax::Element& dialog,
+                                                         const sk::ax::Element& field, const std::string& name,
+                                                         std::stop_token stop)
+{
     const std::string hid = "hidKeycodes";
     if (keysMayGoToTap(workspace_, name, hid, "Select All")) {
         AXUIAutomator::pressKey(sk::keyCode::a, sk::eventFlags::command);
@@ -397,62 +472,55 @@ QCoro::Task<void> ProToolsWindowOps::goToTrack(std::string name, std::stop_token
         AXUIAutomator::typeText(character, std::nullopt, sleeper_);
     }
     co_await sleeper_.sleep(afterTyping, stop);
-    automationLogger().debug("goToTrack('", pub(name), "'): [hidKeycodes] chars=", pub(characterCount(*field)),
+    automationLogger().debug("goToTrack('", pub(name), "'): [hidKeycodes] chars=", pub(characterCount(field)),
                              " (diagnostic)");
     // A name typed only in part would scroll to another track: the process gets it whole instead.
-    if (typedInFull) {
-        const bool byHid = co_await confirmScrollToTrackDialog(*dialog, name, hid, stop);
-        if (byHid) {
-            co_return;
-        }
-    } else {
+    if (!typedInFull) {
         automationLogger().notice("goToTrack('", pub(name), "'): [", pub(hid),
                                   "] the name was not typed in full — not confirming it");
+        co_return false;
     }
+    const bool byHid = co_await confirmScrollToTrackDialog(dialog, name, hid, stop);
+    co_return byHid;
+}
 
-    // 12. Keys to Pro Tools' process, which reach it whatever is in front.
-    if (!running.empty()) {
-        co_await closeKeyboardNotices(application, name, stop);
-        AXUIAutomator::pressKey(sk::keyCode::a, sk::eventFlags::command, proToolsPid);
-        co_await sleeper_.sleep(afterSelectAll, stop);
-        AXUIAutomator::typeText(name, proToolsPid, sleeper_);
-        co_await sleeper_.sleep(afterTyping, stop);
-        const bool byPid = co_await confirmScrollToTrackDialog(*dialog, name, "pidKeycodes", stop);
-        if (byPid) {
-            co_return;
-        }
-    }
+QCoro::Task<bool> ProToolsWindowOps::enterNameToProcess(const sk::ax::Element& application,
+                                                        const sk::ax::Element& dialog, const std::string& name,
+                                                        sk::ProcessId proToolsPid, std::stop_token stop)
+{
+    co_await closeKeyboardNotices(application, name, stop);
+    AXUIAutomator::pressKey(sk::keyCode::a, sk::eventFlags::command, proToolsPid);
+    co_await sleeper_.sleep(afterSelectAll, stop);
+    AXUIAutomator::typeText(name, proToolsPid, sleeper_);
+    co_await sleeper_.sleep(afterTyping, stop);
+    const bool byPid = co_await confirmScrollToTrackDialog(dialog, name, "pidKeycodes", stop);
+    co_return byPid;
+}
 
-    // 13. The selection replaced through the field's attribute.
+QCoro::Task<bool> ProToolsWindowOps::enterNameAsSelection(const sk::ax::Element& dialog,
+                                                          const sk::ax::Element& field, const std::string& name,
+                                                          std::stop_token stop)
+{
     const std::string selected = "selectedText";
     if (keysMayGoToTap(workspace_, name, selected, "Select All")) {
         AXUIAutomator::pressKey(sk::keyCode::a, sk::eventFlags::command);
     }
     co_await sleeper_.sleep(afterSelectAll, stop);
-    const bool selectionWritten = ax::setAttributeValue(*field, ax::attribute::selectedText, name);
+    const bool selectionWritten = ax::setAttributeValue(field, ax::attribute::selectedText, name);
     co_await sleeper_.sleep(afterWrite, stop);
     automationLogger().debug("goToTrack('", pub(name), "'): selectedText write=", pub(selectionWritten));
-    const bool bySelection = co_await confirmScrollToTrackDialog(*dialog, name, selected, stop);
-    if (bySelection) {
-        co_return;
-    }
+    const bool bySelection = co_await confirmScrollToTrackDialog(dialog, name, selected, stop);
+    co_return bySelection;
+}
 
-    // 14. The whole value written.
-    const bool valueWritten = ax::setAttributeValue(*field, ax::attribute::value, name);
+QCoro::Task<bool> ProToolsWindowOps::enterNameAsValue(const sk::ax::Element& dialog, const sk::ax::Element& field,
+                                                      const std::string& name, std::stop_token stop)
+{
+    const bool valueWritten = ax::setAttributeValue(field, ax::attribute::value, name);
     co_await sleeper_.sleep(afterWrite, stop);
     automationLogger().debug("goToTrack('", pub(name), "'): AXValue write=", pub(valueWritten));
-    const bool byValue = co_await confirmScrollToTrackDialog(*dialog, name, "valueWrite", stop);
-    if (byValue) {
-        co_return;
-    }
-
-    // 15. Nothing closed it.
-    const long characters = characterCount(*field);
-    const std::string selection = AXUIAutomator::axStringAttribute(*field, ax::attribute::selectedText).value_or("");
-    automationLogger().notice("goToTrack('", pub(name), "'): all entries failed — chars=", pub(characters),
-                              " selected='", pub(selection), "'");
-    dismissScrollToTrackDialog();
-    throw CoreError::invalidState("Scroll to Track dialog did not confirm for '" + name + "'");
+    const bool byValue = co_await confirmScrollToTrackDialog(dialog, name, "valueWrite", stop);
+    co_return byValue;
 }
 
 } // namespace quenda
