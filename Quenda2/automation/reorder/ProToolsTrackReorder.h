@@ -145,6 +145,10 @@ public:
                                     std::string wantedTitle, std::string label, std::stop_token stop = {}) const;
 
 private:
+    // An empty anchor folder left by an earlier run deleted and `tracks` read again; the messages
+    // that end the reorder when the leftover is not an empty folder.
+    QCoro::Task<std::optional<std::vector<std::string>>> clearLeftoverAnchorFolder(std::vector<ptk::Track>& tracks);
+
     ptk::PTSLClient& ptsl_;
     DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;

@@ -164,6 +164,168 @@ std::string whereItIs(const ProToolsTrackReorder::FolderMap& map, const std::str
     return found->second.empty() ? "top level" : found->second;
 }
 
+// The session's tracks read afresh into `tracks`; a failed read keeps the list in use.
+QCoro::Task<void> rereadInto(ptk::PTSLClient& ptsl, std::vector<ptk::Track>& tracks)
+{
+    std::optional<std::vector<ptk::Track>> listed = co_await readTracks(ptsl);
+    if (listed) {
+        tracks = std::move(*listed);
+    }
+}
+
+// One reorder's working state: the list in use, what it plans, and what it noted as it began.
+struct ReorderRun {
+    std::vector<std::string> desired;
+    std::vector<ptk::Track> tracks; // the list in use
+    // The order is judged on the session's whole order, a folder's tracks within it: the tracks
+    // that must change folder for it first, then each level, the folders that hold the desired
+    // names moved as one with them.
+    std::vector<TrackReorderPlan::Regroup> changes;
+    std::vector<std::string> planned;
+    std::vector<TrackReorderPlan::Container> plan;
+    // Noted when the moves begin.
+    sk::MonotonicInstant start{};
+    std::set<std::string> presentAtStart;
+    std::map<std::string, std::string> folderAtStart;
+    std::map<std::string, std::string> folderPlanned;
+    std::set<std::string> wanted;
+    std::vector<std::string> sessionNames;
+    std::int64_t moves = 0;
+
+    void planFromTracks()
+    {
+        planned = TrackReorderPlan::withHoldingFolders(namesAndParents(tracks), desired);
+        plan = ProToolsTrackReorder::containersOutOfOrder(tracks, planned);
+    }
+
+    void noteStart(sk::MonotonicInstant now)
+    {
+        start = now;
+        for (const ptk::Track& track : tracks) {
+            presentAtStart.insert(track.name);
+            folderAtStart.emplace(track.name, track.parent); // the first of a name gives its folder
+        }
+        folderPlanned = folderAtStart;
+        for (const TrackReorderPlan::Regroup& change : changes) {
+            folderPlanned[change.name] = change.to;
+        }
+        wanted = std::set<std::string>(planned.begin(), planned.end());
+    }
+};
+
+// With nothing to move: none when the session already matches, else the messages that say what
+// stands elsewhere.
+std::vector<std::string> nothingToMove(const std::vector<ptk::Track>& tracks, const std::vector<std::string>& desired)
+{
+    const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
+    if (elsewhere.empty()) {
+        automationLogger().notice("reorder: Pro Tools already matches the editor's order");
+        return {};
+    }
+    // Every level is in order and no track may change folder: nothing to move.
+    automationLogger().error("reorder: the session's folders keep the editor's order out of reach — current=[",
+                             pub(sk::text::joined(ptk::names(tracks), " | ")), "]");
+    std::vector<std::string> messages;
+    reportElsewhere(elsewhere, messages);
+    return messages;
+}
+
+// The regrouping, then every container of the plan moved; the tracks read again and the plan
+// made afresh after each.
+QCoro::Task<void> reorderPass(ProToolsTrackReorder& reorder, ptk::PTSLClient& ptsl, ReorderRun& run)
+{
+    std::vector<TrackReorderPlan::Regroup> pending = pendingChanges(run.changes, run.tracks);
+    if (!pending.empty()) {
+        auto regrouping = reorder.regroup(std::move(pending));
+        run.moves += co_await std::move(regrouping);
+        auto rereading = rereadInto(ptsl, run.tracks);
+        co_await std::move(rereading);
+        run.planFromTracks();
+    }
+    run.sessionNames = ptk::names(run.tracks);
+    for (const TrackReorderPlan::Container& container : run.plan) {
+        auto moving = reorder.moveContainer(container.folder, container.current, container.desired, run.sessionNames);
+        run.moves += co_await std::move(moving);
+    }
+    auto rereading = rereadInto(ptsl, run.tracks);
+    co_await std::move(rereading);
+    run.planFromTracks();
+}
+
+// Whether the first pass left a folder change or a level undone; logged when it did.
+bool needsRetry(const ReorderRun& run)
+{
+    const std::vector<TrackReorderPlan::Regroup> unmade = pendingChanges(run.changes, run.tracks);
+    if (!unmade.empty()) {
+        std::vector<std::string> names;
+        for (const TrackReorderPlan::Regroup& change : unmade) {
+            names.push_back(change.name);
+        }
+        automationLogger().notice("reorder: [", pub(sk::text::joined(names, " | ")),
+                                  "] not yet in the folder the editor's order needs — retrying once");
+    }
+    if (!run.plan.empty()) {
+        automationLogger().notice("reorder: order still wrong in ", pub(static_cast<long>(run.plan.size())),
+                                  " container(s) after the first pass — retrying once");
+    }
+    return !run.plan.empty() || !unmade.empty();
+}
+
+// The tracks gone from the session, the tracks in another folder, and the order as it stands: the
+// messages for the user.
+std::vector<std::string> verifiedReorder(const ReorderRun& run, sk::MonotonicInstant now)
+{
+    std::vector<std::string> messages;
+    const std::vector<std::string> namesNow = ptk::names(run.tracks);
+    const std::set<std::string> presentNow(namesNow.begin(), namesNow.end());
+
+    std::vector<std::string> missing; // sorted: taken from an ordered set
+    for (const std::string& name : run.presentAtStart) {
+        if (run.wanted.contains(name) && !presentNow.contains(name)) {
+            missing.push_back(name);
+        }
+    }
+    if (!missing.empty()) {
+        automationLogger().error("reorder: ", pub(static_cast<long>(missing.size())),
+                                 " track(s) are GONE from the session after the reorder [",
+                                 pub(sk::text::joined(missing, " | ")), "]");
+        messages.push_back("Track(s) missing from Pro Tools after the reorder — " + sk::text::joined(missing, ", "));
+    }
+
+    // A track that is neither where it was nor where the order needs it went astray; one still
+    // where it was, short of its planned folder, stands elsewhere in the order below.
+    std::vector<std::string> moved;
+    for (const ptk::Track& track : run.tracks) {
+        if (!run.wanted.contains(track.name)) {
+            continue;
+        }
+        const auto before = run.folderAtStart.find(track.name);
+        if (before != run.folderAtStart.end() && before->second != track.parent
+            && run.folderPlanned.at(track.name) != track.parent) {
+            moved.push_back(track.name + " → " + (track.parent.empty() ? std::string("top level") : track.parent));
+        }
+    }
+    if (!moved.empty()) {
+        automationLogger().error("reorder: ", pub(static_cast<long>(moved.size())),
+                                 " track(s) changed folder during the reorder [", pub(sk::text::joined(moved, " | ")),
+                                 "]");
+        messages.push_back("Track(s) moved to the wrong folder by the reorder — " + sk::text::joined(moved, ", "));
+    }
+
+    const std::vector<std::string> elsewhere = standingElsewhere(run.tracks, run.desired);
+    if (!run.plan.empty()) {
+        automationLogger().error("reorder: order still wrong after the retry — current=[",
+                                 pub(sk::text::joined(namesNow, " | ")), "]");
+    }
+    if (!run.plan.empty() || !elsewhere.empty()) {
+        reportElsewhere(elsewhere, messages);
+    } else {
+        automationLogger().notice("reorder: Pro Tools now matches the editor's order — ", pub(run.moves),
+                                  " move(s) in ", pub(wholeMilliseconds(run.start, now)), "ms");
+    }
+    return messages;
+}
+
 } // namespace
 
 QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::placeInFolders(std::vector<std::string> group,
@@ -228,14 +390,48 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
     if (desired.size() < 2) {
         co_return std::vector<std::string>{};
     }
-
     std::optional<std::vector<ptk::Track>> firstRead = co_await readTracks(ptsl_);
     if (!firstRead) {
         automationLogger().error("reorder: couldn't read the track list — leaving the session alone");
         co_return std::vector<std::string>{"Track order not applied — Pro Tools didn't report its tracks"};
     }
-    std::vector<ptk::Track> tracks = std::move(*firstRead);
+    ReorderRun run;
+    run.desired = std::move(desired);
+    run.tracks = std::move(*firstRead);
+    auto clearing = clearLeftoverAnchorFolder(run.tracks);
+    std::optional<std::vector<std::string>> leftoverRefusal = co_await std::move(clearing);
+    if (leftoverRefusal) {
+        co_return std::move(*leftoverRefusal);
+    }
 
+    run.changes = TrackReorderPlan::regrouping(regroupRows(run.tracks), run.desired);
+    run.planFromTracks();
+    if (run.changes.empty() && run.plan.empty()) {
+        co_return nothingToMove(run.tracks, run.desired);
+    }
+    auto guarding = dialogGuard(std::string(orderLabel));
+    std::optional<std::string> refusal = co_await std::move(guarding);
+    if (refusal) {
+        co_return std::vector<std::string>{std::move(*refusal)};
+    }
+
+    run.noteStart(clock_.monotonicNow());
+    auto firstPass = reorderPass(*this, ptsl_, run);
+    co_await std::move(firstPass);
+    if (needsRetry(run)) {
+        auto secondPass = reorderPass(*this, ptsl_, run);
+        co_await std::move(secondPass);
+    }
+    std::vector<std::string> messages = verifiedReorder(run, clock_.monotonicNow());
+    if (ProToolsAppIdentity::canReactivateApp()) {
+        workspace_.activate(workspace_.currentApplication());
+    }
+    co_return messages;
+}
+
+QCoro::Task<std::optional<std::vector<std::string>>>
+ProToolsTrackReorder::clearLeftoverAnchorFolder(std::vector<ptk::Track>& tracks)
+{
     // An anchor folder left by an earlier run would be confused with the one each move makes.
     // Only an empty one is ours to delete: deleting a folder can delete its members, and a run
     // that could not get tracks out of it leaves it on purpose holding them.
@@ -258,148 +454,12 @@ QCoro::Task<std::vector<std::string>> ProToolsTrackReorder::reorderToEditorOrder
         } catch (...) {
             // The next read shows whether it went.
         }
-        if (std::optional<std::vector<ptk::Track>> reread = co_await readTracks(ptsl_)) {
-            tracks = std::move(*reread);
-        }
+        auto rereading = rereadInto(ptsl_, tracks);
+        co_await std::move(rereading);
         break;
     }
     }
-
-    // The order is judged on the session's whole order, a folder's tracks within it: the tracks
-    // that must change folder for it first, then each level, the folders that hold the desired
-    // names moved as one with them.
-    const std::vector<TrackReorderPlan::Regroup> changes = TrackReorderPlan::regrouping(regroupRows(tracks), desired);
-    std::vector<std::string> planned;
-    std::vector<TrackReorderPlan::Container> plan;
-    const auto planFrom = [&](const std::vector<ptk::Track>& listed) {
-        planned = TrackReorderPlan::withHoldingFolders(namesAndParents(listed), desired);
-        plan = containersOutOfOrder(listed, planned);
-    };
-    planFrom(tracks);
-    if (changes.empty() && plan.empty()) {
-        const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
-        if (elsewhere.empty()) {
-            automationLogger().notice("reorder: Pro Tools already matches the editor's order");
-            co_return std::vector<std::string>{};
-        }
-        // Every level is in order and no track may change folder: nothing to move.
-        automationLogger().error("reorder: the session's folders keep the editor's order out of reach — current=[",
-                                 pub(sk::text::joined(ptk::names(tracks), " | ")), "]");
-        std::vector<std::string> messages;
-        reportElsewhere(elsewhere, messages);
-        co_return messages;
-    }
-
-    if (std::optional<std::string> refusal = co_await dialogGuard(std::string(orderLabel))) {
-        co_return std::vector<std::string>{std::move(*refusal)};
-    }
-
-    const sk::MonotonicInstant start = clock_.monotonicNow();
-    std::set<std::string> presentAtStart;
-    std::map<std::string, std::string> folderAtStart;
-    for (const ptk::Track& track : tracks) {
-        presentAtStart.insert(track.name);
-        folderAtStart.emplace(track.name, track.parent); // the first of a name gives its folder
-    }
-    std::map<std::string, std::string> folderPlanned = folderAtStart;
-    for (const TrackReorderPlan::Regroup& change : changes) {
-        folderPlanned[change.name] = change.to;
-    }
-    const std::set<std::string> wanted(planned.begin(), planned.end());
-    std::vector<std::string> sessionNames;
-    std::int64_t moves = 0;
-
-    const auto reread = [&]() -> QCoro::Task<void> {
-        if (std::optional<std::vector<ptk::Track>> listed = co_await readTracks(ptsl_)) {
-            tracks = std::move(*listed);
-        }
-    };
-    const auto pass = [&]() -> QCoro::Task<void> {
-        std::vector<TrackReorderPlan::Regroup> pending = pendingChanges(changes, tracks);
-        if (!pending.empty()) {
-            moves += co_await regroup(std::move(pending));
-            co_await reread();
-            planFrom(tracks);
-        }
-        sessionNames = ptk::names(tracks);
-        for (const TrackReorderPlan::Container& container : plan) {
-            moves += co_await moveContainer(container.folder, container.current, container.desired, sessionNames);
-        }
-        co_await reread();
-        planFrom(tracks);
-    };
-
-    co_await pass();
-    const std::vector<TrackReorderPlan::Regroup> unmade = pendingChanges(changes, tracks);
-    if (!plan.empty() || !unmade.empty()) {
-        if (!unmade.empty()) {
-            std::vector<std::string> names;
-            for (const TrackReorderPlan::Regroup& change : unmade) {
-                names.push_back(change.name);
-            }
-            automationLogger().notice("reorder: [", pub(sk::text::joined(names, " | ")),
-                                      "] not yet in the folder the editor's order needs — retrying once");
-        }
-        if (!plan.empty()) {
-            automationLogger().notice("reorder: order still wrong in ", pub(static_cast<long>(plan.size())),
-                                      " container(s) after the first pass — retrying once");
-        }
-        co_await pass();
-    }
-
-    std::vector<std::string> messages;
-    const std::vector<std::string> namesNow = ptk::names(tracks);
-    const std::set<std::string> presentNow(namesNow.begin(), namesNow.end());
-
-    std::vector<std::string> missing; // sorted: taken from an ordered set
-    for (const std::string& name : presentAtStart) {
-        if (wanted.contains(name) && !presentNow.contains(name)) {
-            missing.push_back(name);
-        }
-    }
-    if (!missing.empty()) {
-        automationLogger().error("reorder: ", pub(static_cast<long>(missing.size())),
-                                 " track(s) are GONE from the session after the reorder [",
-                                 pub(sk::text::joined(missing, " | ")), "]");
-        messages.push_back("Track(s) missing from Pro Tools after the reorder — " + sk::text::joined(missing, ", "));
-    }
-
-    // A track that is neither where it was nor where the order needs it went astray; one still
-    // where it was, short of its planned folder, stands elsewhere in the order below.
-    std::vector<std::string> moved;
-    for (const ptk::Track& track : tracks) {
-        if (!wanted.contains(track.name)) {
-            continue;
-        }
-        const auto before = folderAtStart.find(track.name);
-        if (before != folderAtStart.end() && before->second != track.parent
-            && folderPlanned.at(track.name) != track.parent) {
-            moved.push_back(track.name + " → " + (track.parent.empty() ? std::string("top level") : track.parent));
-        }
-    }
-    if (!moved.empty()) {
-        automationLogger().error("reorder: ", pub(static_cast<long>(moved.size())),
-                                 " track(s) changed folder during the reorder [", pub(sk::text::joined(moved, " | ")),
-                                 "]");
-        messages.push_back("Track(s) moved to the wrong folder by the reorder — " + sk::text::joined(moved, ", "));
-    }
-
-    const std::vector<std::string> elsewhere = standingElsewhere(tracks, desired);
-    if (!plan.empty()) {
-        automationLogger().error("reorder: order still wrong after the retry — current=[",
-                                 pub(sk::text::joined(namesNow, " | ")), "]");
-    }
-    if (!plan.empty() || !elsewhere.empty()) {
-        reportElsewhere(elsewhere, messages);
-    } else {
-        automationLogger().notice("reorder: Pro Tools now matches the editor's order — ", pub(moves), " move(s) in ",
-                                  pub(wholeMilliseconds(start, clock_.monotonicNow())), "ms");
-    }
-
-    if (ProToolsAppIdentity::canReactivateApp()) {
-        workspace_.activate(workspace_.currentApplication());
-    }
-    co_return messages;
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::int64_t> ProToolsTrackReorder::regroup(std::vector<TrackReorderPlan::Regroup> changes)
