@@ -36,12 +36,6 @@ JobProgress firstProgress()
     return JobProgress{0, "Starting\u2026", {}};
 }
 
-// How a job's task ended: its outcome, or the error it threw.
-struct JobEnding {
-    std::optional<QueueJobOutcome> outcome;
-    std::exception_ptr error;
-};
-
 // A copy of the error when it is an E: whether a rethrow hands out the stored object or a copy
 // of it is the library's choice, so no reference to it is kept.
 template <class E> std::optional<E> thrownAs(const std::exception_ptr& error)
@@ -195,7 +189,6 @@ void QueueManager::stopForUnreadableFiles()
 QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
 {
     // The manager's teardown cancels nothing: a run that outlives it stops at its next resumption.
-    const QPointer<QueueManager> self(this);
     std::optional<QueueJob> job = nextQueuedJob(subset);
     if (!job) {
         setCompletionSummary(summaryOfList(false, 0, true));
@@ -206,166 +199,205 @@ QCoro::Task<void> QueueManager::runEngine(Subset subset, std::stop_token stop)
     bool jobCancelled = false; // a job the user stopped on its own, the run going on
     while (job) {
         const sk::MonotonicInstant turnStart = clock_.monotonicNow();
-        const auto secondsSoFar = [this, turnStart] {
-            return static_cast<double>(
-                std::chrono::duration_cast<std::chrono::seconds>(clock_.monotonicNow() - turnStart).count());
-        };
-
         if (stop.stop_requested()) {
-            reportProcessed(*job, nullptr, secondsSoFar());
+            reportProcessed(*job, nullptr, secondsSince(turnStart));
             endRun(true, 0, true);
             co_return;
         }
-
-        // Only an import brings files of its own; once answered, the answer holds until the job runs
-        // (a session switch may still be asked about in between).
-        if (job->module() == SessionModule::import_ && !leavingOut_.contains(job->id)) {
-            const std::shared_ptr<QueueJobRunning> runner = runner_;
-            QCoro::Task<std::optional<QueueUnreadableFiles>> looking = runner->unreadableFiles(*job);
-            std::optional<QueueUnreadableFiles> unreadable = co_await std::move(looking);
-            if (!self) {
-                co_return;
-            }
-            if (stop.stop_requested()) {
-                reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(true, 0, true);
-                co_return;
-            }
-            if (unreadable) {
-                cancelledAtUnreadableFiles_ = jobCancelled;
-                setPendingUnreadableFiles(std::move(unreadable));
-                reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(jobCancelled, queuedCount(), false);
-                co_return;
-            }
-        }
-
-        if (!approvedSessionSwitches_.contains(job->id)) {
-            const std::shared_ptr<QueueJobRunning> runner = runner_;
-            QCoro::Task<std::optional<QueueSessionSwitch>> asking = runner->sessionSwitch(*job);
-            std::optional<QueueSessionSwitch> request = co_await std::move(asking);
-            if (!self) {
-                co_return;
-            }
-            if (stop.stop_requested()) {
-                // Stopped while the runner looked at the open session: the job must not start
-                // (no running task exists yet to take the stop), and the run ends as stopped.
-                reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(true, 0, true);
-                co_return;
-            }
-            if (request) {
-                setPendingSessionSwitch(std::move(request));
-                reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(jobCancelled, queuedCount(), false);
-                co_return;
-            }
-        }
-        approvedSessionSwitches_.erase(job->id);
-        std::optional<QueueUnreadableFiles> leavingOut;
-        if (const auto answered = leavingOut_.find(job->id); answered != leavingOut_.end()) {
-            leavingOut = std::move(answered->second);
-            leavingOut_.erase(answered);
-        }
-
-        const QUuid id = job->id;
-        setActiveJobID(id);
-        setStatus(id, QueueJobStatus::running(firstProgress()));
-
-        activeJobTask_ = sk::TaskHandle<QueueJobOutcome>::start(
-            [runner = runner_, running = *job, leavingOut = std::move(leavingOut),
-             self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
-                JobProgressHandler progress = [self, id = running.id](const JobProgress& report) {
-                    if (self) {
-                        self->onProgress(id, report);
-                    }
-                };
-                QCoro::Task<QueueJobOutcome> work = runner->run(running, leavingOut, std::move(progress), jobStop);
-                co_return co_await std::move(work);
-            });
-        const sk::TaskHandle<QueueJobOutcome> task = activeJobTask_;
-        JobEnding ending;
-        try {
-            QCoro::Task<QueueJobOutcome> awaiting = task.value();
-            ending.outcome = co_await std::move(awaiting);
-        } catch (...) {
-            ending.error = std::current_exception();
-        }
-        if (!self) {
+        auto asking = askBeforeJob(*job, jobCancelled, turnStart, stop);
+        const bool mayStart = co_await std::move(asking);
+        if (!mayStart) {
             co_return;
         }
-        std::optional<QueueJobStatus> failedOutcome;
-        if (ending.outcome) {
-            // An outcome is not always a completion: a stop the automation took as a lost bounce
-            // is a cancellation, and an export that made no file failed.
-            QueueJobStatus ended = QueueRules::endingStatus(std::move(*ending.outcome), task.isCancelled());
-            ending.outcome.reset();
-            if (ended.is<QueueJobStatus::Completed>()) {
-                ending.outcome = std::get<QueueJobStatus::Completed>(std::move(ended.value)).outcome;
-            } else if (ended.is<QueueJobStatus::Cancelled>()) {
-                ending.error = std::make_exception_ptr(sk::CancellationError());
-            } else {
-                failedOutcome = std::move(ended);
-            }
-        }
-
-        if (failedOutcome) {
-            setStatus(id, std::move(*failedOutcome));
-            persist();
-            activeJobTask_ = {};
-            reportProcessed(*job, nullptr, secondsSoFar());
-        } else if (ending.outcome) {
-            setStatus(id, QueueJobStatus::completed(std::move(*ending.outcome)));
-            persist();
-            activeJobTask_ = {};
-            reportProcessed(*job, nullptr, secondsSoFar());
-        } else if (thrownAs<sk::CancellationError>(ending.error)) {
-            // A stopped import keeps what it had imported as a failed one does: reopened, it
-            // brings in only the rest.
-            if (auto marked = markingImported(jobs_, id, ending.error)) {
-                setJobs(std::move(*marked));
-            }
-            setStatus(id, QueueJobStatus::cancelled());
-            persist();
-            if (!userCancelledJobIDs_.contains(id)) {
-                // Nobody cancelled this job on its own: the run was stopped.
-                reportProcessed(*job, nullptr, secondsSoFar());
-                endRun(true, 0, true);
-                co_return;
-            }
-            userCancelledJobIDs_.erase(id);
-            activeJobTask_ = {};
-            reportProcessed(*job, nullptr, secondsSoFar());
-            jobCancelled = true;
-        } else if (const auto interruption = thrownAs<QueueJobInterruption>(ending.error)) {
-            if (auto marked = markingImported(jobs_, id, ending.error)) {
-                setJobs(std::move(*marked));
-            }
-            // "press Start to continue" only while a job is left for Start to take.
-            const std::vector<QueueJob> waiting = queuedJobs();
-            const bool othersWait = std::any_of(waiting.begin(), waiting.end(),
-                                                [&id](const QueueJob& queued) { return queued.id != id; });
-            setStatus(id, QueueJobStatus::failed(othersWait ? interruption->message()
-                                                            : interruption->messageWithNothingWaiting(),
-                                                 interruption->partial()));
-            persist();
-            activeJobTask_ = {};
-            reportProcessed(*job, ending.error, secondsSoFar());
-            endRun(jobCancelled, queuedCount(), false);
+        std::optional<QueueUnreadableFiles> leavingOut = startJob(*job);
+        auto running = runAndSettleJob(*job, std::move(leavingOut), jobCancelled, turnStart);
+        const bool runGoesOn = co_await std::move(running);
+        if (!runGoesOn) {
             co_return;
-        } else {
-            if (auto marked = markingImported(jobs_, id, ending.error)) {
-                setJobs(std::move(*marked));
-            }
-            setStatus(id, QueueJobStatus::failed(queueErrorMessage(ending.error)));
-            persist();
-            activeJobTask_ = {};
-            reportProcessed(*job, ending.error, secondsSoFar());
         }
-
         job = nextQueuedJob(subset);
     }
     endRun(jobCancelled, 0, true);
+}
+
+double QueueManager::secondsSince(sk::MonotonicInstant turnStart) const
+{
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::seconds>(clock_.monotonicNow() - turnStart).count());
+}
+
+QCoro::Task<bool> QueueManager::askBeforeJob(const QueueJob& job, bool jobCancelled, sk::MonotonicInstant turnStart,
+                                             std::stop_token stop)
+{
+    const QPointer<QueueManager> self(this);
+    // Only an import brings files of its own; once answered, the answer holds until the job runs
+    // (a session switch may still be asked about in between).
+    if (job.module() == SessionModule::import_ && !leavingOut_.contains(job.id)) {
+        const std::shared_ptr<QueueJobRunning> runner = runner_;
+        QCoro::Task<std::optional<QueueUnreadableFiles>> looking = runner->unreadableFiles(job);
+        std::optional<QueueUnreadableFiles> unreadable = co_await std::move(looking);
+        if (!self) {
+            co_return false;
+        }
+        if (stop.stop_requested()) {
+            reportProcessed(job, nullptr, secondsSince(turnStart));
+            endRun(true, 0, true);
+            co_return false;
+        }
+        if (unreadable) {
+            cancelledAtUnreadableFiles_ = jobCancelled;
+            setPendingUnreadableFiles(std::move(unreadable));
+            reportProcessed(job, nullptr, secondsSince(turnStart));
+            endRun(jobCancelled, queuedCount(), false);
+            co_return false;
+        }
+    }
+
+    if (!approvedSessionSwitches_.contains(job.id)) {
+        const std::shared_ptr<QueueJobRunning> runner = runner_;
+        QCoro::Task<std::optional<QueueSessionSwitch>> asking = runner->sessionSwitch(job);
+        std::optional<QueueSessionSwitch> request = co_await std::move(asking);
+        if (!self) {
+            co_return false;
+        }
+        if (stop.stop_requested()) {
+            // Stopped while the runner looked at the open session: the job must not start (no
+            // running task exists yet to take the stop), and the run ends as stopped.
+            reportProcessed(job, nullptr, secondsSince(turnStart));
+            endRun(true, 0, true);
+            co_return false;
+        }
+        if (request) {
+            setPendingSessionSwitch(std::move(request));
+            reportProcessed(job, nullptr, secondsSince(turnStart));
+            endRun(jobCancelled, queuedCount(), false);
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+std::optional<QueueUnreadableFiles> QueueManager::startJob(const QueueJob& job)
+{
+    approvedSessionSwitches_.erase(job.id);
+    std::optional<QueueUnreadableFiles> leavingOut;
+    if (const auto answered = leavingOut_.find(job.id); answered != leavingOut_.end()) {
+        leavingOut = std::move(answered->second);
+        leavingOut_.erase(answered);
+    }
+    setActiveJobID(job.id);
+    setStatus(job.id, QueueJobStatus::running(firstProgress()));
+    return leavingOut;
+}
+
+QCoro::Task<bool> QueueManager::runAndSettleJob(const QueueJob& job, std::optional<QueueUnreadableFiles> leavingOut,
+                                                bool& jobCancelled, sk::MonotonicInstant turnStart)
+{
+    const QPointer<QueueManager> self(this);
+    activeJobTask_ = sk::TaskHandle<QueueJobOutcome>::start(
+        [runner = runner_, running = job, leavingOut = std::move(leavingOut),
+         self](std::stop_token jobStop) -> QCoro::Task<QueueJobOutcome> {
+            JobProgressHandler progress = [self, id = running.id](const JobProgress& report) {
+                if (self) {
+                    self->onProgress(id, report);
+                }
+            };
+            QCoro::Task<QueueJobOutcome> work = runner->run(running, leavingOut, std::move(progress), jobStop);
+            co_return co_await std::move(work);
+        });
+    const sk::TaskHandle<QueueJobOutcome> task = activeJobTask_;
+    std::optional<QueueJobOutcome> outcome;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<QueueJobOutcome> awaiting = task.value();
+        outcome = co_await std::move(awaiting);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) {
+        co_return false;
+    }
+    co_return settleJob(job, std::move(outcome), std::move(error), task.isCancelled(), jobCancelled, turnStart);
+}
+
+bool QueueManager::settleJob(const QueueJob& job, std::optional<QueueJobOutcome> outcome, std::exception_ptr error,
+                             bool taskCancelled, bool& jobCancelled, sk::MonotonicInstant turnStart)
+{
+    const QUuid id = job.id;
+    std::optional<QueueJobStatus> failedOutcome;
+    if (outcome) {
+        // An outcome is not always a completion: a stop the automation took as a lost bounce is a
+        // cancellation, and an export that made no file failed.
+        QueueJobStatus ended = QueueRules::endingStatus(std::move(*outcome), taskCancelled);
+        outcome.reset();
+        if (ended.is<QueueJobStatus::Completed>()) {
+            outcome = std::get<QueueJobStatus::Completed>(std::move(ended.value)).outcome;
+        } else if (ended.is<QueueJobStatus::Cancelled>()) {
+            error = std::make_exception_ptr(sk::CancellationError());
+        } else {
+            failedOutcome = std::move(ended);
+        }
+    }
+
+    if (failedOutcome) {
+        setStatus(id, std::move(*failedOutcome));
+        persist();
+        activeJobTask_ = {};
+        reportProcessed(job, nullptr, secondsSince(turnStart));
+        return true;
+    }
+    if (outcome) {
+        setStatus(id, QueueJobStatus::completed(std::move(*outcome)));
+        persist();
+        activeJobTask_ = {};
+        reportProcessed(job, nullptr, secondsSince(turnStart));
+        return true;
+    }
+    if (thrownAs<sk::CancellationError>(error)) {
+        // A stopped import keeps what it had imported as a failed one does: reopened, it brings
+        // in only the rest.
+        if (auto marked = markingImported(jobs_, id, error)) {
+            setJobs(std::move(*marked));
+        }
+        setStatus(id, QueueJobStatus::cancelled());
+        persist();
+        if (!userCancelledJobIDs_.contains(id)) {
+            // Nobody cancelled this job on its own: the run was stopped.
+            reportProcessed(job, nullptr, secondsSince(turnStart));
+            endRun(true, 0, true);
+            return false;
+        }
+        userCancelledJobIDs_.erase(id);
+        activeJobTask_ = {};
+        reportProcessed(job, nullptr, secondsSince(turnStart));
+        jobCancelled = true;
+        return true;
+    }
+    if (const auto interruption = thrownAs<QueueJobInterruption>(error)) {
+        if (auto marked = markingImported(jobs_, id, error)) {
+            setJobs(std::move(*marked));
+        }
+        // "press Start to continue" only while a job is left for Start to take.
+        const std::vector<QueueJob> waiting = queuedJobs();
+        const bool othersWait = std::any_of(waiting.begin(), waiting.end(),
+                                            [&id](const QueueJob& queued) { return queued.id != id; });
+        setStatus(id, QueueJobStatus::failed(othersWait ? interruption->message()
+                                                        : interruption->messageWithNothingWaiting(),
+                                             interruption->partial()));
+        persist();
+        activeJobTask_ = {};
+        reportProcessed(job, error, secondsSince(turnStart));
+        endRun(jobCancelled, queuedCount(), false);
+        return false;
+    }
+    if (auto marked = markingImported(jobs_, id, error)) {
+        setJobs(std::move(*marked));
+    }
+    setStatus(id, QueueJobStatus::failed(queueErrorMessage(error)));
+    persist();
+    activeJobTask_ = {};
+    reportProcessed(job, error, secondsSince(turnStart));
+    return true;
 }
 
 void QueueManager::onProgress(const QUuid& id, const JobProgress& progress)

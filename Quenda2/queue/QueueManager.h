@@ -131,6 +131,21 @@ private:
     // The body of a run: each queued job of the subset in turn, until none is left or the run
     // ends early. Never throws; every ending sets the summary and ends the processing state.
     QCoro::Task<void> runEngine(Subset subset, std::stop_token stop);
+    // --- One job's turn of the run, in order ---
+    // The questions asked before a job starts: an import's unreadable files, then a session
+    // switch. False when the run ended at one of them (or was stopped, or the manager is gone).
+    QCoro::Task<bool> askBeforeJob(const QueueJob& job, bool jobCancelled, sk::MonotonicInstant turnStart,
+                                   std::stop_token stop);
+    // The job marked running; the answer about its unreadable files, when one was given.
+    std::optional<QueueUnreadableFiles> startJob(const QueueJob& job);
+    // The job's task run to its end and the job settled by how it ended; false when that ends the
+    // run (or the manager is gone).
+    QCoro::Task<bool> runAndSettleJob(const QueueJob& job, std::optional<QueueUnreadableFiles> leavingOut,
+                                      bool& jobCancelled, sk::MonotonicInstant turnStart);
+    bool settleJob(const QueueJob& job, std::optional<QueueJobOutcome> outcome, std::exception_ptr error,
+                   bool taskCancelled, bool& jobCancelled, sk::MonotonicInstant turnStart);
+    // Whole seconds of the job's turn so far, as its report counts them.
+    double secondsSince(sk::MonotonicInstant turnStart) const;
     void onProgress(const QUuid& id, const JobProgress& progress);
     void endRun(bool cancelled, std::int64_t waiting, bool over);
     // The end-of-run summary over the jobs the list shows finished; `cancelled`: the run was
