@@ -419,6 +419,19 @@ private:
     // it began; its set-up reads the session again and ends the run when that read finds another.
     std::optional<ptk::SessionInfo> jobSession_;
     QCoro::Task<void> disconnectQuietly();
+
+    // --- The steps of exportAudio, in order ---
+    struct PrintRun;
+    QCoro::Task<void> registerForExport();
+    // The job's session taken (another one open ends the export) and its solos cleared.
+    QCoro::Task<void> clearSolosInJobSession(PrintRun& run);
+    // The prints: the routine's outcome, or the error it threw, kept in `run`.
+    QCoro::Task<void> runExportRoutine(PrintRun& run, ExportData data, ExportProgressHandler progress,
+                                       std::stop_token stop);
+    // The solos and mutes put back, only into the job's own session.
+    QCoro::Task<void> restoreSolosAfterPrints(PrintRun& run, const ExportProgressHandler& progress,
+                                              std::stop_token stop);
+
     std::optional<std::filesystem::path> jobSessionFile_;
     BouncePass bouncePass_;
     ExportRoutine exportRoutine_;

@@ -97,11 +97,50 @@ bool isCancellation(const std::exception_ptr& failure)
 
 } // namespace
 
+// What one export carries from step to step: the session the solos were cleared in and what they
+// were, the routine's last report, and how the routine ended.
+struct ProToolsExport::PrintRun {
+    std::optional<ptk::SessionInfo> clearedIn;
+    std::optional<std::vector<ptk::TrackIsolationState>> snapshot;
+    bool solosCleared = true;
+    // The routine's reports pass through here: the last one is what the row keeps while the
+    // solos and mutes are put back.
+    std::shared_ptr<std::optional<ExportProgress>> lastReport = std::make_shared<std::optional<ExportProgress>>();
+    std::optional<ExportOutcome> outcome;
+    std::exception_ptr failure;
+};
+
 QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportProgressHandler progress,
                                                        std::stop_token stop)
 {
     co_await sk::resumeOnMain();
+    // 1. Register.
+    auto registering = registerForExport();
+    co_await std::move(registering);
+    // 2. Snapshot and clear, in the job's own session.
+    PrintRun run;
+    auto clearing = clearSolosInJobSession(run);
+    co_await std::move(clearing);
+    // 3. Run.
+    auto running = runExportRoutine(run, std::move(data), progress, stop);
+    co_await std::move(running);
+    // 4. Restore, however the routine ended.
+    if (run.snapshot) {
+        auto restoring = restoreSolosAfterPrints(run, progress, stop);
+        co_await std::move(restoring);
+    }
+    // 5. End.
+    co_await disconnectQuietly();
+    // 6. Finish.
+    if (run.failure) {
+        std::rethrow_exception(leavingError(run.failure));
+    }
+    ExportOutcome outcome = std::move(*run.outcome);
+    co_return outcome;
+}
 
+QCoro::Task<void> ProToolsExport::registerForExport()
+{
     std::exception_ptr registrationFailure;
     try {
         auto registering = ptsl_.connect(companyName, applicationName);
@@ -112,20 +151,23 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
     if (registrationFailure) {
         throw CoreError::automationFailed("PTSL connect failed: " + describeError(registrationFailure));
     }
+}
 
+QCoro::Task<void> ProToolsExport::clearSolosInJobSession(PrintRun& run)
+{
     // The session the solos are cleared in: they go back only into that one. When it cannot be
     // read nothing is cleared, and the routine's own read of it fails the run. The job's own
     // file, when its runner named one, is the session: another one open now ends the export here.
-    std::optional<ptk::SessionInfo> clearedIn;
     const std::optional<std::filesystem::path> jobFile = std::exchange(jobSessionFile_, std::nullopt);
     jobSession_.reset();
     std::exception_ptr openFailure;
     try {
         auto reading = JobSessionGuard::readOpenSession(ptsl_);
-        clearedIn = co_await std::move(reading);
+        run.clearedIn = co_await std::move(reading);
     } catch (...) {
         openFailure = std::current_exception();
     }
+    const std::optional<ptk::SessionInfo>& clearedIn = run.clearedIn;
     if (jobFile) {
         ptk::SessionInfo expected;
         expected.name = jobFile->stem().string();
@@ -142,126 +184,120 @@ QCoro::Task<ExportOutcome> ProToolsExport::exportAudio(ExportData data, ExportPr
     } else {
         jobSession_ = clearedIn;
     }
-    std::optional<std::vector<ptk::TrackIsolationState>> snapshot;
-    bool solosCleared = true;
-    if (clearedIn) {
-        std::exception_ptr changed;
-        try {
-            auto clearing = clearSolosBeforePrinting(*jobSession_);
-            SoloClearing cleared = co_await std::move(clearing);
-            snapshot = std::move(cleared.snapshot);
-            solosCleared = cleared.cleared;
-        } catch (...) {
-            changed = std::current_exception();
-        }
-        if (changed) {
-            co_await disconnectQuietly();
-            std::rethrow_exception(changed);
-        }
+    if (!clearedIn) {
+        co_return;
     }
+    std::exception_ptr changed;
+    try {
+        auto clearing = clearSolosBeforePrinting(*jobSession_);
+        SoloClearing cleared = co_await std::move(clearing);
+        run.snapshot = std::move(cleared.snapshot);
+        run.solosCleared = cleared.cleared;
+    } catch (...) {
+        changed = std::current_exception();
+    }
+    if (changed) {
+        co_await disconnectQuietly();
+        std::rethrow_exception(changed);
+    }
+}
 
-    // The routine's reports pass through here: the last one is what the row keeps while the solos
-    // and mutes are put back.
-    const auto lastReport = std::make_shared<std::optional<ExportProgress>>();
+QCoro::Task<void> ProToolsExport::runExportRoutine(PrintRun& run, ExportData data, ExportProgressHandler progress,
+                                                   std::stop_token stop)
+{
     ExportProgressHandler reporting;
     if (progress) {
-        reporting = [progress, lastReport](const ExportProgress& report) {
+        reporting = [progress, lastReport = run.lastReport](const ExportProgress& report) {
             *lastReport = report;
             progress(report);
         };
     }
-    std::optional<ExportOutcome> outcome;
-    std::exception_ptr failure;
     try {
         if (exportRoutine_) {
             auto running = exportRoutine_(std::move(data), std::move(reporting), stop);
-            outcome = co_await std::move(running);
+            run.outcome = co_await std::move(running);
         } else {
             auto running = runExport(std::move(data), std::move(reporting), stop);
-            outcome = co_await std::move(running);
+            run.outcome = co_await std::move(running);
         }
     } catch (...) {
-        failure = std::current_exception();
+        run.failure = std::current_exception();
     }
-
-    if (outcome && !solosCleared) {
-        const std::string warning = solosLeftOnWarning(*outcome);
+    if (run.outcome && !run.solosCleared) {
+        const std::string warning = solosLeftOnWarning(*run.outcome);
         if (!warning.empty()) {
-            outcome->warnings.push_back(warning);
+            run.outcome->warnings.push_back(warning);
         }
     }
-    if (snapshot) {
-        // The saved state written into another session would change tracks this export never
-        // touched: it goes back only into the export's own, each write checked before and after.
-        // Another session found open ends the job as interrupted, saying what the prints made
-        // and what may have landed in that session.
-        bool restore = !isSessionChange(failure);
-        std::exception_ptr changed;
-        std::exception_ptr unread;
-        const bool stoppedBefore = stop.stop_requested();
-        // The restore waits on Pro Tools as a render does: left unanswered far longer than it
-        // takes, the row says Pro Tools is not responding, and the user may stop the job.
-        sk::TaskHandle<void> watch;
-        const HangWatchEnd watchEnd{watch};
-        if (restore && progress) {
-            watch = watchForHang(
-                hangMargin, "the solo and mute restore",
-                [progress, report = restoreHangReport(*lastReport, outcome.has_value())] { progress(report); });
-        }
-        if (restore) {
-            auto checking = openSessionAtRestore(*jobSession_);
-            const RestoreCheck check = co_await std::move(checking);
-            restore = check.same;
-            changed = check.changed;
-            unread = check.unread;
-        }
-        if (restore) {
-            try {
-                auto restoring = restoreClearedSolos(std::move(snapshot), *jobSession_);
-                co_await std::move(restoring);
-            } catch (...) {
-                changed = std::current_exception();
-            }
-        }
-        watch.cancel();
-        if (unread) {
-            automationLogger().error("export: solo and mute not restored \u2014 Pro Tools could not be read: ",
-                                     pub(describeError(unread)));
-            if (outcome) {
-                outcome->warnings.push_back(soloNotRestoredWarningFor(unread, stop.stop_requested()));
-            }
-        } else if (!restore || changed) {
-            automationLogger().error("export: solo and mute not restored \u2014 '", pub(clearedIn->name),
-                                     "' is no longer the session open in Pro Tools");
-            if (outcome) {
-                outcome->warnings.emplace_back(soloNotRestoredWarning);
-            }
-        }
-        if (changed && !isCancellation(failure)) {
-            ExportOutcome made;
-            if (outcome) {
-                made = std::move(*outcome);
-            } else {
-                made.warnings.emplace_back(soloNotRestoredWarning);
-            }
-            failure = interruptionWithOutcome(changed, std::move(made));
-            outcome.reset();
-        }
-        // A Stop while the solos and mutes were being put back ends the job as stopped, not as
-        // done: they may not all be back.
-        if (outcome && !stoppedBefore && stop.stop_requested()) {
-            automationLogger().notice("export: stopped while the solos and mutes were put back");
-            failure = std::make_exception_ptr(sk::CancellationError());
-            outcome.reset();
-        }
-    }
+}
 
-    co_await disconnectQuietly();
-
-    if (failure) {
-        std::rethrow_exception(leavingError(failure));
+QCoro::Task<void> ProToolsExport::restoreSolosAfterPrints(PrintRun& run, const ExportProgressHandler& progress,
+                                                          std::stop_token stop)
+{
+    // The saved state written into another session would change tracks this export never
+    // touched: it goes back only into the export's own, each write checked before and after.
+    // Another session found open ends the job as interrupted, saying what the prints made and
+    // what may have landed in that session.
+    std::optional<ExportOutcome>& outcome = run.outcome;
+    bool restore = !isSessionChange(run.failure);
+    std::exception_ptr changed;
+    std::exception_ptr unread;
+    const bool stoppedBefore = stop.stop_requested();
+    // The restore waits on Pro Tools as a render does: left unanswered far longer than it takes,
+    // the row says Pro Tools is not responding, and the user may stop the job.
+    sk::TaskHandle<void> watch;
+    const HangWatchEnd watchEnd{watch};
+    if (restore && progress) {
+        watch = watchForHang(
+            hangMargin, "the solo and mute restore",
+            [progress, report = restoreHangReport(*run.lastReport, outcome.has_value())] { progress(report); });
     }
-    co_return std::move(*outcome);
+    if (restore) {
+        auto checking = openSessionAtRestore(*jobSession_);
+        const RestoreCheck check = co_await std::move(checking);
+        restore = check.same;
+        changed = check.changed;
+        unread = check.unread;
+    }
+    if (restore) {
+        try {
+            auto restoring = restoreClearedSolos(std::move(run.snapshot), *jobSession_);
+            co_await std::move(restoring);
+        } catch (...) {
+            changed = std::current_exception();
+        }
+    }
+    watch.cancel();
+    if (unread) {
+        automationLogger().error("export: solo and mute not restored \u2014 Pro Tools could not be read: ",
+                                 pub(describeError(unread)));
+        if (outcome) {
+            outcome->warnings.push_back(soloNotRestoredWarningFor(unread, stop.stop_requested()));
+        }
+    } else if (!restore || changed) {
+        automationLogger().error("export: solo and mute not restored \u2014 '", pub(run.clearedIn->name),
+                                 "' is no longer the session open in Pro Tools");
+        if (outcome) {
+            outcome->warnings.emplace_back(soloNotRestoredWarning);
+        }
+    }
+    if (changed && !isCancellation(run.failure)) {
+        ExportOutcome made;
+        if (outcome) {
+            made = std::move(*outcome);
+        } else {
+            made.warnings.emplace_back(soloNotRestoredWarning);
+        }
+        run.failure = interruptionWithOutcome(changed, std::move(made));
+        outcome.reset();
+    }
+    // A Stop while the solos and mutes were being put back ends the job as stopped, not as done:
+    // they may not all be back.
+    if (outcome && !stoppedBefore && stop.stop_requested()) {
+        automationLogger().notice("export: stopped while the solos and mutes were put back");
+        run.failure = std::make_exception_ptr(sk::CancellationError());
+        outcome.reset();
+    }
 }
 
 QCoro::Task<void> ProToolsExport::disconnectQuietly()
