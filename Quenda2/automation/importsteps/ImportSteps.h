@@ -326,6 +326,23 @@ private:
                                         const ImportCallSettings& settings, ImportWorkLists& lists,
                                         std::stop_token stop);
 
+    // --- The steps of importGroupsStage, in order ---
+    // The operation fitted to the session's format, the spot, and what every call shares.
+    QCoro::Task<ImportCallSettings> importCallSettings(ImportStageInputs& inputs, const MultiTrackImportData& data,
+                                                       ImportWorkLists& lists);
+    // The track the files without a destination land below; the top-of-session helper track is
+    // created here.
+    QCoro::Task<std::optional<std::string>> placementAnchor(const MultiTrackImportData& data, ImportWorkLists& lists);
+    // Every group's Import calls in order, progress after each group; the created names.
+    QCoro::Task<std::vector<std::string>> importEachGroup(const std::vector<ImportGroup>& groups,
+                                                          const std::optional<std::string>& anchor,
+                                                          const ImportCallSettings& settings, ImportRequests& requests,
+                                                          ImportWorkLists& lists, const std::vector<ImportPhase>& plan,
+                                                          const ImportProgressHandler& progress, std::int64_t total,
+                                                          std::stop_token stop);
+    QCoro::Task<void> removeTopOfSessionAnchor(const std::string& anchor, ImportWorkLists& lists,
+                                               std::stop_token stop);
+
     KeyboardSteps& keyboardSteps_;
     TrackNaming& naming_;
     TrackColouring& colouring_;

@@ -120,6 +120,27 @@ std::string baseName(const ImportSteps::ImportItem& item)
     return item.file.filename().stem().string();
 }
 
+// "Track preset: no Track Preset is set for …": the job's tracks that have no preset to recall.
+void warnTracksWithoutPreset(const std::vector<ImportSteps::ImportItem>& items,
+                             const ImportSteps::NameLookup& presetFor, std::int64_t total,
+                             std::vector<std::string>& warnings)
+{
+    std::vector<std::string> withoutPreset;
+    for (const ImportSteps::ImportItem& item : items) {
+        if (!presetFor(item.instrument)) {
+            withoutPreset.push_back(item.instrument.name);
+        }
+    }
+    if (withoutPreset.empty()) {
+        return;
+    }
+    automationLogger().notice("trackPreset: ", pub(static_cast<std::int64_t>(withoutPreset.size())), " of ",
+                              pub(total), " track(s) have no preset configured \u2014 nothing to recall onto them");
+    warnings.push_back("Track preset: no Track Preset is set for " + sk::text::joined(withoutPreset, ", ")
+                       + " \u2014 they were imported without one. Pick a preset per category in "
+                         "Settings \u25B8 Import & Organize.");
+}
+
 } // namespace
 
 bool ImportSteps::sortsStrictlyAfter(std::string_view name, std::string_view before)
@@ -209,11 +230,54 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
 {
     co_await sk::resumeOnMain();
     const auto total = static_cast<std::int64_t>(inputs.items.size());
+    auto preparing = importCallSettings(inputs, data, lists);
+    const ImportCallSettings settings = co_await std::move(preparing);
+    const std::vector<ImportGroup> groups = importGroups(inputs.items, inputs.folder, inputs.templateTrack);
+    auto placing = placementAnchor(data, lists);
+    const std::optional<std::string> anchor = co_await std::move(placing);
+    const std::optional<std::string> topOfSessionAnchor =
+        data.placeTracks == PlaceTracksType::topOfSession ? anchor : std::nullopt;
 
+    logImportPhaseStarted(ImportPhase::importingTracks, total, plan, progress);
+    ImportRequests requests;
+    std::vector<std::string> created;
+    std::exception_ptr failure;
+    try {
+        auto importing = importEachGroup(groups, anchor, settings, requests, lists, plan, progress, total, stop);
+        created = co_await std::move(importing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The anchor is ours alone: it leaves the user's session whatever ended the groups, as long as
+    // that session is still the one open and Pro Tools answers. Deleting it by name in another
+    // session could remove a track of the user's.
+    if (topOfSessionAnchor && !JobSessionGuard::interruptionOf(failure)) {
+        auto removing = removeTopOfSessionAnchor(*topOfSessionAnchor, lists, stop);
+        co_await std::move(removing);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+
+    auto matching = templateMatch(std::move(requests.templateRequests), plan, progress, lists.warnings, stop);
+    lists.templateMatchedNames = co_await std::move(matching);
+    if (data.importMode == ImportMode::trackPreset) {
+        warnTracksWithoutPreset(inputs.items, settings.presetFor, total, lists.warnings);
+    }
+    auto recalling = recallTrackPresets(std::move(requests.presetRequests), data.trackPresetsFolder, plan, progress,
+                                        lists.warnings, stop);
+    lists.presetRecalledNames = co_await std::move(recalling);
+    co_return created;
+}
+
+QCoro::Task<ImportSteps::ImportCallSettings> ImportSteps::importCallSettings(ImportStageInputs& inputs,
+                                                                              const MultiTrackImportData& data,
+                                                                              ImportWorkLists& lists)
+{
     ImportCallSettings settings;
     settings.audioOperation = audioOperation(data.importAudioMode);
-    automationLogger().notice("import: operation=", pub(operationName(settings.audioOperation)), " for ", pub(total),
-                              " file(s)");
+    automationLogger().notice("import: operation=", pub(operationName(settings.audioOperation)), " for ",
+                              pub(static_cast<std::int64_t>(inputs.items.size())), " file(s)");
 
     std::optional<ptk::SessionInfo> session;
     try {
@@ -246,28 +310,27 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
     settings.storedPalette = ProToolsPalette::storedPalette(userDefaults());
     settings.clipRenaming = data.clipRenaming;
     settings.stripSilenceByCategory = std::move(inputs.stripSilenceByCategory);
-    const NameLookup presetFor = trackPresetLookup(data);
     if (data.importMode == ImportMode::matchTemplate) {
         settings.templateFor = templateTrackLookup(data);
     }
     if (data.importMode == ImportMode::trackPreset) {
-        settings.presetFor = presetFor;
+        settings.presetFor = trackPresetLookup(data);
     }
+    co_return settings;
+}
 
-    const std::vector<ImportGroup> groups = importGroups(inputs.items, inputs.folder, inputs.templateTrack);
-
-    std::optional<std::string> placementAnchor;
-    std::optional<std::string> topOfSessionAnchor;
+QCoro::Task<std::optional<std::string>> ImportSteps::placementAnchor(const MultiTrackImportData& data,
+                                                                     ImportWorkLists& lists)
+{
+    std::optional<std::string> anchor;
     switch (data.placeTracks) {
     case PlaceTracksType::topOfSession: {
         co_await sessionGuard_.check("placing the helper track");
         auto creating = naming_.createAnchorTrack();
-        topOfSessionAnchor = co_await std::move(creating);
+        anchor = co_await std::move(creating);
         co_await sessionGuard_.confirmWrite("The helper track \u201C"
-                                            + topOfSessionAnchor.value_or(std::string(TrackNaming::anchorPrefix))
-                                            + "\u201D");
-        placementAnchor = topOfSessionAnchor;
-        lists.anchorTrack = topOfSessionAnchor;
+                                            + anchor.value_or(std::string(TrackNaming::anchorPrefix)) + "\u201D");
+        lists.anchorTrack = anchor;
         break;
     }
     case PlaceTracksType::bottomOfSession:
@@ -279,88 +342,59 @@ ImportSteps::importGroupsStage(ImportStageInputs inputs, MultiTrackImportData da
             sessionTracks.clear();
         }
         if (!sessionTracks.empty()) {
-            placementAnchor = sessionTracks.back().name;
+            anchor = sessionTracks.back().name;
         }
         break;
     }
     case PlaceTracksType::belowATrack:
-        placementAnchor = data.anchorTrackName;
+        anchor = data.anchorTrackName;
         break;
     }
+    co_return anchor;
+}
 
-    logImportPhaseStarted(ImportPhase::importingTracks, total, plan, progress);
-    ImportRequests requests;
+QCoro::Task<std::vector<std::string>>
+ImportSteps::importEachGroup(const std::vector<ImportGroup>& groups, const std::optional<std::string>& anchor,
+                             const ImportCallSettings& settings, ImportRequests& requests, ImportWorkLists& lists,
+                             const std::vector<ImportPhase>& plan, const ImportProgressHandler& progress,
+                             std::int64_t total, std::stop_token stop)
+{
     std::vector<std::string> created;
-    std::exception_ptr failure;
-    try {
-        for (const ImportGroup& group : groups) {
-            sk::throwIfCancelled(stop);
-            std::vector<std::string> trackNames;
-            trackNames.reserve(group.items.size());
-            for (const ImportItem& item : group.items) {
-                trackNames.push_back(item.instrument.name);
-            }
-            automationLogger().notice("import group: ", pub(static_cast<std::int64_t>(group.items.size())),
-                                      " track(s) at ", pub(sk::coding::rawValue(settings.spot.mediaLocation)),
-                                      pub(settings.spot.timelineLocation
-                                              ? TrackNaming::timelineLocationText(*settings.spot.timelineLocation)
-                                              : std::string()),
-                                      ", folder=", pub(group.destination.value_or("\u2014")), ", tracks=[",
-                                      pub(sk::text::joined(trackNames, " | ")), "]");
-            // A group with a destination lands below it; the files without one share the job's anchor.
-            std::optional<std::string> groupAnchor = group.destination ? group.destination : placementAnchor;
-            auto importing = importGroup(group.items, std::move(groupAnchor), settings, requests, lists, stop);
-            const std::vector<std::string> names = co_await std::move(importing);
-            created.insert(created.end(), names.begin(), names.end());
-            const auto done = static_cast<std::int64_t>(created.size());
-            reportPhaseProgress(ImportPhase::importingTracks,
-                                "Importing tracks (" + std::to_string(done) + " of " + std::to_string(total)
-                                    + ")\u2026",
-                                done, total, plan, progress);
+    for (const ImportGroup& group : groups) {
+        sk::throwIfCancelled(stop);
+        std::vector<std::string> trackNames;
+        trackNames.reserve(group.items.size());
+        for (const ImportItem& item : group.items) {
+            trackNames.push_back(item.instrument.name);
         }
-    } catch (...) {
-        failure = std::current_exception();
+        automationLogger().notice("import group: ", pub(static_cast<std::int64_t>(group.items.size())),
+                                  " track(s) at ", pub(sk::coding::rawValue(settings.spot.mediaLocation)),
+                                  pub(settings.spot.timelineLocation
+                                          ? TrackNaming::timelineLocationText(*settings.spot.timelineLocation)
+                                          : std::string()),
+                                  ", folder=", pub(group.destination.value_or("\u2014")), ", tracks=[",
+                                  pub(sk::text::joined(trackNames, " | ")), "]");
+        // A group with a destination lands below it; the files without one share the job's anchor.
+        std::optional<std::string> groupAnchor = group.destination ? group.destination : anchor;
+        auto importing = importGroup(group.items, std::move(groupAnchor), settings, requests, lists, stop);
+        const std::vector<std::string> names = co_await std::move(importing);
+        created.insert(created.end(), names.begin(), names.end());
+        const auto done = static_cast<std::int64_t>(created.size());
+        reportPhaseProgress(ImportPhase::importingTracks,
+                            "Importing tracks (" + std::to_string(done) + " of " + std::to_string(total) + ")\u2026",
+                            done, total, plan, progress);
     }
-
-    // The anchor is ours alone: it leaves the user's session whatever ended the groups, as long as
-    // that session is still the one open and Pro Tools answers. Deleting it by name in another
-    // session could remove a track of the user's.
-    if (topOfSessionAnchor && !JobSessionGuard::interruptionOf(failure)) {
-        lists.sessionTrackNames.erase(*topOfSessionAnchor);
-        co_await sessionGuard_.check("removing the helper track");
-        auto removing = naming_.deleteAnchorTrack(*topOfSessionAnchor, lists.warnings, stop);
-        lists.anchorTrack = co_await std::move(removing);
-        co_await sessionGuard_.confirmWrite("The deletion of the helper track \u201C" + *topOfSessionAnchor
-                                            + "\u201D");
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-
-    auto matching = templateMatch(std::move(requests.templateRequests), plan, progress, lists.warnings, stop);
-    lists.templateMatchedNames = co_await std::move(matching);
-
-    if (data.importMode == ImportMode::trackPreset) {
-        std::vector<std::string> withoutPreset;
-        for (const ImportItem& item : inputs.items) {
-            if (!presetFor(item.instrument)) {
-                withoutPreset.push_back(item.instrument.name);
-            }
-        }
-        if (!withoutPreset.empty()) {
-            automationLogger().notice("trackPreset: ", pub(static_cast<std::int64_t>(withoutPreset.size())), " of ",
-                                      pub(total),
-                                      " track(s) have no preset configured \u2014 nothing to recall onto them");
-            lists.warnings.push_back("Track preset: no Track Preset is set for " + sk::text::joined(withoutPreset, ", ")
-                                     + " \u2014 they were imported without one. Pick a preset per category in "
-                                       "Settings \u25B8 Import & Organize.");
-        }
-    }
-
-    auto recalling = recallTrackPresets(std::move(requests.presetRequests), data.trackPresetsFolder, plan, progress,
-                                        lists.warnings, stop);
-    lists.presetRecalledNames = co_await std::move(recalling);
     co_return created;
+}
+
+QCoro::Task<void> ImportSteps::removeTopOfSessionAnchor(const std::string& anchor, ImportWorkLists& lists,
+                                                        std::stop_token stop)
+{
+    lists.sessionTrackNames.erase(anchor);
+    co_await sessionGuard_.check("removing the helper track");
+    auto removing = naming_.deleteAnchorTrack(anchor, lists.warnings, stop);
+    lists.anchorTrack = co_await std::move(removing);
+    co_await sessionGuard_.confirmWrite("The deletion of the helper track \u201C" + anchor + "\u201D");
 }
 
 } // namespace quenda
