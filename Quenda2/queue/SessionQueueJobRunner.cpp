@@ -98,6 +98,83 @@ bool hasFailedBounce(const ExportOutcome& outcome)
                        [](const ExportOutcome::BounceResult& result) { return result.error.has_value(); });
 }
 
+// What Pro Tools hung on, as the last report told it (a later report clears it): the print a
+// bounce was rendering, or the solos and mutes put back after the prints.
+struct Hang {
+    std::string print;
+    bool restoring = false;
+};
+
+// The job's reports passed on, each noting in `hungOn` what Pro Tools hangs on, if anything.
+JobProgressHandler watchingForHangs(JobProgressHandler progress, std::shared_ptr<std::optional<Hang>> hungOn)
+{
+    return [progress = std::move(progress), hungOn = std::move(hungOn)](const JobProgress& report) {
+        if (report.proToolsNotResponding) {
+            const auto running = std::find_if(report.items.begin(), report.items.end(), [](const QueueJobItem& item) {
+                return item.state == QueueJobItem::State::running;
+            });
+            *hungOn = Hang{running != report.items.end() ? running->name : std::string("the print"),
+                           report.restoringIsolation};
+        } else {
+            hungOn->reset();
+        }
+        if (progress) {
+            progress(report);
+        }
+    };
+}
+
+// A failed job's error sorted: only ordinary failures and a lost connection go through the wait
+// for Pro Tools to quit. A changed session becomes the queue's interruption here.
+struct SortedError {
+    std::exception_ptr error;
+    bool ordinary = false;
+    bool lost = false;
+    std::optional<QueueJobOutcome> lostWith;
+};
+
+SortedError sortedError(std::exception_ptr error, bool quitSeen, const std::stop_token& stop)
+{
+    SortedError sorted;
+    sorted.error = error;
+    try {
+        std::rethrow_exception(error);
+    } catch (const sk::CancellationError&) {
+        // The calls cut off as Pro Tools quit, not the user's Stop: the quit ended the job.
+        sorted.ordinary = quitSeen && !stop.stop_requested();
+    } catch (const QueueJobInterruption&) {
+    } catch (const SessionChangedDuringExport& changed) {
+        // A solo or mute written just before the switch was seen may be in the other session.
+        std::optional<QueueJobOutcome> partial;
+        if (const auto* made = dynamic_cast<const ExportSessionChangedWithOutcome*>(&changed)) {
+            partial = QueueJobOutcome::export_(made->outcome());
+        } else if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
+            ExportOutcome left;
+            left.warnings.push_back(afterWrite->landedElsewhere());
+            partial = QueueJobOutcome::export_(std::move(left));
+        }
+        sorted.error = std::make_exception_ptr(
+            QueueJobInterruption::sessionChanged(changed.expected(), changed.found(), std::move(partial)));
+    } catch (const ProToolsConnectionLost&) {
+        sorted.lost = true;
+    } catch (const JobInterrupted& interrupted) {
+        std::optional<QueueJobOutcome> partial;
+        if (interrupted.partial()) {
+            partial = QueueJobOutcome::importJob(*interrupted.partial());
+        }
+        if (interrupted.cause() == JobInterrupted::Cause::sessionChanged) {
+            sorted.error = std::make_exception_ptr(
+                QueueJobInterruption::sessionChanged(interrupted.expected(), interrupted.found(), std::move(partial)));
+        } else {
+            sorted.lostWith = std::move(partial);
+            sorted.lost = true;
+        }
+    } catch (...) {
+        sorted.ordinary = true;
+    }
+    return sorted;
+}
+
 } // namespace
 
 SessionQueueJobRunner::SessionQueueJobRunner(SessionManager& sessionManager)
@@ -177,28 +254,10 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optio
     }
     const std::optional<fs::path> before = openSessionPath();
 
-    // What Pro Tools hung on, as the last report told it (a later report clears it): the print a
-    // bounce was rendering, or the solos and mutes put back after the prints. A Stop then ends the
-    // job as that hang, not as whatever the cut-off calls made of it.
-    struct Hang {
-        std::string print;
-        bool restoring = false;
-    };
+    // A Stop while Pro Tools hangs ends the job as that hang, not as whatever the cut-off calls
+    // made of it.
     const auto hungOn = std::make_shared<std::optional<Hang>>();
-    JobProgressHandler watched = [progress = std::move(progress), hungOn](const JobProgress& report) {
-        if (report.proToolsNotResponding) {
-            const auto running = std::find_if(report.items.begin(), report.items.end(), [](const QueueJobItem& item) {
-                return item.state == QueueJobItem::State::running;
-            });
-            *hungOn = Hang{running != report.items.end() ? running->name : std::string("the print"),
-                           report.restoringIsolation};
-        } else {
-            hungOn->reset();
-        }
-        if (progress) {
-            progress(report);
-        }
-    };
+    JobProgressHandler watched = watchingForHangs(std::move(progress), hungOn);
 
     std::optional<QueueJobOutcome> outcome;
     std::exception_ptr error;
@@ -233,52 +292,14 @@ QCoro::Task<QueueJobOutcome> SessionQueueJobRunner::run(QueueJob job, std::optio
     // Whatever the error becomes, the files the job had imported stay with it.
     const std::vector<std::string> imported = importedFilesOf(error);
     const std::vector<std::string> mayHaveBeen = mayHaveBeenImportedFilesOf(error);
-    // Sort the error: only ordinary failures and a lost connection go through the wait for Pro
-    // Tools to quit.
-    bool ordinary = false;
-    bool lost = false;
-    std::optional<QueueJobOutcome> lostWith;
-    try {
-        std::rethrow_exception(error);
-    } catch (const sk::CancellationError&) {
-        // The calls cut off as Pro Tools quit, not the user's Stop: the quit ended the job.
-        ordinary = quitSeen && !stop.stop_requested();
-    } catch (const QueueJobInterruption&) {
-    } catch (const SessionChangedDuringExport& changed) {
-        // A solo or mute written just before the switch was seen may be in the other session.
-        std::optional<QueueJobOutcome> partial;
-        if (const auto* made = dynamic_cast<const ExportSessionChangedWithOutcome*>(&changed)) {
-            partial = QueueJobOutcome::export_(made->outcome());
-        } else if (const auto* afterWrite = dynamic_cast<const ExportSessionChangedAfterWrite*>(&changed)) {
-            ExportOutcome left;
-            left.warnings.push_back(afterWrite->landedElsewhere());
-            partial = QueueJobOutcome::export_(std::move(left));
-        }
-        error = std::make_exception_ptr(
-            QueueJobInterruption::sessionChanged(changed.expected(), changed.found(), std::move(partial)));
-    } catch (const ProToolsConnectionLost&) {
-        lost = true;
-    } catch (const JobInterrupted& interrupted) {
-        std::optional<QueueJobOutcome> partial;
-        if (interrupted.partial()) {
-            partial = QueueJobOutcome::importJob(*interrupted.partial());
-        }
-        if (interrupted.cause() == JobInterrupted::Cause::sessionChanged) {
-            error = std::make_exception_ptr(
-                QueueJobInterruption::sessionChanged(interrupted.expected(), interrupted.found(), std::move(partial)));
-        } else {
-            lostWith = std::move(partial);
-            lost = true;
-        }
-    } catch (...) {
-        ordinary = true;
-    }
-    if ((ordinary || lost) && proToolsWasRunning
+    SortedError sorted = sortedError(error, quitSeen, stop);
+    error = sorted.error;
+    if ((sorted.ordinary || sorted.lost) && proToolsWasRunning
         && co_await ProToolsAppIdentity::waitUntilNotRunning(quitGrace, services_.workspace, services_.clock,
                                                              services_.sleeper)) {
-        error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(std::move(lostWith)));
-    } else if (lost) {
-        error = std::make_exception_ptr(QueueJobInterruption::connectionLost(std::move(lostWith)));
+        error = std::make_exception_ptr(QueueJobInterruption::proToolsQuit(std::move(sorted.lostWith)));
+    } else if (sorted.lost) {
+        error = std::make_exception_ptr(QueueJobInterruption::connectionLost(std::move(sorted.lostWith)));
     }
     noteOpenedByQueue(target, before);
     std::rethrow_exception(keepingImportedFiles(error, imported, mayHaveBeen));
