@@ -420,6 +420,18 @@ private:
     std::optional<ptk::SessionInfo> jobSession_;
     QCoro::Task<void> disconnectQuietly();
 
+    // --- The steps of isolatedBounce, in order ---
+    // The print's sources soloed or muted.
+    QCoro::Task<void> isolatePrintSources(const IsolatedBounceRequest& bounce);
+    // The render through ExportMix, or through the Bounce Mix dialog when effects are bypassed;
+    // the dialog's notes.
+    QCoro::Task<std::vector<std::string>> renderIsolatedPrint(const IsolatedBounceRequest& bounce,
+                                                              std::stop_token stop);
+    // The Cancel of Pro Tools' bounce progress pressed after a stop, from a task of its own.
+    QCoro::Task<void> cancelRenderLeftRunning();
+    // The solos or mutes switched off again, only in the job's own session.
+    QCoro::Task<void> takePrintIsolationOff(const IsolatedBounceRequest& bounce);
+
     // --- The steps of exportAudio, in order ---
     struct PrintRun;
     QCoro::Task<void> registerForExport();
