@@ -23,6 +23,7 @@
 namespace quenda {
 
 class ClipboardGuard;
+class ProToolsTrackDeletion;
 
 // Mono left/right track pairs: found by their names, their source files interleaved for the
 // editor, and folded into stereo tracks in Pro Tools. Main thread.
@@ -77,6 +78,21 @@ public:
     static std::size_t mergeConcurrency();
 
 private:
+    // --- The steps of mergePair, in order ---
+    // Refuses the pair's Cut while clips an earlier step could not put back are on the clipboard.
+    QCoro::Task<void> refuseWhileClipsHeld(const StereoTrackPair& pair);
+    // The stereo track created above the left one; its name.
+    QCoro::Task<std::string> createStereoTrack(const StereoTrackPair& pair);
+    // Both tracks' clips cut and pasted onto the new track and looked for there; on a failure
+    // they are put back and the new track deleted again.
+    QCoro::Task<void> moveClipsOntoStereoTrack(const StereoTrackPair& pair, const std::string& newName,
+                                               ProToolsTrackDeletion& deletion);
+    // The emptied mono tracks deleted; notes naming those still in the session.
+    QCoro::Task<std::vector<std::string>> deleteMonoTracks(const StereoTrackPair& pair,
+                                                           ProToolsTrackDeletion& deletion);
+    QCoro::Task<PairMerge> renameToBase(const StereoTrackPair& pair, const std::string& newName,
+                                        std::vector<std::string> notes);
+
     ptk::PTSLClient& ptsl_;
     DAWWindowOps& windowOps_;
     sk::Sleeper& sleeper_;

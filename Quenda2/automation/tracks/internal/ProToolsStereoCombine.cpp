@@ -223,16 +223,41 @@ ProToolsStereoCombine::combine(std::vector<StereoTrackPair> pairs, std::vector<p
 QCoro::Task<ProToolsStereoCombine::PairMerge> ProToolsStereoCombine::mergePair(StereoTrackPair pair)
 {
     if (pair.hasClips) {
-        // Clips an earlier step could not put back: this pair's Cut would replace them.
-        auto holding = clipboard_->held();
-        const std::vector<std::string> held = co_await std::move(holding);
-        if (!held.empty()) {
-            throw PairLeftChanged(
-                namesOf(heldBackNote(pair, held)),
-                std::make_exception_ptr(ptk::PTSLError::commandFailed(
-                    "no Cut while the clips of " + sk::text::joined(held, ", ") + " are on Pro Tools' clipboard")));
-        }
+        auto checking = refuseWhileClipsHeld(pair);
+        co_await std::move(checking);
     }
+    auto creating = createStereoTrack(pair);
+    const std::string newName = co_await std::move(creating);
+    ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
+    if (pair.hasClips) {
+        auto moving = moveClipsOntoStereoTrack(pair, newName, deletion);
+        co_await std::move(moving);
+    } else {
+        automationLogger().notice("stereoCombine: '", pub(pair.base),
+                                  "' has no clips — creating the stereo track without a cut/paste");
+    }
+    auto deleting = deleteMonoTracks(pair, deletion);
+    std::vector<std::string> notes = co_await std::move(deleting);
+    auto renaming = renameToBase(pair, newName, std::move(notes));
+    PairMerge merge = co_await std::move(renaming);
+    co_return merge;
+}
+
+QCoro::Task<void> ProToolsStereoCombine::refuseWhileClipsHeld(const StereoTrackPair& pair)
+{
+    // Clips an earlier step could not put back: this pair's Cut would replace them.
+    auto holding = clipboard_->held();
+    const std::vector<std::string> held = co_await std::move(holding);
+    if (!held.empty()) {
+        throw PairLeftChanged(
+            namesOf(heldBackNote(pair, held)),
+            std::make_exception_ptr(ptk::PTSLError::commandFailed(
+                "no Cut while the clips of " + sk::text::joined(held, ", ") + " are on Pro Tools' clipboard")));
+    }
+}
+
+QCoro::Task<std::string> ProToolsStereoCombine::createStereoTrack(const StereoTrackPair& pair)
+{
     const std::string temporary = temporaryName();
     const std::vector<std::string> created = co_await ptsl_.createNewTracks(
         1, temporary, ptk::PTSLTrackFormat::stereo, ptk::PTSLNewTrackType::audio, ptk::PTSLTrackTimebase::samples,
@@ -240,72 +265,77 @@ QCoro::Task<ProToolsStereoCombine::PairMerge> ProToolsStereoCombine::mergePair(S
     const std::string newName = created.empty() ? temporary : created.front();
     automationLogger().notice("stereoCombine: '", pub(pair.base), "' → created '", pub(newName), "' above '",
                               pub(pair.left), "'");
+    co_return newName;
+}
 
-    ProToolsTrackDeletion deletion(ptsl_, windowOps_, sleeper_, workspace_);
+QCoro::Task<void> ProToolsStereoCombine::moveClipsOntoStereoTrack(const StereoTrackPair& pair,
+                                                                  const std::string& newName,
+                                                                  ProToolsTrackDeletion& deletion)
+{
     const std::vector<std::string> pairNames = namesOf(pair.left, pair.right);
     const std::vector<std::string> newNames = namesOf(newName);
-    if (pair.hasClips) {
-        bool cut = false;
-        std::exception_ptr failure;
+    bool cut = false;
+    std::exception_ptr failure;
+    try {
+        co_await ptsl_.selectAllClipsOnTrack(pair.left);
+        // The left track's clips alone would leave behind any clip of the right track outside
+        // their span, and the right track is deleted afterwards: cut the whole timeline of both.
+        co_await ptsl_.setTimelineSelectionWithRolls("0", "2147483647", "0", ptk::PTSLTimelineLocationType::samples);
+        co_await ptsl_.selectTracksByName(pairNames, ptk::PTSLSelectionMode::replace);
+        co_await ptsl_.cut();
+        cut = true;
+        co_await ptsl_.selectTracksByName(newNames, ptk::PTSLSelectionMode::replace);
+        co_await ptsl_.paste();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A paste that reports success is not trusted: the monos go only once the session report
+    // shows clips on the new track.
+    bool notArrived = false;
+    if (!failure) {
+        auto counting = clipsPerTrack(ptsl_);
+        const std::optional<std::map<std::string, std::size_t>> counts = co_await std::move(counting);
+        const auto found = counts ? counts->find(newName) : std::map<std::string, std::size_t>::const_iterator();
+        if (!counts || found == counts->end() || found->second == 0) {
+            notArrived = true;
+            failure = std::make_exception_ptr(ptk::PTSLError::commandFailed(
+                counts ? "the paste left no clips on '" + newName + "'"
+                       : std::string("the session report that would show the pasted clips was unreadable")));
+        }
+    }
+    if (!failure) {
+        co_return;
+    }
+    if (cut) {
+        // The cut clips are only on the clipboard: put them back where they came from (the whole
+        // timeline, as the Cut took it) before the new track may go.
+        bool putBack = true;
         try {
-            co_await ptsl_.selectAllClipsOnTrack(pair.left);
-            // The left track's clips alone would leave behind any clip of the right track outside
-            // their span, and the right track is deleted afterwards: cut the whole timeline of both.
             co_await ptsl_.setTimelineSelectionWithRolls("0", "2147483647", "0",
                                                          ptk::PTSLTimelineLocationType::samples);
             co_await ptsl_.selectTracksByName(pairNames, ptk::PTSLSelectionMode::replace);
-            co_await ptsl_.cut();
-            cut = true;
-            co_await ptsl_.selectTracksByName(newNames, ptk::PTSLSelectionMode::replace);
             co_await ptsl_.paste();
         } catch (...) {
-            failure = std::current_exception();
+            putBack = false;
         }
-        // A paste that reports success is not trusted: the monos go only once the session report
-        // shows clips on the new track.
-        bool notArrived = false;
-        if (!failure) {
-            auto counting = clipsPerTrack(ptsl_);
-            const std::optional<std::map<std::string, std::size_t>> counts = co_await std::move(counting);
-            const auto found = counts ? counts->find(newName) : std::map<std::string, std::size_t>::const_iterator();
-            if (!counts || found == counts->end() || found->second == 0) {
-                notArrived = true;
-                failure = std::make_exception_ptr(ptk::PTSLError::commandFailed(
-                    counts ? "the paste left no clips on '" + newName + "'"
-                           : std::string("the session report that would show the pasted clips was unreadable")));
-            }
+        if (!putBack) {
+            co_await clipboard_->strand(pairNames);
+            throw PairLeftChanged(namesOf(clipsOnClipboardNote(pair)), failure);
         }
-        if (failure) {
-            if (cut) {
-                // The cut clips are only on the clipboard: put them back where they came from
-                // (the whole timeline, as the Cut took it) before the new track may go.
-                bool putBack = true;
-                try {
-                    co_await ptsl_.setTimelineSelectionWithRolls("0", "2147483647", "0",
-                                                                 ptk::PTSLTimelineLocationType::samples);
-                    co_await ptsl_.selectTracksByName(pairNames, ptk::PTSLSelectionMode::replace);
-                    co_await ptsl_.paste();
-                } catch (...) {
-                    putBack = false;
-                }
-                if (!putBack) {
-                    co_await clipboard_->strand(pairNames);
-                    throw PairLeftChanged(namesOf(clipsOnClipboardNote(pair)), failure);
-                }
-            }
-            if (!co_await deleted(deletion, newName)) {
-                throw PairLeftChanged(namesOf(strayTrackNote(pair, newName)), failure);
-            }
-            if (notArrived) {
-                throw PairLeftChanged(namesOf(pasteNotArrivedNote(pair)), failure);
-            }
-            std::rethrow_exception(failure);
-        }
-    } else {
-        automationLogger().notice("stereoCombine: '", pub(pair.base),
-                                  "' has no clips — creating the stereo track without a cut/paste");
     }
+    if (!co_await deleted(deletion, newName)) {
+        throw PairLeftChanged(namesOf(strayTrackNote(pair, newName)), failure);
+    }
+    if (notArrived) {
+        throw PairLeftChanged(namesOf(pasteNotArrivedNote(pair)), failure);
+    }
+    std::rethrow_exception(failure);
+}
 
+QCoro::Task<std::vector<std::string>> ProToolsStereoCombine::deleteMonoTracks(const StereoTrackPair& pair,
+                                                                              ProToolsTrackDeletion& deletion)
+{
+    const std::vector<std::string> pairNames = namesOf(pair.left, pair.right);
     std::vector<std::string> notes;
     std::exception_ptr deletionFailure;
     try {
@@ -313,28 +343,35 @@ QCoro::Task<ProToolsStereoCombine::PairMerge> ProToolsStereoCombine::mergePair(S
     } catch (...) {
         deletionFailure = std::current_exception();
     }
-    if (deletionFailure) {
-        automationLogger().error("stereoCombine: '", pub(pair.base), "' merged but couldn't delete '", pub(pair.left),
-                                 "'/'", pub(pair.right), "': ", pub(sk::describe(deletionFailure)));
-        // The track menu's deletion may have removed one of the two: name only what is still there.
-        std::vector<std::string> left = pairNames;
-        try {
-            const std::vector<ptk::Track> listed = co_await ptsl_.trackList();
-            std::erase_if(left, [&](const std::string& name) {
-                return std::none_of(listed.begin(), listed.end(), [&](const ptk::Track& t) { return t.name == name; });
-            });
-        } catch (...) {
-            left = pairNames;
-        }
-        if (left.size() == 1) {
-            notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(left.front())
-                            + " is still in the session.");
-        } else if (!left.empty()) {
-            notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(pair.left) + " and "
-                            + inQuotes(pair.right) + " are still in the session.");
-        }
+    if (!deletionFailure) {
+        co_return notes;
     }
+    automationLogger().error("stereoCombine: '", pub(pair.base), "' merged but couldn't delete '", pub(pair.left),
+                             "'/'", pub(pair.right), "': ", pub(sk::describe(deletionFailure)));
+    // The track menu's deletion may have removed one of the two: name only what is still there.
+    std::vector<std::string> left = pairNames;
+    try {
+        const std::vector<ptk::Track> listed = co_await ptsl_.trackList();
+        std::erase_if(left, [&](const std::string& name) {
+            return std::none_of(listed.begin(), listed.end(), [&](const ptk::Track& t) { return t.name == name; });
+        });
+    } catch (...) {
+        left = pairNames;
+    }
+    if (left.size() == 1) {
+        notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(left.front())
+                        + " is still in the session.");
+    } else if (!left.empty()) {
+        notes.push_back(inQuotes(pair.base) + " was merged, but the now-empty " + inQuotes(pair.left) + " and "
+                        + inQuotes(pair.right) + " are still in the session.");
+    }
+    co_return notes;
+}
 
+QCoro::Task<ProToolsStereoCombine::PairMerge>
+ProToolsStereoCombine::renameToBase(const StereoTrackPair& pair, const std::string& newName,
+                                    std::vector<std::string> notes)
+{
     std::exception_ptr renameFailure;
     try {
         co_await ptsl_.renameTargetTrack(newName, pair.base);
