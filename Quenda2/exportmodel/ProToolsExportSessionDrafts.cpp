@@ -123,6 +123,59 @@ std::optional<PrintDraft> editorDraftWithCategoryToggled(const EditorDraftModel&
     return draft;
 }
 
+// The name a saved draft takes: its trimmed name, made unique among the prints listed and the
+// library's favourites this session does not list. An edited print keeps its own name unless
+// it is renamed or a hidden favourite is in the way.
+std::string savedDraftName(const std::string& trimmed, const std::optional<Print>& editing,
+                           const std::vector<Print>& listed, const std::vector<Print>& hiddenFavorites)
+{
+    if (!editing) {
+        std::vector<Print> taken = listed;
+        taken.insert(taken.end(), hiddenFavorites.begin(), hiddenFavorites.end());
+        return ProToolsExportSessionViewModel::uniquePrintName(trimmed, taken);
+    }
+    if (trimmed == editing->name && hiddenFavorites.empty()) {
+        return trimmed;
+    }
+    // A rename must not take another listed print's name: saving would replace that print (the
+    // session keeps one print per identity), or the rebuild would drop one of the two.
+    std::vector<Print> others;
+    std::copy_if(listed.begin(), listed.end(), std::back_inserter(others),
+                 [&](const Print& print) { return print.id != editing->id; });
+    std::copy_if(hiddenFavorites.begin(), hiddenFavorites.end(), std::back_inserter(others),
+                 [&](const Print& stored) { return stored.id != editing->id; });
+    return ProToolsExportSessionViewModel::uniquePrintName(trimmed, others);
+}
+
+// The draft's format, tracks, source, categories, mode and range written into the print.
+void fillPrintFromDraft(Print& print, const PrintDraft& current, const std::optional<Print>& editing,
+                        const std::vector<ptk::Track>& selectedTracks, const std::vector<ExportCategory>& categories,
+                        bool favorite)
+{
+    print.format.channel = current.layout == PrintLayout::mono || current.layout == PrintLayout::individualMono
+                               ? Channel::mono
+                               : Channel::stereo;
+    print.format.individualTracks =
+        current.mode == Mode::solo && editorDraftIsIndividual(current.layout) && !current.isWholeMix;
+    if (!favorite) {
+        print.tracks = selectedTracks;
+    }
+    print.routeOutput = current.mixSource;
+    print.categories = categories;
+    print.inheritedSource = editing ? editing->inheritedSource : std::nullopt;
+    print.mode = current.mode;
+    print.favorite = favorite;
+    print.fromShortcut = false;
+    print.isSetSoloExport = current.mode == Mode::solo;
+    if (const auto* time = std::get_if<PrintTimeRange>(&current.range)) {
+        print.startTime = time->start;
+        print.stopTime = time->stop;
+    } else if (const auto* markers = std::get_if<MarkerRange>(&current.range)) {
+        print.markerRange = *markers;
+    }
+    print.formatOverrides = current.formatOverrides;
+}
+
 } // namespace
 
 // --- Opening the editor -------------------------------------------------------------------------
@@ -222,44 +275,8 @@ void ProToolsExportSessionViewModel::saveDraft()
     if (favorite && !(editing && editing->favorite) && deps_->printLibrary) {
         hiddenFavorites = deps_->printLibrary->favorites();
     }
-    if (!editing) {
-        std::vector<Print> taken = prints_;
-        taken.insert(taken.end(), hiddenFavorites.begin(), hiddenFavorites.end());
-        print.name = uniquePrintName(trimmed, taken);
-    } else if (trimmed == editing->name && hiddenFavorites.empty()) {
-        print.name = trimmed;
-    } else {
-        // A rename must not take another listed print's name: saving would replace that print
-        // (the session keeps one print per identity), or the rebuild would drop one of the two.
-        std::vector<Print> others;
-        std::copy_if(prints_.begin(), prints_.end(), std::back_inserter(others),
-                     [&](const Print& listed) { return listed.id != editing->id; });
-        std::copy_if(hiddenFavorites.begin(), hiddenFavorites.end(), std::back_inserter(others),
-                     [&](const Print& stored) { return stored.id != editing->id; });
-        print.name = uniquePrintName(trimmed, others);
-    }
-    print.format.channel = current.layout == PrintLayout::mono || current.layout == PrintLayout::individualMono
-                               ? Channel::mono
-                               : Channel::stereo;
-    print.format.individualTracks =
-        current.mode == Mode::solo && editorDraftIsIndividual(current.layout) && !current.isWholeMix;
-    if (!favorite) {
-        print.tracks = selectedTracks;
-    }
-    print.routeOutput = current.mixSource;
-    print.categories = categories;
-    print.inheritedSource = editing ? editing->inheritedSource : std::nullopt;
-    print.mode = current.mode;
-    print.favorite = favorite;
-    print.fromShortcut = false;
-    print.isSetSoloExport = current.mode == Mode::solo;
-    if (const auto* time = std::get_if<TimeRange>(&current.range)) {
-        print.startTime = time->start;
-        print.stopTime = time->stop;
-    } else if (const auto* markers = std::get_if<MarkerRange>(&current.range)) {
-        print.markerRange = *markers;
-    }
-    print.formatOverrides = current.formatOverrides;
+    print.name = savedDraftName(trimmed, editing, prints_, hiddenFavorites);
+    fillPrintFromDraft(print, current, editing, selectedTracks, categories, favorite);
 
     setLastCreatedPrintID(editing ? std::nullopt : std::optional<QUuid>(print.id));
 
