@@ -112,23 +112,11 @@ std::optional<RouteOutput> mixSourceChoice(const Print& print, const std::option
 
 } // namespace printrow
 
-PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& context)
-{
-    PrintsListRow row;
-    row.id = print.id;
-    row.displayName = prowText(print.displayName());
-    row.storedName = prowText(print.name);
-    row.isSelected = context.isSelected;
-    row.isOddPosition = context.position % 2 == 1;
-    row.isJustCreated = context.isJustCreated;
-    row.isOnboardingFocus = context.isOnboardingFocus;
-    row.isFavorite = print.favorite;
-    row.isFullMix = printrow::isFullMix(print);
-    row.isMute = print.mode == Mode::mute;
-    row.individualFiles = print.format.individualTracks;
-    row.isSetSoloExport = print.isSetSoloExport;
+namespace {
 
-    row.checkboxGlyph = printrow::checkboxGlyph(context.isSelected);
+// The mode badge: its letter, colours, help and accessible texts, for full mix, mute or solo.
+void setModeBadge(PrintsListRow& row)
+{
     // Black lettering at 82 % on white at 85 % (full mix), the system yellow (solo) or orange (mute).
     row.modeLetterColor = QColor::fromRgbF(0, 0, 0, 0.82f);
     row.modeBadgeColor = row.isFullMix ? QColor::fromRgbF(1, 1, 1, 0.85f)
@@ -149,7 +137,11 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
         row.modeAccessibleLabel = QStringLiteral("Solo mode");
         row.modeAccessibleHint = QStringLiteral("Switches between Solo and Mute");
     }
+}
 
+// The format words (channels, one file or one per track) and the audio formats column.
+void setFormatColumns(PrintsListRow& row, const Print& print, const PrintsListRowContext& context)
+{
     row.formatWords = (print.format.channel == Channel::stereo ? QStringLiteral("Stereo") : QStringLiteral("Mono"))
                       + QStringLiteral(" · ")
                       + (row.individualFiles ? QStringLiteral("Individual files") : QStringLiteral("Single file"));
@@ -177,7 +169,11 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
     row.audioFormatHelp = print.formatOverrides
                               ? QStringLiteral("Custom audio formats — replaces the project list for this print")
                               : QStringLiteral("The session's audio format — open this print to give it its own");
+}
 
+// The range column: the markers, the whole session or the time range.
+void setRangeColumn(PrintsListRow& row, const Print& print)
+{
     if (print.markerRange) {
         row.rangeStyle = PrintRangeStyle::markers;
         row.rangeText = prowText(print.markerRange->start.label()) + QStringLiteral(" → ")
@@ -191,24 +187,11 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
         row.rangeText = prowText(print.startTime) + QStringLiteral("–") + prowText(print.stopTime);
         row.rangeHelp = prowText(print.startTime) + QStringLiteral(" – ") + prowText(print.stopTime);
     }
+}
 
-    row.trackCountText = printrow::trackCountText(print, context.heardTrackCount);
-    row.hasTracks = !print.tracks.empty();
-    row.trackGroups = printrow::trackGroupsForPanel(printrow::trackGroups(print));
-    row.isTracksExpanded = context.isTracksExpanded;
-    row.accessibleLabel = row.displayName + QStringLiteral(", ") + row.trackCountText;
-
-    row.showsFavoriteItem = print.favorite || !print.categories.empty();
-    row.favoriteItemTitle =
-        print.favorite ? QStringLiteral("Remove from Favorite Prints") : QStringLiteral("Save as Favorite Print");
-    row.favoriteItemSymbol = print.favorite ? QStringLiteral("star.slash") : QStringLiteral("star");
-
-    const bool meansSelection = context.isSelected && context.selectedCount > 1;
-    row.deleteCount = meansSelection ? context.selectedCount : 1;
-    row.deleteMenuTitle = prowText(Print::deleteSelectionTitle(context.selectedCount, context.isSelected));
-    row.deleteQuestion = prowText(Print::deleteQuestion(row.deleteCount, print.displayName()));
-    row.deleteButtonTitle = prowText(Print::deleteTitle(row.deleteCount));
-
+// The mix source menu: the source in use, the options and which of them is chosen.
+void setMixSourceMenu(PrintsListRow& row, const Print& print, const PrintsListRowContext& context)
+{
     row.routesLoading = context.routesLoading;
     row.mixSourceWarning = context.mixSourceWarning ? prowText(*context.mixSourceWarning) : QString();
     const std::optional<RouteOutput> current = print.routeOutput       ? print.routeOutput
@@ -233,6 +216,49 @@ PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& 
         }
     }
     row.showsNoRoutesEntry = context.routes.empty();
+}
+
+} // namespace
+
+PrintsListRow makePrintsListRow(const Print& print, const PrintsListRowContext& context)
+{
+    PrintsListRow row;
+    row.id = print.id;
+    row.displayName = prowText(print.displayName());
+    row.storedName = prowText(print.name);
+    row.isSelected = context.isSelected;
+    row.isOddPosition = context.position % 2 == 1;
+    row.isJustCreated = context.isJustCreated;
+    row.isOnboardingFocus = context.isOnboardingFocus;
+    row.isFavorite = print.favorite;
+    row.isFullMix = printrow::isFullMix(print);
+    row.isMute = print.mode == Mode::mute;
+    row.individualFiles = print.format.individualTracks;
+    row.isSetSoloExport = print.isSetSoloExport;
+
+    row.checkboxGlyph = printrow::checkboxGlyph(context.isSelected);
+    setModeBadge(row);
+    setFormatColumns(row, print, context);
+    setRangeColumn(row, print);
+
+    row.trackCountText = printrow::trackCountText(print, context.heardTrackCount);
+    row.hasTracks = !print.tracks.empty();
+    row.trackGroups = printrow::trackGroupsForPanel(printrow::trackGroups(print));
+    row.isTracksExpanded = context.isTracksExpanded;
+    row.accessibleLabel = row.displayName + QStringLiteral(", ") + row.trackCountText;
+
+    row.showsFavoriteItem = print.favorite || !print.categories.empty();
+    row.favoriteItemTitle =
+        print.favorite ? QStringLiteral("Remove from Favorite Prints") : QStringLiteral("Save as Favorite Print");
+    row.favoriteItemSymbol = print.favorite ? QStringLiteral("star.slash") : QStringLiteral("star");
+
+    const bool meansSelection = context.isSelected && context.selectedCount > 1;
+    row.deleteCount = meansSelection ? context.selectedCount : 1;
+    row.deleteMenuTitle = prowText(Print::deleteSelectionTitle(context.selectedCount, context.isSelected));
+    row.deleteQuestion = prowText(Print::deleteQuestion(row.deleteCount, print.displayName()));
+    row.deleteButtonTitle = prowText(Print::deleteTitle(row.deleteCount));
+
+    setMixSourceMenu(row, print, context);
 
     row.isPreviewActive = context.preview.isActive;
     row.previewShowsSpinner = printrow::previewShowsSpinner(context.preview);
