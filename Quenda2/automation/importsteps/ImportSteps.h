@@ -343,6 +343,18 @@ private:
     QCoro::Task<void> removeTopOfSessionAnchor(const std::string& anchor, ImportWorkLists& lists,
                                                std::stop_token stop);
 
+    // --- The steps of runFinishingTail, in order ---
+    QCoro::Task<RoutingRetryResult> routeTailTracks(std::vector<RouteAssignment> assignments, std::stop_token stop);
+    QCoro::Task<void> panTailTracks(TailInputs& inputs);
+    QCoro::Task<void> applyTailTrackHeight(TrackHeight height, const sk::text::CanonicalSet& names,
+                                           KeyboardSteps::KeyboardStepState& keyboard, std::stop_token stop);
+    QCoro::Task<void> normalizeTailTracks(const MultiTrackImportData& data, TailInputs& inputs, std::stop_token stop);
+    QCoro::Task<void> stripTailSilence(TailInputs& inputs);
+    QCoro::Task<void> setTailSessionMeter(SessionMeter meter, KeyboardSteps::KeyboardStepState& keyboard,
+                                          std::stop_token stop);
+    QCoro::Task<void> setTailSessionTempo(double bpm, KeyboardSteps::KeyboardStepState& keyboard,
+                                          std::stop_token stop);
+
     KeyboardSteps& keyboardSteps_;
     TrackNaming& naming_;
     TrackColouring& colouring_;

@@ -41,106 +41,40 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     const auto assignmentCount = static_cast<std::int64_t>(assignments.size());
     sk::throwIfCancelled(stop);
     logImportPhaseStarted(ImportPhase::routing, assignmentCount, plan, progress);
-    if (assignmentCount > 0) {
-        co_await sessionGuard_.check("routing");
-    }
-    std::vector<std::string> routedNames;
-    for (const RouteAssignment& assignment : assignments) {
-        routedNames.push_back(assignment.track);
-    }
-    auto routingTask = routingSteps_.routingPass(std::move(assignments), stop);
-    RoutingRetryResult routed = co_await std::move(routingTask);
-    if (assignmentCount > 0) {
-        co_await sessionGuard_.confirmWrite("The routing of " + JobSessionGuard::quotedNames(routedNames));
-    }
+    auto routing = routeTailTracks(std::move(assignments), stop);
+    RoutingRetryResult routed = co_await std::move(routing);
 
-    if (!inputs.panRequests.empty()) {
-        co_await sessionGuard_.check("panning");
-    }
-    std::vector<std::string> pannedNames;
-    for (const auto& request : inputs.panRequests) {
-        pannedNames.push_back(request.first);
-    }
-    auto panning = applyTrackPans(inputs.panRequests);
-    const std::vector<std::string> unpanned = co_await std::move(panning);
-    if (!pannedNames.empty()) {
-        co_await sessionGuard_.confirmWrite("The pan of " + JobSessionGuard::quotedNames(pannedNames));
-    }
-    if (!unpanned.empty()) {
-        inputs.warnings.push_back("Pan: " + sk::text::joined(unpanned, ", ")
-                                  + " could not be panned to the side the stereo file came from \u2014 set it by "
-                                    "hand in Pro Tools.");
-    }
-
+    auto panning = panTailTracks(inputs);
+    co_await std::move(panning);
     KeyboardSteps::KeyboardStepState& keyboard = inputs.keyboardState;
     if (inputs.resetsKeyboardStateAfterPan) {
         keyboard = KeyboardSteps::KeyboardStepState{};
     }
-
     if (data.trackHeight) {
-        const TrackHeight height = *data.trackHeight;
         logImportPhaseStarted(ImportPhase::applyingTrackHeight, 0, plan, progress);
-        co_await sessionGuard_.check("the track height");
-        const sk::text::CanonicalSet& names = inputs.heightNames;
-        auto gating = keyboardSteps_.keyboardStepGate(trackHeightLabel(height), keyboard, [this, height, &names, stop] {
-            return keyboardSteps_.applyTrackHeightStep(height, names, stop);
-        });
-        co_await std::move(gating);
-        co_await sessionGuard_.confirmWrite("The " + sk::text::lowercased(trackHeightLabel(height)));
+        auto sizing = applyTailTrackHeight(*data.trackHeight, inputs.heightNames, keyboard, stop);
+        co_await std::move(sizing);
     }
-
     if (data.normalizeCeilingDBFS) {
         logImportPhaseStarted(ImportPhase::normalizingLevels, 0, plan, progress);
-        co_await sessionGuard_.check("normalizing");
-        if (keyboard.focusRefused) {
-            keyboard.notApplied.push_back("Audio normalize" + std::string(skippedAfterRefusal));
-        } else {
-            auto normalizing = keyboardSteps_.normalizeLevels(inputs.normalizeTargets, data, stop);
-            const std::vector<std::string> warnings = co_await std::move(normalizing);
-            append(inputs.warnings, warnings);
-            co_await sessionGuard_.confirmWrite("The normalizing of "
-                                                + JobSessionGuard::quotedNames(inputs.normalizeTargets));
-        }
+        auto normalizing = normalizeTailTracks(data, inputs, stop);
+        co_await std::move(normalizing);
     }
-
     // The plan says whether the phase is reported; the work items whether anything is stripped.
     if (!inputs.stripSilenceItems.empty()) {
         logImportPhaseStarted(ImportPhase::strippingSilence, 0, plan, progress);
-        co_await sessionGuard_.check("strip silence");
-        if (keyboard.focusRefused) {
-            keyboard.notApplied.push_back("Strip silence" + std::string(skippedAfterRefusal));
-        } else {
-            std::vector<std::string> strippedNames;
-            for (const auto& item : inputs.stripSilenceItems) {
-                strippedNames.push_back(item.trackName);
-            }
-            auto stripping = stripSilence(inputs.stripSilenceItems);
-            const std::vector<std::string> warnings = co_await std::move(stripping);
-            append(inputs.warnings, warnings);
-            co_await sessionGuard_.confirmWrite("Strip Silence on " + JobSessionGuard::quotedNames(strippedNames));
-        }
+        auto stripping = stripTailSilence(inputs);
+        co_await std::move(stripping);
     }
-
     if (data.sessionMeter) {
-        const SessionMeter meter = *data.sessionMeter;
         logImportPhaseStarted(ImportPhase::settingSessionMeter, 0, plan, progress);
-        co_await sessionGuard_.check("the session meter");
-        auto gating = keyboardSteps_.keyboardStepGate(meterLabel(meter), keyboard, [this, meter, stop] {
-            return keyboardSteps_.applySessionMeterStep(meter.beats, meter.noteValue, stop);
-        });
-        co_await std::move(gating);
-        co_await sessionGuard_.confirmWrite("The session meter " + meter.description());
+        auto metering = setTailSessionMeter(*data.sessionMeter, keyboard, stop);
+        co_await std::move(metering);
     }
-
     if (data.sessionTempoBPM) {
-        // Only the label is rounded: Pro Tools gets the tempo as the job asks it.
-        const double bpm = *data.sessionTempoBPM;
         logImportPhaseStarted(ImportPhase::settingSessionTempo, 0, plan, progress);
-        co_await sessionGuard_.check("the session tempo");
-        auto gating = keyboardSteps_.keyboardStepGate(
-            tempoLabel(bpm), keyboard, [this, bpm, stop] { return keyboardSteps_.applySessionTempoStep(bpm, stop); });
-        co_await std::move(gating);
-        co_await sessionGuard_.confirmWrite("The session tempo of " + sk::text::formatDouble(bpm) + " BPM");
+        auto tempo = setTailSessionTempo(*data.sessionTempoBPM, keyboard, stop);
+        co_await std::move(tempo);
     }
 
     // A step that failed as Pro Tools went away or the session changed became a warning; the job
@@ -159,6 +93,110 @@ QCoro::Task<AutomationOutcome> ImportSteps::runFinishingTail(TailInputs inputs, 
     outcome.notApplied = std::move(keyboard.notApplied);
     outcome.deletionFailures = std::move(inputs.deletionFailures);
     co_return outcome;
+}
+
+QCoro::Task<RoutingRetryResult> ImportSteps::routeTailTracks(std::vector<RouteAssignment> assignments,
+                                                             std::stop_token stop)
+{
+    const bool routing = !assignments.empty();
+    if (routing) {
+        co_await sessionGuard_.check("routing");
+    }
+    std::vector<std::string> routedNames;
+    for (const RouteAssignment& assignment : assignments) {
+        routedNames.push_back(assignment.track);
+    }
+    auto routingTask = routingSteps_.routingPass(std::move(assignments), stop);
+    RoutingRetryResult routed = co_await std::move(routingTask);
+    if (routing) {
+        co_await sessionGuard_.confirmWrite("The routing of " + JobSessionGuard::quotedNames(routedNames));
+    }
+    co_return routed;
+}
+
+QCoro::Task<void> ImportSteps::panTailTracks(TailInputs& inputs)
+{
+    if (!inputs.panRequests.empty()) {
+        co_await sessionGuard_.check("panning");
+    }
+    std::vector<std::string> pannedNames;
+    for (const auto& request : inputs.panRequests) {
+        pannedNames.push_back(request.first);
+    }
+    auto panning = applyTrackPans(inputs.panRequests);
+    const std::vector<std::string> unpanned = co_await std::move(panning);
+    if (!pannedNames.empty()) {
+        co_await sessionGuard_.confirmWrite("The pan of " + JobSessionGuard::quotedNames(pannedNames));
+    }
+    if (!unpanned.empty()) {
+        inputs.warnings.push_back("Pan: " + sk::text::joined(unpanned, ", ")
+                                  + " could not be panned to the side the stereo file came from \u2014 set it by "
+                                    "hand in Pro Tools.");
+    }
+}
+
+QCoro::Task<void> ImportSteps::applyTailTrackHeight(TrackHeight height, const sk::text::CanonicalSet& names,
+                                                    KeyboardSteps::KeyboardStepState& keyboard, std::stop_token stop)
+{
+    co_await sessionGuard_.check("the track height");
+    auto gating = keyboardSteps_.keyboardStepGate(trackHeightLabel(height), keyboard, [this, height, &names, stop] {
+        return keyboardSteps_.applyTrackHeightStep(height, names, stop);
+    });
+    co_await std::move(gating);
+    co_await sessionGuard_.confirmWrite("The " + sk::text::lowercased(trackHeightLabel(height)));
+}
+
+QCoro::Task<void> ImportSteps::normalizeTailTracks(const MultiTrackImportData& data, TailInputs& inputs,
+                                                   std::stop_token stop)
+{
+    co_await sessionGuard_.check("normalizing");
+    if (inputs.keyboardState.focusRefused) {
+        inputs.keyboardState.notApplied.push_back("Audio normalize" + std::string(skippedAfterRefusal));
+        co_return;
+    }
+    auto normalizing = keyboardSteps_.normalizeLevels(inputs.normalizeTargets, data, stop);
+    const std::vector<std::string> warnings = co_await std::move(normalizing);
+    append(inputs.warnings, warnings);
+    co_await sessionGuard_.confirmWrite("The normalizing of " + JobSessionGuard::quotedNames(inputs.normalizeTargets));
+}
+
+QCoro::Task<void> ImportSteps::stripTailSilence(TailInputs& inputs)
+{
+    co_await sessionGuard_.check("strip silence");
+    if (inputs.keyboardState.focusRefused) {
+        inputs.keyboardState.notApplied.push_back("Strip silence" + std::string(skippedAfterRefusal));
+        co_return;
+    }
+    std::vector<std::string> strippedNames;
+    for (const auto& item : inputs.stripSilenceItems) {
+        strippedNames.push_back(item.trackName);
+    }
+    auto stripping = stripSilence(inputs.stripSilenceItems);
+    const std::vector<std::string> warnings = co_await std::move(stripping);
+    append(inputs.warnings, warnings);
+    co_await sessionGuard_.confirmWrite("Strip Silence on " + JobSessionGuard::quotedNames(strippedNames));
+}
+
+QCoro::Task<void> ImportSteps::setTailSessionMeter(SessionMeter meter, KeyboardSteps::KeyboardStepState& keyboard,
+                                                   std::stop_token stop)
+{
+    co_await sessionGuard_.check("the session meter");
+    auto gating = keyboardSteps_.keyboardStepGate(meterLabel(meter), keyboard, [this, meter, stop] {
+        return keyboardSteps_.applySessionMeterStep(meter.beats, meter.noteValue, stop);
+    });
+    co_await std::move(gating);
+    co_await sessionGuard_.confirmWrite("The session meter " + meter.description());
+}
+
+QCoro::Task<void> ImportSteps::setTailSessionTempo(double bpm, KeyboardSteps::KeyboardStepState& keyboard,
+                                                   std::stop_token stop)
+{
+    // Only the label is rounded: Pro Tools gets the tempo as the job asks it.
+    co_await sessionGuard_.check("the session tempo");
+    auto gating = keyboardSteps_.keyboardStepGate(
+        tempoLabel(bpm), keyboard, [this, bpm, stop] { return keyboardSteps_.applySessionTempoStep(bpm, stop); });
+    co_await std::move(gating);
+    co_await sessionGuard_.confirmWrite("The session tempo of " + sk::text::formatDouble(bpm) + " BPM");
 }
 
 AutomationOutcome ImportSteps::doneSoFar(std::int64_t requested, std::int64_t applied, const ImportWorkLists& lists)
