@@ -2,12 +2,61 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QThread>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <algorithm>
 #include <cmath>
 
 namespace quenda::onboarding {
+
+namespace {
+
+// The thread the clips' frames arrive on. The media library's renderer waits for the thread of
+// the sink it draws into, up to a second, whenever a clip opens or a frame comes; a player that
+// drew into the view's own sink would make those waits wait for the main thread, which is itself
+// waiting on the pipeline whenever a clip is stopped, restarted or dropped, so each of those froze
+// the program for up to a second. Here the frames come to a sink of this thread, which does
+// nothing else and answers at once, and go on to the view from there.
+class FrameThread {
+public:
+    FrameThread()
+    {
+        thread_.setObjectName(QStringLiteral("quenda2.clip-frames"));
+        context_.moveToThread(&thread_);
+        thread_.start();
+    }
+    ~FrameThread()
+    {
+        thread_.quit();
+        thread_.wait();
+    }
+    // A sink made on this thread (its renderer follows the sink's thread); deleteLater it.
+    QVideoSink* makeSink()
+    {
+        QVideoSink* sink = nullptr;
+        QMetaObject::invokeMethod(&context_, [&sink] { sink = new QVideoSink; }, Qt::BlockingQueuedConnection);
+        return sink;
+    }
+
+private:
+    QThread thread_;
+    QObject context_;
+};
+
+FrameThread& frameThread()
+{
+    static FrameThread thread;
+    return thread;
+}
+
+} // namespace
+
+void PresenterVideoPlayer::FramesDeleter::operator()(QVideoSink* frames) const
+{
+    frames->deleteLater();
+}
 
 PresenterVideoPlayer::PresenterVideoPlayer(QObject* parent)
     : QObject(parent)
@@ -82,9 +131,6 @@ void PresenterVideoPlayer::setVideoSink(QVideoSink* sink)
         return;
     }
     sink_ = sink;
-    if (player_) {
-        player_->setVideoSink(sink_);
-    }
     emit videoSinkChanged();
 }
 
@@ -105,9 +151,14 @@ void PresenterVideoPlayer::load()
     audio_ = std::make_unique<QAudioOutput>();
     audio_->setMuted(muted_);
     player_->setAudioOutput(audio_.get());
-    if (sink_) {
-        player_->setVideoSink(sink_);
-    }
+    frames_.reset(frameThread().makeSink());
+    player_->setVideoSink(frames_.get());
+    // Queued, from the frame thread; a frame of a clip this player has dropped since is not shown.
+    connect(frames_.get(), &QVideoSink::videoFrameChanged, this, [this, mine = playing_](const QVideoFrame& frame) {
+        if (mine == playing_ && sink_) {
+            sink_->setVideoFrame(frame);
+        }
+    });
     connect(player_.get(), &QMediaPlayer::playbackStateChanged, this, &PresenterVideoPlayer::playingChanged);
     connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
@@ -134,9 +185,15 @@ void PresenterVideoPlayer::dismantle()
     }
     ++playing_;
     player_->disconnect(this);
-    player_->stop();
+    frames_->disconnect(this);
+    // No stop first: the player's end takes its pipeline down anyway, and a stop would only seek
+    // it back to the start on the way.
     player_.reset();
     audio_.reset();
+    frames_.reset();
+    if (sink_) {
+        sink_->setVideoFrame(QVideoFrame());
+    }
     emit playingChanged();
 }
 

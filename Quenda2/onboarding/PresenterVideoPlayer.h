@@ -73,6 +73,11 @@ private:
     QPointer<QVideoSink> sink_;
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<QAudioOutput> audio_;
+    // The player draws into a sink of a thread of its own, whose frames go on to `sink_`.
+    struct FramesDeleter {
+        void operator()(QVideoSink* frames) const;
+    };
+    std::unique_ptr<QVideoSink, FramesDeleter> frames_;
     QTimer reports_;
     bool endReported_ = false;
     unsigned playing_ = 0; // one more for each load, restart and teardown
