@@ -420,6 +420,16 @@ private:
     std::optional<ptk::SessionInfo> jobSession_;
     QCoro::Task<void> disconnectQuietly();
 
+    // --- The steps of finishBouncedFile, in order ---
+    // Returns once the file's size held still over readings a whole pause apart; throws when the
+    // folder went or it never did.
+    QCoro::Task<void> awaitBouncedFileSettled(const IsolatedBounceRequest& bounce, const std::string& expectedName,
+                                              std::stop_token stop);
+    // The printed files imported into the session; a refusal becomes a note.
+    QCoro::Task<void> addPrintToSession(const IsolatedBounceRequest& bounce,
+                                        const std::vector<std::filesystem::path>& written,
+                                        const std::filesystem::path& folder, std::vector<std::string>& notes);
+
     // --- The steps of isolatedBounce, in order ---
     // The print's sources soloed or muted.
     QCoro::Task<void> isolatePrintSources(const IsolatedBounceRequest& bounce);

@@ -95,55 +95,23 @@ std::string notMovedNote(const std::string& name, const fs::path& output, const 
     return name + " could not be moved to " + quotedFolder(output) + " \u2014 it is in " + quotedFolder(staging) + ".";
 }
 
-} // namespace
+// The folder gone, nothing will settle there: said at the reading that finds it so.
+void requireBounceFolder(const ProToolsExport::IsolatedBounceRequest& bounce, const std::string& expectedName)
+{
+    if (!isDirectory(bounce.bounceDirectory)) {
+        automationLogger().error("isolatedBounce '", pub(bounce.fileName), "': the bounce folder '",
+                                 pub(bounce.bounceDirectory.string()), "' no longer exists");
+        throw BounceFolderGone(expectedName, bounce.bounceDirectory);
+    }
+}
 
-QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
-                                                                        sk::Date start, std::stop_token stop)
+// Something settled, but it must be the file asked for, and audio of the format asked for: the
+// files written.
+std::vector<fs::path> checkedBouncedFiles(const ProToolsExport::IsolatedBounceRequest& bounce,
+                                          const std::string& extension, const std::string& expectedName)
 {
     const std::string& fileName = bounce.fileName;
-    const FormatBounceRequest& request = bounce.request;
-    const std::string extension = std::string(fileExtension(request.audioFormat));
-    const std::string expectedName = fileName + "." + extension;
-    const bool multipleMono = request.fileFormat == FileFormat::multipleMono;
-
-    // The folder gone, nothing will settle there: said at the reading that finds it so.
-    const auto requireFolder = [&] {
-        if (!isDirectory(bounce.bounceDirectory)) {
-            automationLogger().error("isolatedBounce '", pub(fileName), "': the bounce folder '",
-                                     pub(bounce.bounceDirectory.string()), "' no longer exists");
-            throw BounceFolderGone(expectedName, bounce.bounceDirectory);
-        }
-    };
-    // A pause cut short by cancellation is no failure: the next reading follows at once. Readings
-    // that close together prove nothing, though: Pro Tools may still be writing between them, and
-    // a cancelled bounce must not hand on a file cut short. Only readings a whole pause apart
-    // count, so a cancelled task's file never settles.
-    requireFolder();
-    std::int64_t previous = bouncedBytes(bounce.bounceDirectory, fileName);
-    auto pausing = sleeper_.sleep(settlingPause, stop);
-    bool spaced = co_await std::move(pausing) == sk::SleepResult::elapsed;
-    bool stable = false;
-    bool settled = false;
-    for (int poll = 1; poll <= settlingPolls && !settled; ++poll) {
-        requireFolder();
-        const std::int64_t size = bouncedBytes(bounce.bounceDirectory, fileName);
-        if (spaced && size > 0 && size == previous) {
-            settled = stable;
-            stable = true;
-        } else {
-            stable = false;
-        }
-        previous = size;
-        if (!settled) {
-            auto waiting = sleeper_.sleep(settlingPause, stop);
-            spaced = co_await std::move(waiting) == sk::SleepResult::elapsed;
-        }
-    }
-    if (!settled) {
-        throw CoreError::automationFailed("Bounce file never settled: " + fileName);
-    }
-
-    // Something settled, but it must be the file asked for, and audio.
+    const bool multipleMono = bounce.request.fileFormat == FileFormat::multipleMono;
     const std::vector<fs::path> written = bouncedFiles(bounce.bounceDirectory, fileName, extension, multipleMono);
     if (written.empty()) {
         throw CoreError::automationFailed("Bounce file never appeared: " + expectedName);
@@ -159,71 +127,133 @@ QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(Isolated
     if (!multipleMono) {
         channels = bounce.channel == Channel::stereo ? 2 : 1;
     }
-    if (const auto reason =
-            BouncedFileFormatMismatch::mismatchReason(channels, request.sampleRate, request.bitDepth, *format)) {
+    if (const auto reason = BouncedFileFormatMismatch::mismatchReason(channels, bounce.request.sampleRate,
+                                                                      bounce.request.bitDepth, *format)) {
         automationLogger().error("isolatedBounce '", pub(fileName), "': wrong file \u2014 ", pub(*reason),
                                  "; kept in '", pub(bounce.bounceDirectory.string()), "'");
         throw BouncedFileFormatMismatch(written.front().filename().string(), *reason, bounce.bounceDirectory);
     }
+    return written;
+}
 
+// The bounce's files moved from the staging folder to the output folder; the folder the audio is
+// in now. A move that failed leaves a note, a copy cut short fails the print.
+fs::path moveToOutputFolder(const ProToolsExport::IsolatedBounceRequest& bounce, const std::vector<fs::path>& written,
+                            const ProToolsExport::FileMoves& moves, std::vector<std::string>& notes)
+{
+    const std::vector<ProToolsExport::RelocatedFile> relocated =
+        ProToolsExport::relocateBouncedFiles(bounce.fileName, bounce.bounceDirectory, bounce.outputDirectory, moves);
+    // Only the audio's own fate counts: a move that failed for another entry may still have taken
+    // the audio along, and a file of its name already in the output folder proves nothing.
+    const std::string audioName = written.front().filename().string();
+    const auto audio = std::find_if(relocated.begin(), relocated.end(),
+                                    [&](const ProToolsExport::RelocatedFile& file) { return file.name == audioName; });
+    if (audio != relocated.end() && !audio->error) {
+        return bounce.outputDirectory;
+    }
+    if (audio != relocated.end() && audio->copyFailed) {
+        // A print cut short on its way is no print: the complete file stays in the staging folder.
+        throw CoreError::automationFailed(audioName + " could not be copied to " + quotedFolder(bounce.outputDirectory)
+                                          + " (" + audio->error.message() + ") \u2014 it is in "
+                                          + quotedFolder(bounce.bounceDirectory) + ".");
+    }
+    notes.push_back(notMovedNote(audioName, bounce.outputDirectory, bounce.bounceDirectory));
+    return bounce.bounceDirectory;
+}
+
+} // namespace
+
+QCoro::Task<std::vector<std::string>> ProToolsExport::finishBouncedFile(IsolatedBounceRequest bounce, bool sameFolder,
+                                                                        sk::Date start, std::stop_token stop)
+{
+    const std::string& fileName = bounce.fileName;
+    const FormatBounceRequest& request = bounce.request;
+    const std::string extension = std::string(fileExtension(request.audioFormat));
+    const std::string expectedName = fileName + "." + extension;
+
+    auto settling = awaitBouncedFileSettled(bounce, expectedName, stop);
+    co_await std::move(settling);
+    const std::vector<fs::path> written = checkedBouncedFiles(bounce, extension, expectedName);
     std::vector<std::string> notes;
     if (request.audioFormat != AudioFormat::mp3) {
         auto removing = removeUnaskedMp3(bounce.bounceDirectory, fileName, start);
         notes = co_await std::move(removing);
     }
-
-    fs::path folder = bounce.bounceDirectory;
-    if (!sameFolder) {
-        const std::vector<RelocatedFile> relocated =
-            relocateBouncedFiles(fileName, bounce.bounceDirectory, bounce.outputDirectory, fileMoves());
-        // Only the audio's own fate counts: a move that failed for another entry may still have
-        // taken the audio along, and a file of its name already in the output folder proves nothing.
-        const std::string audioName = written.front().filename().string();
-        const auto audio = std::find_if(relocated.begin(), relocated.end(),
-                                        [&](const RelocatedFile& file) { return file.name == audioName; });
-        if (audio != relocated.end() && !audio->error) {
-            folder = bounce.outputDirectory;
-        } else if (audio != relocated.end() && audio->copyFailed) {
-            // A print cut short on its way is no print: the complete file stays in the staging folder.
-            throw CoreError::automationFailed(audioName + " could not be copied to "
-                                              + quotedFolder(bounce.outputDirectory) + " (" + audio->error.message()
-                                              + ") \u2014 it is in " + quotedFolder(bounce.bounceDirectory) + ".");
-        } else {
-            notes.push_back(notMovedNote(audioName, bounce.outputDirectory, bounce.bounceDirectory));
-        }
-    }
-
+    const fs::path folder =
+        sameFolder ? bounce.bounceDirectory : moveToOutputFolder(bounce, written, fileMoves(), notes);
     auto normalizing = normalizeBouncedFile(folder, fileName, request, bounce.normalize);
-    if (const std::optional<std::string> failure = co_await std::move(normalizing)) {
-        notes.push_back("the bounced file was not normalised: " + *failure);
+    const std::optional<std::string> normalizeFailure = co_await std::move(normalizing);
+    if (normalizeFailure) {
+        notes.push_back("the bounced file was not normalised: " + *normalizeFailure);
     }
-
     if (request.addToProject) {
-        std::vector<fs::path> files;
-        for (const fs::path& file : written) {
-            files.push_back(folder / file.filename());
-        }
-        const bool atSelection = bounce.importPosition == PrintImportPosition::selection;
-        std::exception_ptr failure;
-        try {
-            auto importing = ptsl_.importAudioFile(
-                files, ptk::PTSLAudioOperation::convert, ptk::PTSLMediaDestination::newTrack,
-                atSelection ? ptk::PTSLMediaLocation::selection : ptk::PTSLMediaLocation::sessionStart, std::nullopt,
-                std::nullopt);
-            co_await std::move(importing);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            const std::string description = jobrun::describeFailure(failure);
-            automationLogger().error("isolatedBounce '", pub(fileName), "': re-import failed: ", pub(description));
-            notes.push_back("the bounced file could not be added to the session: " + description);
-        } else {
-            automationLogger().notice("isolatedBounce '", pub(fileName), "': re-imported to session at ",
-                                      pub(atSelection ? "selection" : "session_start"));
-        }
+        auto adding = addPrintToSession(bounce, written, folder, notes);
+        co_await std::move(adding);
     }
     co_return notes;
+}
+
+QCoro::Task<void> ProToolsExport::awaitBouncedFileSettled(const IsolatedBounceRequest& bounce,
+                                                          const std::string& expectedName, std::stop_token stop)
+{
+    // A pause cut short by cancellation is no failure: the next reading follows at once. Readings
+    // that close together prove nothing, though: Pro Tools may still be writing between them, and
+    // a cancelled bounce must not hand on a file cut short. Only readings a whole pause apart
+    // count, so a cancelled task's file never settles.
+    requireBounceFolder(bounce, expectedName);
+    std::int64_t previous = bouncedBytes(bounce.bounceDirectory, bounce.fileName);
+    auto pausing = sleeper_.sleep(settlingPause, stop);
+    bool spaced = co_await std::move(pausing) == sk::SleepResult::elapsed;
+    bool stable = false;
+    bool settled = false;
+    for (int poll = 1; poll <= settlingPolls && !settled; ++poll) {
+        requireBounceFolder(bounce, expectedName);
+        const std::int64_t size = bouncedBytes(bounce.bounceDirectory, bounce.fileName);
+        if (spaced && size > 0 && size == previous) {
+            settled = stable;
+            stable = true;
+        } else {
+            stable = false;
+        }
+        previous = size;
+        if (!settled) {
+            auto waiting = sleeper_.sleep(settlingPause, stop);
+            spaced = co_await std::move(waiting) == sk::SleepResult::elapsed;
+        }
+    }
+    if (!settled) {
+        throw CoreError::automationFailed("Bounce file never settled: " + bounce.fileName);
+    }
+}
+
+QCoro::Task<void> ProToolsExport::addPrintToSession(const IsolatedBounceRequest& bounce,
+                                                    const std::vector<std::filesystem::path>& written,
+                                                    const std::filesystem::path& folder,
+                                                    std::vector<std::string>& notes)
+{
+    std::vector<fs::path> files;
+    for (const fs::path& file : written) {
+        files.push_back(folder / file.filename());
+    }
+    const bool atSelection = bounce.importPosition == PrintImportPosition::selection;
+    std::exception_ptr failure;
+    try {
+        auto importing = ptsl_.importAudioFile(
+            files, ptk::PTSLAudioOperation::convert, ptk::PTSLMediaDestination::newTrack,
+            atSelection ? ptk::PTSLMediaLocation::selection : ptk::PTSLMediaLocation::sessionStart, std::nullopt,
+            std::nullopt);
+        co_await std::move(importing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const std::string description = jobrun::describeFailure(failure);
+        automationLogger().error("isolatedBounce '", pub(bounce.fileName), "': re-import failed: ", pub(description));
+        notes.push_back("the bounced file could not be added to the session: " + description);
+    } else {
+        automationLogger().notice("isolatedBounce '", pub(bounce.fileName), "': re-imported to session at ",
+                                  pub(atSelection ? "selection" : "session_start"));
+    }
 }
 
 } // namespace quenda
