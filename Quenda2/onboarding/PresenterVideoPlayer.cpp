@@ -153,9 +153,10 @@ void PresenterVideoPlayer::load()
     player_->setAudioOutput(audio_.get());
     frames_.reset(frameThread().makeSink());
     player_->setVideoSink(frames_.get());
+    ++clip_;
     // Queued, from the frame thread; a frame of a clip this player has dropped since is not shown.
-    connect(frames_.get(), &QVideoSink::videoFrameChanged, this, [this, mine = playing_](const QVideoFrame& frame) {
-        if (mine == playing_ && sink_) {
+    connect(frames_.get(), &QVideoSink::videoFrameChanged, this, [this, mine = clip_](const QVideoFrame& frame) {
+        if (mine == clip_ && sink_) {
             sink_->setVideoFrame(frame);
         }
     });
@@ -184,6 +185,7 @@ void PresenterVideoPlayer::dismantle()
         return;
     }
     ++playing_;
+    ++clip_;
     player_->disconnect(this);
     frames_->disconnect(this);
     // No stop first: the player's end takes its pipeline down anyway, and a stop would only seek

@@ -81,6 +81,7 @@ private:
     QTimer reports_;
     bool endReported_ = false;
     unsigned playing_ = 0; // one more for each load, restart and teardown
+    unsigned clip_ = 0;    // one more for each load and teardown
 };
 
 } // namespace quenda::onboarding

@@ -17,9 +17,10 @@ Item {
 
     clip: true
 
-    // Declared before the output, so that it goes first: a video output destroyed while it is
-    // still a media player's sink corrupts the heap in Qt Multimedia 6.4 (the player lets go of
-    // its sink cleanly only when the player goes first).
+    // Declared before the output, so that it goes first: it hands the clip's pictures on to the
+    // output's sink, and clears that sink as it goes. (The player draws into a sink of its own: a
+    // video output destroyed while it is still a media player's sink corrupts the heap in Qt
+    // Multimedia 6.4.)
     PresenterVideoPlayer {
         id: player
         source: root.url

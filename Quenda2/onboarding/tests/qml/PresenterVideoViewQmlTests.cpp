@@ -138,9 +138,11 @@ TEST(PresenterVideoViewQml, ClipsThatOpenShowRestartAndGoNeverHoldUpTheMainLoop)
         }
         ASSERT_NE(shown, nullptr);
         ASSERT_TRUE(QmlFixture::waitUntil([shown] { return shown->videoFrame().isValid(); }));
-        // Restarted while it plays.
+        // Restarted while it plays: its pictures go on reaching the output.
         view->setProperty("restartToken", 1);
         awaitPlaying(qml);
+        QSignalSpy frames(shown, &QVideoSink::videoFrameChanged);
+        ASSERT_TRUE(QmlFixture::waitFor(frames));
         // Dropped while it plays, and dropped again and again while it is still opening, as a
         // tour's steps come and go faster than a clip opens.
         for (int round = 0; round < 4; ++round) {
