@@ -32,7 +32,11 @@ LOG_FLOOR = 1e-6
 
 
 def worker_count():
-    return max(1, len(os.sched_getaffinity(0)))
+    # QUENDA_MODEL_THREADS caps the processes and threads of every step, for a machine shared with
+    # other work where the cores the process may run on are more than it should take
+    cores = len(os.sched_getaffinity(0))
+    cap = os.environ.get("QUENDA_MODEL_THREADS")
+    return max(1, min(cores, int(cap)) if cap else cores)
 
 
 def round_half_away(value):
