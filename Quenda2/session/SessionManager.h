@@ -222,6 +222,23 @@ Q_SIGNALS:
     void loadedStereoPairsChanged();
 
 private:
+    // --- The steps of one poll of waitForSession, in order ---
+    struct SessionWait;
+    std::int64_t waitedSeconds(const SessionWait& wait) const;
+    // The deadline passed: the reason the session never came, thrown.
+    [[noreturn]] void giveUpWaiting(const SessionWait& wait);
+    // No Pro Tools process: one missed look is given one more poll, a second throws.
+    void noteMissingProcess(SessionWait& wait);
+    // A process runs: true once the target is open and published. Throws when another session
+    // stays open or the connection is gone.
+    QCoro::Task<bool> pollOpenSession(SessionWait& wait, std::stop_token stop);
+    void noteOtherSession(SessionWait& wait, const std::optional<ptk::SessionInfo>& session);
+    void countLostRead(SessionWait& wait, const std::exception_ptr& readFailure);
+    // Throws when Pro Tools shows the same dialog as at the probe before.
+    void probeForStuckDialog(SessionWait& wait);
+    // Only an import that planned a session step hears how the wait goes.
+    void reportWaitProgress(const SessionWait& wait);
+
     QCoro::Task<void> watch(std::stop_token stop);
     QCoro::Task<void> handleWatcherEvent(ptk::ProToolsSessionEvent event, std::stop_token stop);
     QCoro::Task<SessionReading> readingThrough(std::shared_ptr<SessionProbing> probe);

@@ -43,148 +43,204 @@ std::chrono::nanoseconds secondsDuration(double seconds)
 
 } // namespace
 
-QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std::exception_ptr deferredError,
-                                                 std::optional<std::string> label, std::optional<WaitProgress> progress,
-                                                 std::stop_token stop)
-{
-    const std::filesystem::path target = standardisedSessionURL(url);
-    const std::string name = url.filename().string();
-    const sk::MonotonicInstant start = services_.clock.monotonicNow();
-    const sk::MonotonicInstant deadline = sk::addingSaturated(start, secondsDuration(sessionWaitTimeout));
-    std::uint64_t pollMs = sessionWaitInitialPollMs;
+// What one readiness wait keeps from poll to poll.
+struct SessionManager::SessionWait {
+    SessionWait(std::filesystem::path url, std::exception_ptr deferredError, std::optional<std::string> label,
+                std::optional<WaitProgress> progress, sk::MonotonicInstant start)
+        : url(std::move(url)),
+          target(standardisedSessionURL(this->url)),
+          name(this->url.filename().string()),
+          deferredError(std::move(deferredError)),
+          label(std::move(label)),
+          progress(std::move(progress)),
+          start(start)
+    {
+    }
+
+    std::filesystem::path url;
+    std::filesystem::path target; // standardised
+    std::string name;
+    std::exception_ptr deferredError;
+    std::optional<std::string> label;
+    std::optional<WaitProgress> progress;
+    sk::MonotonicInstant start;
     std::optional<sk::MonotonicInstant> lastProbe; // none: never probed
     std::optional<std::string> dialogText;
     bool processMissing = false;
     int lostReads = 0;
-    // The session open as the wait begins (as last read, else as the first poll finds it) may still
-    // be closing for a while; any other one the user opened.
+    // The session open as the wait begins (as last read, else as the first poll finds it) may
+    // still be closing for a while; any other one the user opened.
     std::optional<std::filesystem::path> openBefore;
     bool beforeKnown = false;
-    if (const std::optional<ptk::SessionInfo>& before = currentSession(); before && before->path) {
-        openBefore = standardisedSessionURL(*before->path);
-        beforeKnown = true;
-    }
     std::optional<std::filesystem::path> otherSeen;
     int otherPolls = 0;
+};
 
-    const auto elapsed = [&] { return wholeSeconds(services_.clock.monotonicNow() - start); };
-
-    // Only an import that planned a session step hears how the wait goes.
-    const auto reportProgress = [&] {
-        if (!label || !progress) {
-            return;
-        }
-        const auto phase = std::find(progress->plan.begin(), progress->plan.end(), ImportPhase::preparingSession);
-        if (phase == progress->plan.end()) {
-            return;
-        }
-        std::string detail = *label + "\u2026 " + std::to_string(elapsed()) + "s";
-        if (dialogText) {
-            detail += " \u2014 Pro Tools is asking: \u201c" + *dialogText + "\u201d";
-        }
-        const std::filesystem::path folder =
-            services_.logsDirectory.empty() ? SystemInfo::logsDirectory() : services_.logsDirectory;
-        HangSentinel::recordImportPhase(rawValue(ImportPhase::preparingSession), detail, folder, services_.clock.now());
-        if (progress->report) {
-            progress->report(ImportProgress{progress->plan, phase - progress->plan.begin(), detail, 0, 0});
-        }
-    };
-
+QCoro::Task<void> SessionManager::waitForSession(std::filesystem::path url, std::exception_ptr deferredError,
+                                                 std::optional<std::string> label, std::optional<WaitProgress> progress,
+                                                 std::stop_token stop)
+{
+    SessionWait wait(std::move(url), std::move(deferredError), std::move(label), std::move(progress),
+                     services_.clock.monotonicNow());
+    const sk::MonotonicInstant deadline = sk::addingSaturated(wait.start, secondsDuration(sessionWaitTimeout));
+    if (const std::optional<ptk::SessionInfo>& before = currentSession(); before && before->path) {
+        wait.openBefore = standardisedSessionURL(*before->path);
+        wait.beforeKnown = true;
+    }
+    std::uint64_t pollMs = sessionWaitInitialPollMs;
     for (;;) {
         if (services_.clock.monotonicNow() >= deadline) {
-            const auto timeout = static_cast<std::int64_t>(sessionWaitTimeout);
-            ptslCategoryLogger().error("waitForSession: '", pub(name), "' didn't become readable within ", pub(timeout),
-                                       "s (PTSL listening at give-up: ", pub(ptslIsListening()), ")");
-            throw loadErrorMessage(name, deferredError, ptslIsListening(), timeout);
+            giveUpWaiting(wait);
         }
         sk::throwIfCancelled(stop);
-
         if (!processIsAlive()) {
-            if (processMissing) {
-                ptslCategoryLogger().error("waitForSession: Pro Tools quit while waiting for '", pub(name), "' (after ",
-                                           pub(elapsed()), "s)");
-                throw CoreError::automationFailed("Pro Tools quit before \u201c" + url.stem().string()
-                                                  + "\u201d was ready. Reopen Pro Tools and try again.");
-            }
-            // One missed look may be Pro Tools relaunching its helper: give it one more poll.
-            reportProgress();
-            processMissing = true;
+            noteMissingProcess(wait);
         } else {
-            const ptk::SessionRead<bool> check = co_await services_.sessionInfoRepository.checkOpenSession(stop);
-            std::exception_ptr readFailure = check.failure;
-            if (check.value) {
-                const std::uint64_t ticket = takeTicket();
-                ptk::SessionRead<std::optional<ptk::SessionInfo>> read =
-                    co_await services_.sessionInfoRepository.readCurrentSession(stop);
-                std::optional<ptk::SessionInfo>& session = read.value;
-                if (session && session->path && standardisedSessionURL(*session->path) == target) {
-                    // A newer read that already published wins; the session is open either way.
-                    publishReading(std::move(session), ticket);
-                    ptslCategoryLogger().info("waitForSession: '", pub(name), "' became readable after ",
-                                              pub(elapsed()), "s");
-                    co_return;
-                }
-                // Another session opened instead, and still open at the next poll: the user opened
-                // it, and the wait would only end at its deadline with a wrong reason.
-                if (!beforeKnown && session && session->path) {
-                    openBefore = standardisedSessionURL(*session->path);
-                }
-                beforeKnown = true;
-                std::optional<std::filesystem::path> other;
-                if (session && session->path
-                    && (standardisedSessionURL(*session->path) != openBefore
-                        || services_.clock.monotonicNow() - start >= closingGrace)) {
-                    other = standardisedSessionURL(*session->path);
-                }
-                otherPolls = other && other == otherSeen ? otherPolls + 1 : (other ? 1 : 0);
-                otherSeen = std::move(other);
-                if (otherPolls >= otherSessionPollsToGiveUp) {
-                    const std::string found = otherSeen->stem().string();
-                    ptslCategoryLogger().error("waitForSession: '", pub(found), "' is open instead of '", pub(name),
-                                               "' (after ", pub(elapsed()), "s)");
-                    throw JobInterrupted::sessionChanged(url.stem().string(), found);
-                }
-                readFailure = read.failure;
+            auto polling = pollOpenSession(wait, stop);
+            if (co_await std::move(polling)) {
+                co_return;
             }
-            // A read that lost its connection says nothing about the session, and polling on
-            // would only end at the deadline with a wrong reason. Pro Tools runs and its PTSL
-            // port takes connections, yet the call failed as a lost one: once that happens on
-            // two polls in a row (one failure may be a connection being made again), the
-            // connection is gone. A port that refuses is Pro Tools still starting, or its
-            // service down: that is waited for as before.
-            if (isLostPTSLConnection(readFailure) && ptslIsListening()) {
-                ++lostReads;
-            } else {
-                lostReads = 0;
-            }
-            if (lostReads >= lostReadsToGiveUp) {
-                ptslCategoryLogger().error("waitForSession: lost the PTSL connection while waiting for '", pub(name),
-                                           "' (after ", pub(elapsed()), "s): ", pub(sk::describe(readFailure)));
-                throw ProToolsConnectionLost(connectionLostError(name));
-            }
-            const sk::MonotonicInstant now = services_.clock.monotonicNow();
-            if (!lastProbe || now - *lastProbe >= secondsDuration(modalProbeInterval)) {
-                lastProbe = now;
-                std::optional<std::string> dialog = blockingModalDescription();
-                if (dialog && dialog == dialogText) {
-                    ptslCategoryLogger().error("waitForSession: Pro Tools is stuck on a dialog while opening '",
-                                               pub(name), "' \u2014 '", pub(*dialog), "' (after ", pub(elapsed()),
-                                               "s)");
-                    throw CoreError::automationFailed("Pro Tools is showing a dialog \u2014 \u201c" + *dialog
-                                                      + "\u201d. Answer it in Pro Tools, then try again.");
-                }
-                dialogText = std::move(dialog);
-            }
-            reportProgress();
-            processMissing = false;
+            probeForStuckDialog(wait);
+            reportWaitProgress(wait);
+            wait.processMissing = false;
         }
-
         const auto pause = std::chrono::milliseconds(pollMs);
         const sk::SleepResult slept = co_await services_.sleeper.sleep(pause, stop);
         if (slept == sk::SleepResult::cancelled) {
             throw sk::CancellationError();
         }
         pollMs = std::min(pollMs * 2, sessionWaitMaxPollMs);
+    }
+}
+
+std::int64_t SessionManager::waitedSeconds(const SessionWait& wait) const
+{
+    return wholeSeconds(services_.clock.monotonicNow() - wait.start);
+}
+
+void SessionManager::giveUpWaiting(const SessionWait& wait)
+{
+    const auto timeout = static_cast<std::int64_t>(sessionWaitTimeout);
+    ptslCategoryLogger().error("waitForSession: '", pub(wait.name), "' didn't become readable within ", pub(timeout),
+                               "s (PTSL listening at give-up: ", pub(ptslIsListening()), ")");
+    throw loadErrorMessage(wait.name, wait.deferredError, ptslIsListening(), timeout);
+}
+
+void SessionManager::noteMissingProcess(SessionWait& wait)
+{
+    if (wait.processMissing) {
+        ptslCategoryLogger().error("waitForSession: Pro Tools quit while waiting for '", pub(wait.name), "' (after ",
+                                   pub(waitedSeconds(wait)), "s)");
+        throw CoreError::automationFailed("Pro Tools quit before \u201c" + wait.url.stem().string()
+                                          + "\u201d was ready. Reopen Pro Tools and try again.");
+    }
+    // One missed look may be Pro Tools relaunching its helper: give it one more poll.
+    reportWaitProgress(wait);
+    wait.processMissing = true;
+}
+
+QCoro::Task<bool> SessionManager::pollOpenSession(SessionWait& wait, std::stop_token stop)
+{
+    const ptk::SessionRead<bool> check = co_await services_.sessionInfoRepository.checkOpenSession(stop);
+    std::exception_ptr readFailure = check.failure;
+    if (check.value) {
+        const std::uint64_t ticket = takeTicket();
+        ptk::SessionRead<std::optional<ptk::SessionInfo>> read =
+            co_await services_.sessionInfoRepository.readCurrentSession(stop);
+        std::optional<ptk::SessionInfo>& session = read.value;
+        if (session && session->path && standardisedSessionURL(*session->path) == wait.target) {
+            // A newer read that already published wins; the session is open either way.
+            publishReading(std::move(session), ticket);
+            ptslCategoryLogger().info("waitForSession: '", pub(wait.name), "' became readable after ",
+                                      pub(waitedSeconds(wait)), "s");
+            co_return true;
+        }
+        noteOtherSession(wait, session);
+        readFailure = read.failure;
+    }
+    countLostRead(wait, readFailure);
+    co_return false;
+}
+
+void SessionManager::noteOtherSession(SessionWait& wait, const std::optional<ptk::SessionInfo>& session)
+{
+    // Another session opened instead, and still open at the next poll: the user opened it, and
+    // the wait would only end at its deadline with a wrong reason.
+    if (!wait.beforeKnown && session && session->path) {
+        wait.openBefore = standardisedSessionURL(*session->path);
+    }
+    wait.beforeKnown = true;
+    std::optional<std::filesystem::path> other;
+    if (session && session->path
+        && (standardisedSessionURL(*session->path) != wait.openBefore
+            || services_.clock.monotonicNow() - wait.start >= closingGrace)) {
+        other = standardisedSessionURL(*session->path);
+    }
+    wait.otherPolls = other && other == wait.otherSeen ? wait.otherPolls + 1 : (other ? 1 : 0);
+    wait.otherSeen = std::move(other);
+    if (wait.otherPolls >= otherSessionPollsToGiveUp) {
+        const std::string found = wait.otherSeen->stem().string();
+        ptslCategoryLogger().error("waitForSession: '", pub(found), "' is open instead of '", pub(wait.name),
+                                   "' (after ", pub(waitedSeconds(wait)), "s)");
+        throw JobInterrupted::sessionChanged(wait.url.stem().string(), found);
+    }
+}
+
+void SessionManager::countLostRead(SessionWait& wait, const std::exception_ptr& readFailure)
+{
+    // A read that lost its connection says nothing about the session, and polling on would only
+    // end at the deadline with a wrong reason. Pro Tools runs and its PTSL port takes
+    // connections, yet the call failed as a lost one: once that happens on two polls in a row
+    // (one failure may be a connection being made again), the connection is gone. A port that
+    // refuses is Pro Tools still starting, or its service down: that is waited for as before.
+    if (isLostPTSLConnection(readFailure) && ptslIsListening()) {
+        ++wait.lostReads;
+    } else {
+        wait.lostReads = 0;
+    }
+    if (wait.lostReads >= lostReadsToGiveUp) {
+        ptslCategoryLogger().error("waitForSession: lost the PTSL connection while waiting for '", pub(wait.name),
+                                   "' (after ", pub(waitedSeconds(wait)), "s): ", pub(sk::describe(readFailure)));
+        throw ProToolsConnectionLost(connectionLostError(wait.name));
+    }
+}
+
+void SessionManager::probeForStuckDialog(SessionWait& wait)
+{
+    const sk::MonotonicInstant now = services_.clock.monotonicNow();
+    if (wait.lastProbe && now - *wait.lastProbe < secondsDuration(modalProbeInterval)) {
+        return;
+    }
+    wait.lastProbe = now;
+    std::optional<std::string> dialog = blockingModalDescription();
+    if (dialog && dialog == wait.dialogText) {
+        ptslCategoryLogger().error("waitForSession: Pro Tools is stuck on a dialog while opening '", pub(wait.name),
+                                   "' \u2014 '", pub(*dialog), "' (after ", pub(waitedSeconds(wait)), "s)");
+        throw CoreError::automationFailed("Pro Tools is showing a dialog \u2014 \u201c" + *dialog
+                                          + "\u201d. Answer it in Pro Tools, then try again.");
+    }
+    wait.dialogText = std::move(dialog);
+}
+
+void SessionManager::reportWaitProgress(const SessionWait& wait)
+{
+    if (!wait.label || !wait.progress) {
+        return;
+    }
+    const std::vector<ImportPhase>& plan = wait.progress->plan;
+    const auto phase = std::find(plan.begin(), plan.end(), ImportPhase::preparingSession);
+    if (phase == plan.end()) {
+        return;
+    }
+    std::string detail = *wait.label + "\u2026 " + std::to_string(waitedSeconds(wait)) + "s";
+    if (wait.dialogText) {
+        detail += " \u2014 Pro Tools is asking: \u201c" + *wait.dialogText + "\u201d";
+    }
+    const std::filesystem::path folder =
+        services_.logsDirectory.empty() ? SystemInfo::logsDirectory() : services_.logsDirectory;
+    HangSentinel::recordImportPhase(rawValue(ImportPhase::preparingSession), detail, folder, services_.clock.now());
+    if (wait.progress->report) {
+        wait.progress->report(ImportProgress{plan, phase - plan.begin(), detail, 0, 0});
     }
 }
 
