@@ -107,46 +107,91 @@ std::string dropFoundName(const fs::path& root, const fs::path& entry)
 // The walk itself, on a worker thread: each folder's entries in the file browser's order, depth
 // first, never through a link to a folder, until `limit` usable audio files are found,
 // `entryLimit` entries were looked at, or `stop` comes.
-ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chosen, std::size_t limit,
-                                           std::size_t entryLimit, const std::stop_token& stop)
-{
+class DropWalk {
+public:
     using LeftOutFile = ImportFilesRowLoad::LeftOutFile;
-    ImportFilesRowLoad::Collection collection;
-    std::unordered_set<std::string> seen;
-    std::size_t looked = 0;
+
+    DropWalk(std::size_t limit, std::size_t entryLimit, const std::stop_token& stop)
+        : limit_(limit), entryLimit_(entryLimit), stop_(stop)
+    {
+    }
+
+    ImportFilesRowLoad::Collection collect(const std::vector<sk::FileURL>& chosen)
+    {
+        for (const sk::FileURL& url : chosen) {
+            if (stop_.stop_requested()) {
+                collection_.cancelled = true;
+                break;
+            }
+            if (!look() || !takeChosen(url)) {
+                break;
+            }
+        }
+        sortCollection();
+        return std::move(collection_);
+    }
+
+private:
     // False once the walk has looked at as many entries as it may.
-    const auto look = [&] {
-        if (looked >= entryLimit) {
-            collection.entriesCapped = true;
-            collection.truncated = true;
+    bool look()
+    {
+        if (looked_ >= entryLimit_) {
+            collection_.entriesCapped = true;
+            collection_.truncated = true;
             return false;
         }
-        ++looked;
+        ++looked_;
         return true;
-    };
+    }
+
     // False once the collection is full. A file met twice is taken (or left out) once; an audio
     // file that gives no audio is left out without taking a place.
-    const auto add = [&](const fs::path& path, const std::string& shownName) {
-        if (collection.files.size() >= limit) {
-            collection.truncated = true;
+    bool add(const fs::path& path, const std::string& shownName)
+    {
+        if (collection_.files.size() >= limit_) {
+            collection_.truncated = true;
             return false;
         }
-        if (!seen.insert(path.lexically_normal().native()).second) {
+        if (!seen_.insert(path.lexically_normal().native()).second) {
             return true;
         }
         if (const auto reason = dropUnusableAudio(path)) {
-            collection.leftOut.push_back({shownName, *reason});
+            collection_.leftOut.push_back({shownName, *reason});
         } else {
-            collection.files.emplace_back(path);
+            collection_.files.emplace_back(path);
         }
         return true;
-    };
-    const auto leaveOut = [&](const fs::path& path, LeftOutFile::Reason reason) {
-        if (seen.insert(path.lexically_normal().native()).second) {
-            collection.leftOut.push_back({path.filename().string(), reason});
+    }
+
+    void leaveOut(const fs::path& path, LeftOutFile::Reason reason)
+    {
+        if (seen_.insert(path.lexically_normal().native()).second) {
+            collection_.leftOut.push_back({path.filename().string(), reason});
         }
-    };
-    const auto sortedEntries = [](const fs::path& folder) {
+    }
+
+    // One chosen item: a folder walked, a file taken or left out with its reason; false once full
+    // or stopped.
+    bool takeChosen(const sk::FileURL& url)
+    {
+        std::error_code error;
+        const fs::file_status status = fs::status(url.path(), error);
+        if (fs::is_directory(status)) {
+            return walk(url.path());
+        }
+        if (!fs::exists(status)) {
+            leaveOut(url.path(), LeftOutFile::Reason::missing);
+            return true;
+        }
+        if (!isAudioFile(url)) {
+            leaveOut(url.path(), LeftOutFile::Reason::notAudio);
+            return true;
+        }
+        return add(url.path(), url.path().filename().string());
+    }
+
+    static std::vector<fs::path> sortedEntries(const fs::path& folder)
+    {
         std::vector<fs::path> entries;
         std::error_code error;
         fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
@@ -157,10 +202,12 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
         }
         std::sort(entries.begin(), entries.end(), dropNameLess);
         return entries;
-    };
+    }
+
     // Walks one chosen folder (a link the user chose is the folder they meant); false once full
     // or stopped.
-    const auto walk = [&](const fs::path& root) {
+    bool walk(const fs::path& root)
+    {
         struct Open {
             std::vector<fs::path> entries;
             std::size_t next = 0;
@@ -168,8 +215,8 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
         std::vector<Open> open;
         open.push_back({sortedEntries(root)});
         while (!open.empty()) {
-            if (stop.stop_requested()) {
-                collection.cancelled = true;
+            if (stop_.stop_requested()) {
+                collection_.cancelled = true;
                 return false;
             }
             Open& current = open.back();
@@ -202,42 +249,32 @@ ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chose
             }
         }
         return true;
-    };
-    for (const sk::FileURL& url : chosen) {
-        if (stop.stop_requested()) {
-            collection.cancelled = true;
-            break;
-        }
-        if (!look()) {
-            break;
-        }
-        std::error_code error;
-        const fs::file_status status = fs::status(url.path(), error);
-        if (fs::is_directory(status)) {
-            if (!walk(url.path())) {
-                break;
-            }
-            continue;
-        }
-        if (!fs::exists(status)) {
-            leaveOut(url.path(), LeftOutFile::Reason::missing);
-            continue;
-        }
-        if (!isAudioFile(url)) {
-            leaveOut(url.path(), LeftOutFile::Reason::notAudio);
-            continue;
-        }
-        if (!add(url.path(), url.path().filename().string())) {
-            break;
-        }
     }
-    std::stable_sort(collection.files.begin(), collection.files.end(), [](const sk::FileURL& a, const sk::FileURL& b) {
-        return sk::text::localizedStandardLess(a.native(), b.native());
-    });
-    std::stable_sort(
-        collection.leftOut.begin(), collection.leftOut.end(),
-        [](const LeftOutFile& a, const LeftOutFile& b) { return sk::text::localizedStandardLess(a.name, b.name); });
-    return collection;
+
+    void sortCollection()
+    {
+        std::stable_sort(collection_.files.begin(), collection_.files.end(),
+                         [](const sk::FileURL& a, const sk::FileURL& b) {
+                             return sk::text::localizedStandardLess(a.native(), b.native());
+                         });
+        std::stable_sort(collection_.leftOut.begin(), collection_.leftOut.end(),
+                         [](const LeftOutFile& a, const LeftOutFile& b) {
+                             return sk::text::localizedStandardLess(a.name, b.name);
+                         });
+    }
+
+    const std::size_t limit_;
+    const std::size_t entryLimit_;
+    const std::stop_token& stop_;
+    ImportFilesRowLoad::Collection collection_;
+    std::unordered_set<std::string> seen_;
+    std::size_t looked_ = 0;
+};
+
+ImportFilesRowLoad::Collection dropCollect(const std::vector<sk::FileURL>& chosen, std::size_t limit,
+                                           std::size_t entryLimit, const std::stop_token& stop)
+{
+    return DropWalk(limit, entryLimit, stop).collect(chosen);
 }
 
 const char* dropReasonName(ImportFilesRowLoad::LeftOutFile::Reason reason)
