@@ -321,7 +321,7 @@ void ContentViewModel::prepareScreen(AppState screen)
         // The reset places the tracks by the settings' folder choice: it reads them as they are now.
         if (auto* screenModel = importModel_->importScreenModel();
             screenModel != nullptr && services_.organize.importDefaults) {
-            screenModel->moveIntoMatchingFolders = services_.organize.importDefaults().moveIntoMatchingFolders;
+            screenModel->setMoveIntoMatchingFolders(services_.organize.importDefaults().moveIntoMatchingFolders);
         }
         importModel_->resetForNewSession();
         // The one settings page serves both roads; organising works on the loaded session, so

@@ -15,55 +15,9 @@ ImportScreenSessionModel::ImportScreenSessionModel(sk::UserDefaults& defaults,
     });
 }
 
-void ImportScreenSessionModel::setRoutingSelection(std::set<QUuid> selection)
-{
-    model_.routingSelection = std::move(selection);
-    emit model_.changed();
-}
-
-void ImportScreenSessionModel::setRoutingAnchor(std::optional<QUuid> anchor)
-{
-    model_.routingAnchor = anchor;
-}
-
-void ImportScreenSessionModel::assignRouteToSelection(std::optional<RouteOutput> route)
-{
-    model_.assignRouteToSelection(route);
-}
-
-void ImportScreenSessionModel::resetForNewSession()
-{
-    model_.resetForNewSession();
-}
-
 void ImportScreenSessionModel::applyResumption(const QueueJobResumption& resumption)
 {
-    for (const ve::Track& track : tracks_ ? tracks_() : std::vector<ve::Track>{}) {
-        if (const auto route = resumption.routesByTrackName.find(track.name);
-            route != resumption.routesByTrackName.end()) {
-            model_.selectedRoutes[track.id] = route->second;
-        }
-        if (const auto name = resumption.templateTracksByTrackName.find(track.name);
-            name != resumption.templateTracksByTrackName.end()) {
-            model_.templateTrackByTrack[track.id] = name->second;
-        }
-    }
-    if (resumption.sessionFileName) {
-        model_.sessionFileName = *resumption.sessionFileName;
-    }
-    if (resumption.spotPosition) {
-        model_.spotPosition = *resumption.spotPosition;
-    }
-    if (resumption.placeTracksType) {
-        model_.placeTracksType = *resumption.placeTracksType;
-    }
-    if (resumption.importType) {
-        model_.importType = *resumption.importType;
-    }
-    model_.restorePlacementAnchor(resumption.placementAnchorName);
-    model_.missingResumedDestinations.clear();
-    model_.judgesResumedChoicesOnNextCatalogue = true;
-    emit model_.changed();
+    model_.applyResumption(resumption, tracks_ ? tracks_() : std::vector<ve::Track>{});
 }
 
 } // namespace quenda::content

@@ -1,6 +1,7 @@
 #pragma once
-// The organise/import screens' model as the main window and the toolbar use it: the import
-// screen's model, reset before each pass and filled again from a reopened job.
+// The organise/import screens' model as the main window and the toolbar reach it: the import
+// screen's model behind the interface they know (the model itself sits below the interface's
+// library, so it cannot implement it). It owns the model and tells the toolbar of its changes.
 #include <Quenda2/content/ContentScreenModels.h>
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
@@ -21,14 +22,13 @@ public:
     ProToolsImportSessionViewModel& model() { return model_; }
 
     const std::set<QUuid>& routingSelection() const override { return model_.routingSelection; }
-    void setRoutingSelection(std::set<QUuid> selection) override;
-    void setRoutingAnchor(std::optional<QUuid> anchor) override;
+    void setRoutingSelection(std::set<QUuid> selection) override { model_.setRoutingSelection(std::move(selection)); }
+    void setRoutingAnchor(std::optional<QUuid> anchor) override { model_.setRoutingAnchor(anchor); }
     bool isDiscoveringRoutes() const override { return model_.isDiscoveringRoutes; }
     std::vector<RouteOutput> routeChoices() const override { return model_.routeChoices(); }
-    void assignRouteToSelection(std::optional<RouteOutput> route) override;
-    void resetForNewSession() override;
-    // The job's routes, template tracks, name, placement and anchor; what the reopened session
-    // does not offer is judged against its first catalogue.
+    void assignRouteToSelection(std::optional<RouteOutput> route) override { model_.assignRouteToSelection(route); }
+    void resetForNewSession() override { model_.resetForNewSession(); }
+    // The job's choices go to the model with the editor's tracks as they are now.
     void applyResumption(const QueueJobResumption& resumption) override;
     ProToolsImportSessionViewModel* importScreenModel() override { return &model_; }
 

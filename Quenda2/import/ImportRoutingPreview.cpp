@@ -112,8 +112,7 @@ void ImportRoutingPreview::rebuild()
                             {"Vox", 0, std::nullopt, ProToolsTemplateContent::TemplateTrackKind::audio}};
     } else if (sample_ == "trackPresets") {
         m.placementMode = ImportMode::trackPreset;
-        m.trackPresets = {"Drum Channel", "Vocal Chain"};
-        m.trackPresetsFolderPath = "/Users/mix/Documents/Pro Tools/Track Presets/Studio";
+        m.setTrackPresets("/Users/mix/Documents/Pro Tools/Track Presets/Studio", {"Drum Channel", "Vocal Chain"});
     }
     auto& view = w.view;
     view = std::make_unique<ImportRoutingViewModel>(

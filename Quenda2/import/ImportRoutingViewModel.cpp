@@ -321,7 +321,7 @@ QVariantList ImportRoutingViewModel::templateTrackItems() const
 QVariantList ImportRoutingViewModel::trackPresetItems() const
 {
     QVariantList items;
-    for (const std::string& name : model_.trackPresets) {
+    for (const std::string& name : model_.trackPresets()) {
         items.append(QVariantMap{{"name", routingText(name)}});
     }
     return items;
@@ -389,14 +389,7 @@ void ImportRoutingViewModel::pickRoute(int row, const QVariant& route)
     const std::optional<RouteOutput> picked = pickers::routeOf(route);
     const bool applied = applyToTargets(
         row, [&] { model_.assignRouteToSelection(picked); },
-        [&](const QUuid& id) {
-            if (picked) {
-                model_.selectedRoutes[id] = *picked;
-            } else {
-                model_.selectedRoutes.erase(id);
-            }
-            emit model_.changed();
-        });
+        [&](const QUuid& id) { model_.setRouteForTrack(id, picked); });
     if (applied) {
         emit outputPicked();
     }
@@ -407,10 +400,7 @@ void ImportRoutingViewModel::chooseTemplateDestination(int row, const QString& n
     const std::string text = name.toStdString();
     const bool applied = applyToTargets(
         row, [&] { model_.assignTemplateDestinationToSelection(text); },
-        [&](const QUuid& id) {
-            model_.templateTrackByTrack[id] = text;
-            emit model_.changed();
-        });
+        [&](const QUuid& id) { model_.setTemplateTrackForTrack(id, text); });
     if (applied) {
         emit outputPicked();
     }

@@ -6,8 +6,6 @@
 #include <Quenda2/ui/RememberedFileDialogDirectory.h>
 #include <SystemKit/defaults/UserDefaults.h>
 
-#include <QSignalBlocker>
-
 namespace quenda::importscreen {
 namespace {
 
@@ -129,10 +127,7 @@ QString ImportScreenPage::sampleRateText() const
 
 void ImportScreenPage::followFolderChoice(const ImportDefaults& d)
 {
-    if (d.moveIntoMatchingFolders != model_.moveIntoMatchingFolders) {
-        model_.moveIntoMatchingFolders = d.moveIntoMatchingFolders;
-        model_.keepPlacementAllowed();
-    }
+    model_.setMoveIntoMatchingFolders(d.moveIntoMatchingFolders);
 }
 
 void ImportScreenPage::applyTemplateDefaults(const ImportDefaults& d)
@@ -143,17 +138,14 @@ void ImportScreenPage::applyTemplateDefaults(const ImportDefaults& d)
 
 void ImportScreenPage::reloadTrackPresets(const ImportDefaults& d)
 {
-    model_.trackPresetsFolderPath = d.trackPresetsFolderPath;
+    std::vector<std::string> names;
     if (d.mode == ImportMode::trackPreset) {
-        std::vector<std::string> names;
         for (const ProToolsTrackPreset& preset :
              ProToolsTrackPreset::scanFolder(ProToolsTrackPreset::catalogue(d.trackPresetsFolderPath))) {
             names.push_back(preset.name);
         }
-        model_.trackPresets = std::move(names);
-    } else {
-        model_.trackPresets.clear();
     }
+    model_.setTrackPresets(d.trackPresetsFolderPath, std::move(names));
 }
 
 void ImportScreenPage::refreshPrefill()
@@ -200,7 +192,7 @@ void ImportScreenPage::appeared()
     {
         // The appearance changes the model many times over: its watchers (the rows, the cards,
         // every binding over them) hear of it once, when it is done.
-        const QSignalBlocker coalesced(&model_);
+        const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
         followFolderChoice(d);
         applyTemplateDefaults(d);
         reloadTrackPresets(d);
@@ -225,8 +217,6 @@ void ImportScreenPage::appeared()
         }
         model_.pruneRoutingSelection(ids);
     }
-    // The page tells its own change with the model's.
-    emit model_.changed();
     followingRouteInputs_ = false;
     rememberRouteInputs();
     if (reads_) {
@@ -299,7 +289,7 @@ void ImportScreenPage::settingsChanged()
     model_.setImportAudioMode(d.proTools.importAudio);
     followFolderChoice(d);
     const bool modeChanged = d.mode != model_.placementMode;
-    if (modeChanged || d.trackPresetsFolderPath != model_.trackPresetsFolderPath) {
+    if (modeChanged || d.trackPresetsFolderPath != model_.trackPresetsFolderPath()) {
         reloadTrackPresets(d);
     }
     // The model keeps no template for an empty path.

@@ -142,9 +142,12 @@ void ImportDestinationStep::plannedSessionFileChanged()
 
 void ImportDestinationStep::existingSessionPicked(std::filesystem::path url)
 {
-    model_.existingSessionURL = std::move(url);
-    existingSessionError.reset();
-    emit model_.changed();
+    {
+        // The model's watchers read the step's error too: it goes before they hear of the file.
+        const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
+        model_.setExistingSessionURL(url);
+        existingSessionError.reset();
+    }
     emit changed();
 }
 

@@ -126,11 +126,12 @@ void ImportDestinationViewModel::setSessionName(const QString& name)
         return;
     }
     const auto planned = model_.plannedSessionFileURL();
-    model_.sessionFileName = typed;
+    // The step's error goes with the name: the model's watchers hear of both at once.
+    const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
+    model_.setSessionFileName(typed);
     if (model_.plannedSessionFileURL() != planned) {
         step_.plannedSessionFileChanged();
     }
-    emit model_.changed();
 }
 
 QString ImportDestinationViewModel::sessionNameProblem() const
@@ -250,9 +251,9 @@ void ImportDestinationViewModel::chooseFolder(const QString& path)
     if (path.isEmpty()) {
         return;
     }
-    model_.destinationFolder = std::filesystem::path(path.toStdString());
+    const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
+    model_.setDestinationFolder(std::filesystem::path(path.toStdString()));
     step_.plannedSessionFileChanged();
-    emit model_.changed();
 }
 
 void ImportDestinationViewModel::chooseSessionFile(const QString& path)

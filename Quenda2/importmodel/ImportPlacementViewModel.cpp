@@ -77,14 +77,17 @@ void ImportPlacementViewModel::setImportAtIndex(int index)
         || allImportationTypes[static_cast<std::size_t>(index)] == model_.importType) {
         return;
     }
-    if (model_.importType == ImportationType::spot) {
-        putBackShownSpotDefault();
+    {
+        // The spot text shown for the old type goes back and the new type's is shown: one change.
+        const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
+        if (model_.importType == ImportationType::spot) {
+            putBackShownSpotDefault();
+        }
+        model_.setImportType(allImportationTypes[static_cast<std::size_t>(index)]);
+        if (model_.importType == ImportationType::spot) {
+            storeShownSpotPosition();
+        }
     }
-    model_.importType = allImportationTypes[static_cast<std::size_t>(index)];
-    if (model_.importType == ImportationType::spot) {
-        storeShownSpotPosition();
-    }
-    emit model_.changed();
     if (reads_) {
         reads_->importTypeChanged();
     }
@@ -143,8 +146,7 @@ void ImportPlacementViewModel::setMarkerIndex(int index)
     if (index < 0 || index >= static_cast<int>(model_.markers.size()) || index == markerIndex()) {
         return;
     }
-    model_.selectedMarker = model_.markers[static_cast<std::size_t>(index)];
-    emit model_.changed();
+    model_.setSelectedMarker(model_.markers[static_cast<std::size_t>(index)]);
 }
 
 QString ImportPlacementViewModel::markerTitle() const
@@ -181,8 +183,7 @@ void ImportPlacementViewModel::setPlaceTracksIndex(int index)
         || offered[static_cast<std::size_t>(index)] == model_.placeTracksType) {
         return;
     }
-    model_.placeTracksType = offered[static_cast<std::size_t>(index)];
-    emit model_.changed();
+    model_.setPlaceTracksType(offered[static_cast<std::size_t>(index)]);
     if (reads_) {
         reads_->placeTracksChanged();
     }
@@ -227,8 +228,7 @@ void ImportPlacementViewModel::setAnchorIndex(int index)
     if (index < 0 || index >= static_cast<int>(model_.sessionPlacementAnchors.size()) || index == anchorIndex()) {
         return;
     }
-    model_.selectedPlacementAnchor = model_.sessionPlacementAnchors[static_cast<std::size_t>(index)];
-    emit model_.changed();
+    model_.setSelectedPlacementAnchor(model_.sessionPlacementAnchors[static_cast<std::size_t>(index)]);
 }
 
 QString ImportPlacementViewModel::anchorTitle() const
@@ -269,10 +269,11 @@ void ImportPlacementViewModel::setOffersBarsBeats(bool offers)
     }
     offersBarsBeats_ = offers;
     if (!offers && SpotPosition::parseBarsBeats(model_.spotPosition, model_.editorTempo.signature.beats)) {
-        model_.spotPosition =
-            SpotPosition::normalisedPosition(model_.spotPosition, SpotPositionFormat::minSecs, model_.editorTempo);
+        // The watchers hear of the text and its format together.
+        const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
+        model_.setSpotPosition(
+            SpotPosition::normalisedPosition(model_.spotPosition, SpotPositionFormat::minSecs, model_.editorTempo));
         chosenFormat_ = SpotPositionFormat::minSecs;
-        emit model_.changed();
         return;
     }
     emit changed();
@@ -314,9 +315,9 @@ void ImportPlacementViewModel::setSpotFormatIndex(int index)
     if (format == spotFormat() || (format == SpotPositionFormat::barsBeats && !offersBarsBeats_)) {
         return;
     }
-    model_.spotPosition = SpotPosition::normalisedPosition(model_.spotPosition, format, model_.editorTempo);
+    const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
+    model_.setSpotPosition(SpotPosition::normalisedPosition(model_.spotPosition, format, model_.editorTempo));
     chosenFormat_ = format;
-    emit model_.changed();
 }
 
 std::array<int, 3> ImportPlacementViewModel::shownParts() const
@@ -350,13 +351,13 @@ void ImportPlacementViewModel::storeShownSpotPosition()
     }
     const std::string shown = composedSpotText(shownParts());
     shownSpotDefault_ = ShownSpotDefault{text, shown};
-    model_.spotPosition = shown;
+    model_.setSpotPosition(shown);
 }
 
 void ImportPlacementViewModel::putBackShownSpotDefault()
 {
     if (shownSpotDefault_ && model_.spotPosition == shownSpotDefault_->stored) {
-        model_.spotPosition = shownSpotDefault_->replaced;
+        model_.setSpotPosition(shownSpotDefault_->replaced);
     }
     shownSpotDefault_.reset();
 }
@@ -396,8 +397,7 @@ void ImportPlacementViewModel::setSpotPart(int part, int value)
     values[static_cast<std::size_t>(part)] = value;
     const std::string text = composedSpotText(values);
     if (text != model_.spotPosition) {
-        model_.spotPosition = text;
-        emit model_.changed();
+        model_.setSpotPosition(text);
     }
 }
 

@@ -96,13 +96,13 @@ std::string trackSourceNote(const ProToolsImportSessionViewModel& model, const s
 {
     if (model.destinationKind() == ImportDestinationKind::trackPreset) {
         const std::filesystem::path folder =
-            model.trackPresetsFolderPath ? std::filesystem::path(*model.trackPresetsFolderPath) : presetsFolder;
+            model.trackPresetsFolderPath() ? std::filesystem::path(*model.trackPresetsFolderPath()) : presetsFolder;
         const std::string name = folder.filename().empty() ? folder.parent_path().filename().string()
                                                            : folder.filename().string();
-        if (model.trackPresets.empty()) {
+        if (model.trackPresets().empty()) {
             return "No Track Presets found in " + name;
         }
-        return plural(model.trackPresets.size(), "Track Preset") + " in " + name;
+        return plural(model.trackPresets().size(), "Track Preset") + " in " + name;
     }
     const std::size_t count = model.templateTrackChoices().size();
     if (count == 0) {

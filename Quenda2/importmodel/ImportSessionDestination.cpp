@@ -73,18 +73,41 @@ ProToolsImportSessionViewModel::~ProToolsImportSessionViewModel()
     }
 }
 
+ProToolsImportSessionViewModel::ChangeBatch::ChangeBatch(ProToolsImportSessionViewModel& model)
+    : model_(model)
+{
+    ++model_.openBatches_;
+}
+
+ProToolsImportSessionViewModel::ChangeBatch::~ChangeBatch()
+{
+    if (--model_.openBatches_ == 0 && model_.changedInBatch_) {
+        model_.changedInBatch_ = false;
+        emit model_.changed();
+    }
+}
+
+void ProToolsImportSessionViewModel::notifyChanged()
+{
+    if (openBatches_ > 0) {
+        changedInBatch_ = true;
+    } else {
+        emit changed();
+    }
+}
+
 void ProToolsImportSessionViewModel::setImportsTemplateTracks(bool imports)
 {
     importsTemplateTracks_ = imports;
     defaults_.setBool(std::string(importsTemplateTracksKey), imports);
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::chooseDestination(DestinationType type)
 {
     destinationSession = type;
     hasSeededDestination = true;
-    emit changed();
+    notifyChanged();
 }
 
 std::optional<std::string> ProToolsImportSessionViewModel::sessionNameProblem() const
@@ -212,7 +235,7 @@ void ProToolsImportSessionViewModel::seedDestination(bool sessionIsOpen, bool pr
         return;
     }
     hasSeededDestination = true;
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::applyImportDefaults(const std::optional<std::string>& templateSourcePath,
@@ -256,7 +279,7 @@ void ProToolsImportSessionViewModel::applyImportDefaults(const std::optional<std
     if (source) {
         setLiveSessionName(liveSessionName);
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setLiveSessionName(const std::optional<std::string>& name)
@@ -269,14 +292,14 @@ void ProToolsImportSessionViewModel::setLiveSessionName(const std::optional<std:
     } else {
         source = ImportSource::none();
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setOpenSessionPath(const std::optional<Path>& path)
 {
     if (openSessionPath != path) {
         openSessionPath = path;
-        emit changed();
+        notifyChanged();
     }
 }
 
@@ -284,15 +307,55 @@ void ProToolsImportSessionViewModel::setImportAudioMode(ImportAudioMode mode)
 {
     if (importAudioMode != mode) {
         importAudioMode = mode;
-        emit changed();
+        notifyChanged();
     }
+}
+
+void ProToolsImportSessionViewModel::setSessionFileName(const std::string& name)
+{
+    sessionFileName = name;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setDestinationFolder(const Path& folder)
+{
+    destinationFolder = folder;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setExistingSessionURL(const Path& url)
+{
+    existingSessionURL = url;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setMoveIntoMatchingFolders(bool moves)
+{
+    if (moves == moveIntoMatchingFolders_) {
+        return;
+    }
+    const ChangeBatch batch(*this);
+    moveIntoMatchingFolders_ = moves;
+    keepPlacementAllowed();
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setTrackPresets(const std::optional<std::string>& folderPath,
+                                                     std::vector<std::string> names)
+{
+    if (folderPath == trackPresetsFolderPath_ && names == trackPresets_) {
+        return;
+    }
+    trackPresetsFolderPath_ = folderPath;
+    trackPresets_ = std::move(names);
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setEditorTempo(const ve::Tempo& tempo)
 {
     if (!(editorTempo.bpm == tempo.bpm && editorTempo.signature == tempo.signature)) {
         editorTempo = tempo;
-        emit changed();
+        notifyChanged();
     }
 }
 

@@ -38,7 +38,7 @@ void ProToolsImportSessionViewModel::cancelRouteDiscovery()
     }
     ++discoveryGeneration_;
     isDiscoveringRoutes = false;
-    emit changed();
+    notifyChanged();
 }
 
 std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCatalogueIfNeeded(
@@ -56,7 +56,7 @@ std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCat
     cancelRouteDiscovery();
     const std::int64_t generation = ++discoveryGeneration_;
     isDiscoveringRoutes = true;
-    emit changed();
+    notifyChanged();
     QPointer<ProToolsImportSessionViewModel> model(this);
     discoveryTask_ = sk::TaskHandle<void>::start(
         [model, &discovery, generation](std::stop_token stop) -> QCoro::Task<void> {
@@ -67,7 +67,7 @@ std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCat
             }
             model->isDiscoveringRoutes = false;
             if (stop.stop_requested()) {
-                emit model->changed();
+                model->notifyChanged();
                 co_return;
             }
             model->availableRoutes = catalogue.routes;
@@ -83,7 +83,7 @@ std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCat
                        pub(std::to_string(catalogue.folders.size())), " routing folder(s)");
             log.notice("route catalogue paths: [", pub(cleanedNames(catalogue.routes)), "]");
             log.notice("route catalogue folders: [", pub(sk::text::joined(folders, " | ")), "]");
-            emit model->changed();
+            model->notifyChanged();
         });
     return discoveryTask_;
 }
@@ -96,7 +96,7 @@ QCoro::Task<bool> ProToolsImportSessionViewModel::rescanRoutes(DAWRouteDiscovery
     cancelRouteDiscovery();
     const std::int64_t generation = ++discoveryGeneration_;
     isDiscoveringRoutes = true;
-    emit changed();
+    notifyChanged();
     QPointer<ProToolsImportSessionViewModel> model(this);
     auto reading = readRouteCatalogue(discovery, stop);
     const RouteCatalogueReading catalogue = co_await std::move(reading);
@@ -105,7 +105,7 @@ QCoro::Task<bool> ProToolsImportSessionViewModel::rescanRoutes(DAWRouteDiscovery
     }
     isDiscoveringRoutes = false;
     if (stop.stop_requested()) {
-        emit changed();
+        notifyChanged();
         co_return false;
     }
     if (!catalogue.routes.empty()) {
@@ -120,7 +120,7 @@ QCoro::Task<bool> ProToolsImportSessionViewModel::rescanRoutes(DAWRouteDiscovery
                pub(std::to_string(catalogue.folders.size())), " routing folder(s)",
                pub(std::string(catalogue.routes.empty() ? " \u2014 empty, previous catalogue kept" : "")));
     log.notice("route rescan paths: [", pub(cleanedNames(catalogue.routes)), "]");
-    emit changed();
+    notifyChanged();
     co_return !catalogue.routes.empty();
 }
 
@@ -159,7 +159,7 @@ void ProToolsImportSessionViewModel::judgeResumedChoices()
 
     std::vector<std::string> offeredNames;
     if (placementMode == ImportMode::trackPreset) {
-        offeredNames = trackPresets;
+        offeredNames = trackPresets_;
     } else if (placementMode == ImportMode::matchTemplate) {
         for (const TemplateTrack& track : templateTrackChoices()) {
             offeredNames.push_back(track.name);
@@ -183,7 +183,7 @@ void ProToolsImportSessionViewModel::judgeResumedChoices()
                                  " restored destination(s) not offered by the reopened session, cleared [",
                                  pub(sk::text::joined(missingResumedDestinations, " | ")), "]");
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::resetForNewSession()
@@ -193,7 +193,7 @@ void ProToolsImportSessionViewModel::resetForNewSession()
     discoveredFolders.clear();
     isDiscoveringRoutes = false;
     importType = ImportationType::sessionStart;
-    placeTracksType = moveIntoMatchingFolders ? PlaceTracksType::inRoutingFolder : PlaceTracksType::topOfSession;
+    placeTracksType = moveIntoMatchingFolders_ ? PlaceTracksType::inRoutingFolder : PlaceTracksType::topOfSession;
     markers.clear();
     selectedMarker.reset();
     didMarkersReadFail = false;
@@ -231,7 +231,38 @@ void ProToolsImportSessionViewModel::resetForNewSession()
     lastPrefillAuthority.reset();
     source.reset();
     liveSessionName.reset();
-    emit changed();
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::applyResumption(const QueueJobResumption& resumption,
+                                                     const std::vector<ve::Track>& tracks)
+{
+    for (const ve::Track& track : tracks) {
+        if (const auto route = resumption.routesByTrackName.find(track.name);
+            route != resumption.routesByTrackName.end()) {
+            selectedRoutes[track.id] = route->second;
+        }
+        if (const auto name = resumption.templateTracksByTrackName.find(track.name);
+            name != resumption.templateTracksByTrackName.end()) {
+            templateTrackByTrack[track.id] = name->second;
+        }
+    }
+    if (resumption.sessionFileName) {
+        sessionFileName = *resumption.sessionFileName;
+    }
+    if (resumption.spotPosition) {
+        spotPosition = *resumption.spotPosition;
+    }
+    if (resumption.placeTracksType) {
+        placeTracksType = *resumption.placeTracksType;
+    }
+    if (resumption.importType) {
+        importType = *resumption.importType;
+    }
+    restorePlacementAnchor(resumption.placementAnchorName);
+    missingResumedDestinations.clear();
+    judgesResumedChoicesOnNextCatalogue = true;
+    notifyChanged();
 }
 
 } // namespace quenda

@@ -30,7 +30,7 @@ void ProToolsImportSessionViewModel::applyMarkers(std::vector<MarkerOption> newM
             selectedMarker = markers.front();
         }
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::applyMarkersReadFailure()
@@ -39,7 +39,7 @@ void ProToolsImportSessionViewModel::applyMarkersReadFailure()
     markerStartTimes.clear();
     selectedMarker.reset();
     didMarkersReadFail = true;
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::applyTimelineSelection(const std::optional<std::string>& start,
@@ -47,7 +47,7 @@ void ProToolsImportSessionViewModel::applyTimelineSelection(const std::optional<
 {
     timelineSelection = start ? std::optional<std::string>(*start + " \u2192 " + end) : std::nullopt;
     didTimelineSelectionReadFail = readFailed;
-    emit changed();
+    notifyChanged();
 }
 
 std::optional<std::string> ProToolsImportSessionViewModel::unmatchedMarkerPosition() const
@@ -71,7 +71,7 @@ bool ProToolsImportSessionViewModel::beginPlacementAnchorLoad(const std::string&
     placementAnchorSessionKey = sessionKey;
     placementAnchorError.reset();
     isLoadingPlacementAnchors = true;
-    emit changed();
+    notifyChanged();
     return true;
 }
 
@@ -86,7 +86,7 @@ void ProToolsImportSessionViewModel::finishPlacementAnchorLoad(
         sessionPlacementAnchors.clear();
         selectedPlacementAnchor.reset();
         placementAnchorError = *message;
-        emit changed();
+        notifyChanged();
         return;
     }
     sessionPlacementAnchors = std::get<std::vector<PlacementAnchor>>(result);
@@ -102,14 +102,14 @@ void ProToolsImportSessionViewModel::finishPlacementAnchorLoad(
         selectedPlacementAnchor =
             same != sessionPlacementAnchors.end() ? std::optional<PlacementAnchor>(*same) : std::nullopt;
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::abandonPlacementAnchorLoad(const std::string& sessionKey)
 {
     if (placementAnchorSessionKey == sessionKey && isLoadingPlacementAnchors) {
         isLoadingPlacementAnchors = false;
-        emit changed();
+        notifyChanged();
     }
 }
 
@@ -123,7 +123,7 @@ void ProToolsImportSessionViewModel::restorePlacementAnchor(const std::optional<
     } else {
         pendingPlacementAnchorName = name;
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::clearPlacementAnchors()
@@ -136,7 +136,7 @@ void ProToolsImportSessionViewModel::clearPlacementAnchors()
     if (placeTracksType == PlaceTracksType::belowATrack) {
         placeTracksType = PlaceTracksType::topOfSession;
     }
-    emit changed();
+    notifyChanged();
 }
 
 std::vector<PlaceTracksType> ProToolsImportSessionViewModel::placeTracksChoices(bool hasSessionKey)
@@ -149,12 +149,42 @@ std::vector<PlaceTracksType> ProToolsImportSessionViewModel::placeTracksChoices(
     return choices;
 }
 
+void ProToolsImportSessionViewModel::setImportType(ImportationType type)
+{
+    importType = type;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setSelectedMarker(const MarkerOption& marker)
+{
+    selectedMarker = marker;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setPlaceTracksType(PlaceTracksType type)
+{
+    placeTracksType = type;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setSelectedPlacementAnchor(const PlacementAnchor& anchor)
+{
+    selectedPlacementAnchor = anchor;
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setSpotPosition(const std::string& position)
+{
+    spotPosition = position;
+    notifyChanged();
+}
+
 void ProToolsImportSessionViewModel::keepPlacementAllowed()
 {
     const auto allowed = placeTracksChoices(placementAnchorSessionKey.has_value());
     if (std::find(allowed.begin(), allowed.end(), placeTracksType) == allowed.end()) {
         placeTracksType = allowed.front();
-        emit changed();
+        notifyChanged();
     }
 }
 

@@ -322,7 +322,7 @@ void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>&
     if (filled != selectedRoutes) {
         selectedRoutes = std::move(filled);
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::dropPrefilledRoutes()
@@ -353,7 +353,7 @@ void ProToolsImportSessionViewModel::dropPrefilledRoutes()
     }
     prefillReport = {};
     loggedPrefillSummary.reset();
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::dropUnhonourablePicks()
@@ -394,7 +394,7 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
                              " manual pick(s) the destination cannot honour [", pub(sk::text::joined(dropped, " | ")),
                              "]");
     selectedRoutes = std::move(remaining);
-    emit changed();
+    notifyChanged();
 }
 
 std::optional<RoutePrefillReport::RouteFallback> ProToolsImportSessionViewModel::routeFallback(const QUuid& trackID) const
@@ -412,14 +412,14 @@ void ProToolsImportSessionViewModel::checkTemplateAgainstSession()
 {
     if (templateFolders.empty() && plannedSessionRoutes.empty()) {
         templateSessionMismatch.reset();
-        emit changed();
+        notifyChanged();
         return;
     }
     if (availableRoutes.empty() && discoveredFolders.empty()) {
         AppLog::general().notice("template check: skipped \u2014 the session's catalogue read back empty, so there "
                                  "is nothing to compare against");
         templateSessionMismatch.reset();
-        emit changed();
+        notifyChanged();
         return;
     }
     std::set<std::string> known;
@@ -448,7 +448,7 @@ void ProToolsImportSessionViewModel::checkTemplateAgainstSession()
                              " route(s) from the template are not in the opened session [",
                              pub(sk::text::joined(missing, " | ")), "]");
     templateSessionMismatch = std::move(mismatch);
-    emit changed();
+    notifyChanged();
 }
 
 } // namespace quenda

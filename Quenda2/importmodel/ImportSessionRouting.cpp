@@ -43,7 +43,7 @@ void ProToolsImportSessionViewModel::selectRoutingRow(const QUuid& trackID, Rout
         break;
     }
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::pruneRoutingSelection(const std::set<QUuid>& ids)
@@ -55,7 +55,7 @@ void ProToolsImportSessionViewModel::pruneRoutingSelection(const std::set<QUuid>
     if (routingAnchor && !ids.count(*routingAnchor)) {
         routingAnchor.reset();
     }
-    emit changed();
+    notifyChanged();
 }
 
 std::optional<QUuid> ProToolsImportSessionViewModel::firstSelectedTrack(const std::vector<QUuid>& orderedIDs) const
@@ -77,7 +77,7 @@ void ProToolsImportSessionViewModel::assignRouteToSelection(const std::optional<
             selectedRoutes.erase(id);
         }
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::assignTemplateDestinationToSelection(const std::string& name)
@@ -85,7 +85,7 @@ void ProToolsImportSessionViewModel::assignTemplateDestinationToSelection(const 
     for (const QUuid& id : routingSelection) {
         templateTrackByTrack[id] = name;
     }
-    emit changed();
+    notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::dropExplicitDestinations(const std::set<QUuid>& ids)
@@ -96,8 +96,38 @@ void ProToolsImportSessionViewModel::dropExplicitDestinations(const std::set<QUu
         dropped |= templateTrackByTrack.erase(id) > 0;
     }
     if (dropped) {
-        emit changed();
+        notifyChanged();
     }
+}
+
+void ProToolsImportSessionViewModel::setRoutingSelection(std::set<QUuid> selection)
+{
+    routingSelection = std::move(selection);
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setRoutingAnchor(const std::optional<QUuid>& anchor)
+{
+    if (anchor != routingAnchor) {
+        routingAnchor = anchor;
+        notifyChanged();
+    }
+}
+
+void ProToolsImportSessionViewModel::setRouteForTrack(const QUuid& trackID, const std::optional<RouteOutput>& route)
+{
+    if (route) {
+        selectedRoutes[trackID] = *route;
+    } else {
+        selectedRoutes.erase(trackID);
+    }
+    notifyChanged();
+}
+
+void ProToolsImportSessionViewModel::setTemplateTrackForTrack(const QUuid& trackID, const std::string& name)
+{
+    templateTrackByTrack[trackID] = name;
+    notifyChanged();
 }
 
 ImportDestinationKind ProToolsImportSessionViewModel::destinationKind() const

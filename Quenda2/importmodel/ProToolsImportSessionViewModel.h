@@ -2,7 +2,8 @@
 // The import screen's model: where an import or organise run goes (destination), where its audio
 // lands in time and in the track list (placement), which route, template track or track preset
 // each editor track gets (routing), and at commit the queued job those choices become. Main
-// thread. The fields are the screen's state; every operation that changes them emits changed().
+// thread. The fields are the screen's state; every operation that changes them emits changed(),
+// once for a whole ChangeBatch.
 #include <Quenda2/importmodel/ImportChoices.h>
 #include <Quenda2/importmodel/ImportSessionTypes.h>
 #include <Quenda2/importmodel/SpotPosition.h>
@@ -14,6 +15,7 @@
 #include <Quenda2/model/MarkerRange.h>
 #include <Quenda2/model/PlacementAnchor.h>
 #include <Quenda2/queue/QueueJob.h>
+#include <Quenda2/queue/QueueJobResumption.h>
 #include <Quenda2/settings/ImportCategoryDefault.h>
 #include <Quenda2/settings/ImportDefaults.h>
 #include <Quenda2/settings/ImportRecords.h>
@@ -83,15 +85,12 @@ public:
     std::optional<PlacementAnchor> selectedPlacementAnchor;
     std::optional<std::string> placementAnchorSessionKey;
     std::optional<std::string> pendingPlacementAnchorName;
-    bool moveIntoMatchingFolders = true;
     std::optional<Path> destinationFolder;
     std::optional<Path> existingSessionURL;
     std::optional<Path> settingsTemplateURL;
     std::optional<std::string> settingsTemplateName;
     // --- Routing and the settings it follows ---
     std::vector<TemplateTrack> templateTracks;
-    std::vector<std::string> trackPresets; // names of the track presets found
-    std::optional<std::string> trackPresetsFolderPath;
     std::map<QUuid, std::string> templateTrackByTrack;
     ImportMode placementMode = ImportMode::routing;
     std::vector<ImportCategoryDefault> templateCategories;
@@ -110,6 +109,19 @@ public:
     std::vector<std::string> missingResumedDestinations;
     bool judgesResumedChoicesOnNextCatalogue = false;
     std::optional<Path> openSessionPath;
+
+    // Many changes, their watchers told once: while a batch is open the model holds its changed()
+    // back, and the outermost batch's end emits it once if anything changed.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(ProToolsImportSessionViewModel& model);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        ProToolsImportSessionViewModel& model_;
+    };
 
     bool importsTemplateTracks() const { return importsTemplateTracks_; }
     // Remembered at once for the next pass.
@@ -134,11 +146,28 @@ public:
     void setOpenSessionPath(const std::optional<Path>& path);
     void setImportAudioMode(ImportAudioMode mode);
     void setEditorTempo(const ve::Tempo& tempo);
+    // The screen's choices, each told to the watchers as it is made (equal values too).
+    void setSessionFileName(const std::string& name);
+    void setDestinationFolder(const Path& folder);
+    void setExistingSessionURL(const Path& url);
+    // The settings' folder choice; the placement falls back to an allowed choice when it changes.
+    bool moveIntoMatchingFolders() const { return moveIntoMatchingFolders_; }
+    void setMoveIntoMatchingFolders(bool moves);
+    // The track presets found in the settings' presets folder (their names).
+    const std::vector<std::string>& trackPresets() const { return trackPresets_; }
+    const std::optional<std::string>& trackPresetsFolderPath() const { return trackPresetsFolderPath_; }
+    void setTrackPresets(const std::optional<std::string>& folderPath, std::vector<std::string> names);
 
     // --- Placement ---
     void applyMarkers(std::vector<MarkerOption> newMarkers, std::map<std::int64_t, std::string> startTimes);
     // A failed read leaves no markers and says so, rather than claiming the session has none.
     void applyMarkersReadFailure();
+    // The screen's placement choices, each told to the watchers as it is made (equal values too).
+    void setImportType(ImportationType type);
+    void setSelectedMarker(const MarkerOption& marker);
+    void setPlaceTracksType(PlaceTracksType type);
+    void setSelectedPlacementAnchor(const PlacementAnchor& anchor);
+    void setSpotPosition(const std::string& position);
     void applyTimelineSelection(const std::optional<std::string>& start, const std::string& end, bool readFailed);
     std::optional<std::string> unmatchedMarkerPosition() const;
     bool beginPlacementAnchorLoad(const std::string& sessionKey, bool force);
@@ -155,10 +184,16 @@ public:
     // --- Routing rows ---
     void selectRoutingRow(const QUuid& trackID, RoutingClickKind kind, const std::vector<QUuid>& orderedIDs);
     void pruneRoutingSelection(const std::set<QUuid>& ids);
+    // The selection as the toolbar's tools set it; the anchor is told only when it moves.
+    void setRoutingSelection(std::set<QUuid> selection);
+    void setRoutingAnchor(const std::optional<QUuid>& anchor);
     std::optional<QUuid> firstSelectedTrack(const std::vector<QUuid>& orderedIDs) const;
     void assignRouteToSelection(const std::optional<RouteOutput>& route);
     void assignTemplateDestinationToSelection(const std::string& name);
     void dropExplicitDestinations(const std::set<QUuid>& ids);
+    // One row's own route (none: it loses its route) or template track, apart from the selection.
+    void setRouteForTrack(const QUuid& trackID, const std::optional<RouteOutput>& route);
+    void setTemplateTrackForTrack(const QUuid& trackID, const std::string& name);
     ImportDestinationKind destinationKind() const;
     std::string templateDestination(const ve::Track& track) const;
     int tracksWithoutDestination(const std::vector<ve::Track>& tracks) const;
@@ -197,6 +232,10 @@ public:
     // --- Lifecycle ---
     void resetForNewSession();
     void judgeResumedChoices();
+    // A reopened job's routes and template tracks (found among `tracks` by name), its session
+    // name, placement and anchor; what the reopened session does not offer is judged against its
+    // first catalogue.
+    void applyResumption(const QueueJobResumption& resumption, const std::vector<ve::Track>& tracks);
 
     // --- The job ---
     struct JobInputs {
@@ -225,6 +264,8 @@ signals:
     void changed();
 
 private:
+    // changed() now, or at the end of the open batch.
+    void notifyChanged();
     void judgeRoutes(const std::vector<RouteOutput>& offered, const std::map<std::string, std::string>& folders,
                      std::set<std::string>& cleared);
     PrefillAuthority currentAuthority() const;
@@ -246,6 +287,11 @@ private:
 
     sk::UserDefaults& defaults_;
     bool importsTemplateTracks_ = false;
+    bool moveIntoMatchingFolders_ = true;
+    std::vector<std::string> trackPresets_;
+    std::optional<std::string> trackPresetsFolderPath_;
+    int openBatches_ = 0;
+    bool changedInBatch_ = false;
     std::optional<sk::TaskHandle<void>> discoveryTask_;
     std::int64_t discoveryGeneration_ = 0;
     mutable std::unique_ptr<OfferedRoutes> offered_;

@@ -4,6 +4,8 @@
 
 #include <SystemKit/defaults/UserDefaults.h>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +40,26 @@ TEST(ImportScreenSessionModel, AReopenedJobsChoicesFindTheirTracksByName)
     screen.setRoutingSelection({tracks[1].id});
     screen.assignRouteToSelection(RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt});
     EXPECT_EQ(model.selectedRoutes.at(tracks[1].id).name, "Out 1-2");
+}
+
+TEST(ImportScreenSessionModel, TheToolbarsSelectionIsTheModelsAndItsWatchersHearOfIt)
+{
+    const auto defaults = sk::UserDefaults::inMemory();
+    content::ImportScreenSessionModel screen(*defaults, {});
+    QSignalSpy model(&screen.model(), &ProToolsImportSessionViewModel::changed);
+    QSignalSpy toolbar(&screen, &ui::ImportRoutingSource::routingSelectionChanged);
+    const QUuid track = QUuid::createUuid();
+    // WHEN the toolbar selects a row and forgets the range anchor it never set
+    screen.setRoutingSelection({track});
+    screen.setRoutingAnchor(std::nullopt);
+    // THEN the model holds the selection and told it once
+    EXPECT_EQ(screen.model().routingSelection, std::set<QUuid>{track});
+    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(toolbar.count(), 1);
+    // a new anchor is a change of its own
+    screen.setRoutingAnchor(track);
+    EXPECT_EQ(screen.model().routingAnchor, track);
+    EXPECT_EQ(model.count(), 2);
 }
 
 } // namespace

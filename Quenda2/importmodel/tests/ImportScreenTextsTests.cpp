@@ -64,7 +64,7 @@ TEST(ImportScreenTexts, TheTrackSourceNoteCountsPresetsOrTemplateTracks)
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "No audio tracks in the template to duplicate from");
     model.placementMode = ImportMode::trackPreset;
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "No Track Presets found in Avid");
-    model.trackPresets = {"Vocal Chain"};
+    model.setTrackPresets(std::nullopt, {"Vocal Chain"});
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "1 Track Preset in Avid");
     model.placementMode = ImportMode::matchTemplate;
     model.templateTracks = {{"Kick", 0, std::nullopt, {}}, {"Snare", 0, std::nullopt, {}}};

@@ -6,6 +6,8 @@
 
 #include <TestSupport/Async.h>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,13 +43,60 @@ TEST(ImportSessionLifecycle, AdoptingTheSettingsTemplatePlansItsRoutesAndFolders
     EXPECT_EQ(model.source, ImportSource::none());
 }
 
+TEST(ImportSessionLifecycle, ABatchOfChangesTellsItsWatchersOnceAtItsEnd)
+{
+    ImportModelWorld world;
+    auto& model = *world.model;
+    QSignalSpy spy(&model, &ProToolsImportSessionViewModel::changed);
+    {
+        // GIVEN a batch, nested inside another
+        const ProToolsImportSessionViewModel::ChangeBatch outer(model);
+        {
+            const ProToolsImportSessionViewModel::ChangeBatch inner(model);
+            // WHEN the model changes several times over
+            model.setMoveIntoMatchingFolders(false);
+            model.setTrackPresets("/Presets", {"Vocal Chain"});
+        }
+        model.chooseDestination(DestinationType::existingSession);
+        // THEN nobody hears of it while the outer batch is open
+        EXPECT_EQ(spy.count(), 0);
+    }
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_FALSE(model.moveIntoMatchingFolders());
+    EXPECT_EQ(model.trackPresets(), std::vector<std::string>{"Vocal Chain"});
+    EXPECT_EQ(model.trackPresetsFolderPath(), std::optional<std::string>("/Presets"));
+    // a batch in which nothing changed tells nobody
+    {
+        const ProToolsImportSessionViewModel::ChangeBatch batch(model);
+        model.setMoveIntoMatchingFolders(false);
+        model.setTrackPresets("/Presets", {"Vocal Chain"});
+    }
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(ImportSessionLifecycle, TheFolderChoiceAndThePresetsFoundTellTheirChangesAndOnlyThose)
+{
+    ImportModelWorld world;
+    auto& model = *world.model;
+    QSignalSpy spy(&model, &ProToolsImportSessionViewModel::changed);
+    model.setMoveIntoMatchingFolders(true);
+    model.setTrackPresets(std::nullopt, {});
+    EXPECT_EQ(spy.count(), 0);
+    model.setMoveIntoMatchingFolders(false);
+    EXPECT_EQ(spy.count(), 1);
+    model.setTrackPresets("/Presets", {});
+    EXPECT_EQ(spy.count(), 2);
+    model.setTrackPresets("/Presets", {"Drum Channel"});
+    EXPECT_EQ(spy.count(), 3);
+}
+
 TEST(ImportSessionLifecycle, AResetStartsThePassCleanButKeepsTheStandingSettings)
 {
     ImportModelWorld world;
     auto& model = *world.model;
     model.applyImportDefaults("/T/Band.ptxt", "Band", ImportMode::matchTemplate, {bus("Drum Bus")}, {},
                               {importCategory("Drums", "Drum Bus")});
-    model.moveIntoMatchingFolders = false;
+    model.setMoveIntoMatchingFolders(false);
     model.sessionFileName = "Mix";
     model.chooseDestination(DestinationType::existingSession);
     model.importType = ImportationType::spot;
@@ -79,7 +128,7 @@ TEST(ImportSessionLifecycle, AResumedJobLosesTheChoicesTheReopenedSessionDoesNot
     discovery.catalogue.routes = {output("Out 1-2"), bus("Drum Bus")};
     // GIVEN a resumed job with two tracks on a bus the session lacks, one on Drum Bus, and a preset
     model.placementMode = ImportMode::trackPreset;
-    model.trackPresets = {"Vocal Chain"};
+    model.setTrackPresets(std::nullopt, {"Vocal Chain"});
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
     const QUuid c = QUuid::createUuid();

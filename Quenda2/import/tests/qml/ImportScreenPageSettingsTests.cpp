@@ -115,7 +115,7 @@ TEST(ImportScreenPageSettings, EachChangedSettingReachesThePage)
          },
          [](const SettingsWorld& w) {
              EXPECT_EQ(w.model.placementMode, ImportMode::trackPreset);
-             EXPECT_EQ(w.model.trackPresets, std::vector<std::string>{"Lead Vox"});
+             EXPECT_EQ(w.model.trackPresets(), std::vector<std::string>{"Lead Vox"});
              EXPECT_EQ(w.routing("title"), "Recall Presets");
          }},
         {"a template is planned and the Template Tracks card offers it",
@@ -132,7 +132,7 @@ TEST(ImportScreenPageSettings, EachChangedSettingReachesThePage)
          }},
         {"the folder choice follows",
          [](ImportDefaults& d) { d.moveIntoMatchingFolders = false; },
-         [](const SettingsWorld& w) { EXPECT_FALSE(w.model.moveIntoMatchingFolders); }},
+         [](const SettingsWorld& w) { EXPECT_FALSE(w.model.moveIntoMatchingFolders()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +151,7 @@ TEST(ImportScreenPageSettings, EachChangedSettingReachesThePage)
     world.store();
     world.settings.trackPresetsFolderPath = otherPresets.path().toStdString();
     world.store();
-    EXPECT_EQ(world.model.trackPresets, std::vector<std::string>{"Sub Bass"});
+    EXPECT_EQ(world.model.trackPresets(), std::vector<std::string>{"Sub Bass"});
 }
 
 TEST(ImportScreenPageSettings, AHiddenPageTakesTheSettingsWhenItShowsAgain)
