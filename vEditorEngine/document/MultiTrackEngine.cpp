@@ -48,8 +48,18 @@ MultiTrackEngine::~MultiTrackEngine()
 void MultiTrackEngine::setTracks(TrackList tracks)
 {
     TrackList previous = std::exchange(tracks_, std::move(tracks));
+    ++tracksRevision_;
+    tracksKeptByLastChange_ = std::min(std::exchange(tracksKeptByNextChange_, 0), tracks_.size());
     emit tracksChanged(tracks_);
     registerUndo(previous);
+}
+
+std::size_t MultiTrackEngine::tracksUnchangedSince(std::int64_t revision) const
+{
+    if (revision == tracksRevision_) {
+        return tracks_.size();
+    }
+    return revision + 1 == tracksRevision_ ? tracksKeptByLastChange_ : 0;
 }
 
 void MultiTrackEngine::setSelectedTrackID(OptionalID id)

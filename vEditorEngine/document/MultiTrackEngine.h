@@ -125,6 +125,12 @@ public:
 
     const TrackList& tracks() const { return tracks_; }
     void setTracks(TrackList tracks);
+    // Counted at every change of the track list, for readers that keep what they read of it.
+    std::int64_t tracksRevision() const { return tracksRevision_; }
+    // How many leading tracks are as they were at `revision`: all when the list is still that
+    // revision, those a load's batch was added after when the batch was the only change since,
+    // none otherwise (a reader then reads the whole list).
+    std::size_t tracksUnchangedSince(std::int64_t revision) const;
     bool isReindexingLanes() const { return isReindexingLanes_; }
     // Raised by structural edits and by every undo or redo; views compare it.
     std::int64_t orderVersion() const { return orderVersion_; }
@@ -418,6 +424,9 @@ private:
 
     // Published state.
     TrackList tracks_;
+    std::int64_t tracksRevision_ = 0;
+    std::size_t tracksKeptByLastChange_ = 0; // the leading tracks the last change left as they were
+    std::size_t tracksKeptByNextChange_ = 0; // told to setTracks by a change that only adds after them
     OptionalID selectedTrackID_;
     TrackIDSet selectedTrackIDs_;
     OptionalID selectedClipID_;

@@ -381,6 +381,8 @@ QCoro::Task<void> MultiTrackEngine::flushPendingAppends()
         track.index = base + static_cast<std::int64_t>(p);
         published.push_back(std::move(track));
     }
+    // The tracks before the batch stay as they were, so readers of the list can read the batch alone.
+    tracksKeptByNextChange_ = static_cast<std::size_t>(base);
     setTracks(std::move(published));
     player_->setTracks(tracks_);
     recomputeLaneGains();

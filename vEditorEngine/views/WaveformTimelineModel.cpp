@@ -62,6 +62,7 @@ void WaveformTimelineModel::setEngineObject(QObject* engine)
     }
     disconnect(tracksConnection_);
     engine_ = typed;
+    readRevision_.reset();
     if (typed != nullptr) {
         tracksConnection_ = connect(typed, &MultiTrackEngine::tracksChanged, this,
                                     [this](const TrackList& tracks) { setTracks(tracks); });
@@ -81,11 +82,39 @@ void WaveformTimelineModel::setTracks(const std::vector<Track>& tracks)
         rowOpacities_.resize(std::min(rowOpacities_.size(), tracks.size()));
         emit overrideChanged();
     }
-    const std::int64_t signature = ClipRenderSnapshot::clipsSignature(tracks);
+    // The editor's own list tells which of its leading tracks are as they were at the last read:
+    // a load's batch then costs its own tracks' clips, not every clip's signature and snapshot.
+    std::size_t unchanged = 0;
+    if (engine_ && &tracks == &engine_->tracks() && readRevision_) {
+        unchanged = engine_->tracksUnchangedSince(*readRevision_);
+    }
+    readRevision_ = engine_ && &tracks == &engine_->tracks() ? std::optional(engine_->tracksRevision()) : std::nullopt;
+    const bool appends = lastClipsSignature_ && unchanged >= readTracks_ && tracks.size() >= readTracks_;
+    const std::int64_t signature = appends
+                                       ? ClipRenderSnapshot::clipsSignature(tracks, readTracks_, *lastClipsSignature_)
+                                       : ClipRenderSnapshot::clipsSignature(tracks);
+    const std::size_t read = std::exchange(readTracks_, tracks.size());
     if (lastClipsSignature_ == signature) {
         return;
     }
-    snapshots_ = ClipRenderSnapshot::snapshots(tracks, snapshots_);
+    std::size_t firstNew = 0;
+    if (appends) {
+        firstNew = snapshots_.size();
+        ClipRenderSnapshot::appendSnapshots(tracks, read, snapshots_);
+    } else {
+        snapshots_ = ClipRenderSnapshot::snapshots(tracks, snapshots_);
+        indexByClip_.clear();
+        snapshotRows_ = 0;
+        snapshotsEnd_ = 0;
+    }
+    for (std::size_t i = firstNew; i < snapshots_.size(); ++i) {
+        const ClipRenderSnapshot& snapshot = snapshots_[i];
+        indexByClip_.emplace(snapshot.clipID, static_cast<int>(i)); // the first of two with one id
+        snapshotRows_ = std::max(snapshotRows_, snapshot.row + 1);
+        if (std::isfinite(snapshot.endTime())) {
+            snapshotsEnd_ = std::max(snapshotsEnd_, snapshot.endTime());
+        }
+    }
     lastClipsSignature_ = signature;
     emit snapshotsChanged();
     // A preview that waited for its edit goes in the pass that shows the edit.
@@ -157,12 +186,8 @@ int WaveformTimelineModel::indexOfClip(const QString& clipID) const
     if (id.isNull()) {
         return -1;
     }
-    for (std::size_t i = 0; i < snapshots_.size(); ++i) {
-        if (snapshots_[i].clipID == id) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const auto found = indexByClip_.find(id);
+    return found == indexByClip_.end() ? -1 : found->second;
 }
 
 double WaveformTimelineModel::sampleRateOfClip(int index) const
@@ -175,10 +200,7 @@ double WaveformTimelineModel::sampleRateOfClip(int index) const
 
 int WaveformTimelineModel::rowCount() const
 {
-    std::int64_t rows = 0;
-    for (const ClipRenderSnapshot& snapshot : snapshots_) {
-        rows = std::max(rows, snapshot.row + 1);
-    }
+    std::int64_t rows = snapshotRows_;
     if (engine_) {
         rows = std::max<std::int64_t>(rows, static_cast<std::int64_t>(engine_->tracks().size()));
     }
@@ -187,13 +209,7 @@ int WaveformTimelineModel::rowCount() const
 
 double WaveformTimelineModel::endTime() const
 {
-    double end = 0;
-    for (const ClipRenderSnapshot& snapshot : snapshots_) {
-        if (std::isfinite(snapshot.endTime())) {
-            end = std::max(end, snapshot.endTime());
-        }
-    }
-    return end;
+    return snapshotsEnd_;
 }
 
 void WaveformTimelineModel::previewClipMove(const QString& clipID, double dx, double dy)

@@ -7,6 +7,7 @@
 #include <vEditorEngine/document/Waveform.h>
 #include <vEditorEngine/waveform/ClipRenderOverrideStore.h>
 #include <vEditorEngine/waveform/ClipRenderSnapshot.h>
+#include <vEditorEngine/waveform/WaveformTileDescriptor.h>
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ve {
@@ -91,6 +93,13 @@ private:
     QMetaObject::Connection tracksConnection_;
     std::vector<ClipRenderSnapshot> snapshots_;
     std::optional<std::int64_t> lastClipsSignature_;
+    // The editor's revision of the list last read, and its length: what a batch added after it
+    // needs to be read alone.
+    std::optional<std::int64_t> readRevision_;
+    std::size_t readTracks_ = 0;
+    std::unordered_map<QUuid, int, waveform::UuidHash> indexByClip_;
+    std::int64_t snapshotRows_ = 0;
+    double snapshotsEnd_ = 0;
     ClipRenderOverrideStore overrides_;
     // Per row, from the first; rows past the end are drawn in place and opaque.
     std::vector<double> rowShifts_;

@@ -79,10 +79,25 @@ std::vector<ClipRenderSnapshot> ClipRenderSnapshot::snapshots(const std::vector<
     return result;
 }
 
-std::int64_t ClipRenderSnapshot::clipsSignature(const std::vector<Track>& tracks)
+void ClipRenderSnapshot::appendSnapshots(const std::vector<Track>& tracks, std::size_t from,
+                                         std::vector<ClipRenderSnapshot>& snapshots)
 {
-    std::size_t seed = 0;
-    for (const Track& track : tracks) {
+    for (std::size_t i = from; i < tracks.size(); ++i) {
+        const Track& track = tracks[i];
+        for (const TrackClip& clip : track.clips) {
+            snapshots.push_back({clip.id, track.index, clip.startTime, clip.duration, clip.sourceStart,
+                                 clip.model.sampleRate, clip.model.pyramids, computeChannelPeaks(clip, nullptr),
+                                 track.category.color});
+        }
+    }
+}
+
+std::int64_t ClipRenderSnapshot::clipsSignature(const std::vector<Track>& tracks, std::size_t from,
+                                                std::int64_t signature)
+{
+    auto seed = static_cast<std::size_t>(signature);
+    for (std::size_t i = from; i < tracks.size(); ++i) {
+        const Track& track = tracks[i];
         internal::combine(seed, std::hash<std::int64_t>{}(track.index));
         internal::combine(seed, std::hash<std::uint32_t>{}(track.category.color));
         for (const TrackClip& clip : track.clips) {

@@ -40,7 +40,13 @@ struct ClipRenderSnapshot {
 
     static std::vector<ClipRenderSnapshot> snapshots(const std::vector<Track>& tracks,
                                                      const std::vector<ClipRenderSnapshot>& previous);
-    static std::int64_t clipsSignature(const std::vector<Track>& tracks);
+    // The clips of the tracks from `from` on added to `snapshots` (a batch after the tracks already
+    // there, whose clips have no earlier snapshot).
+    static void appendSnapshots(const std::vector<Track>& tracks, std::size_t from,
+                                std::vector<ClipRenderSnapshot>& snapshots);
+    // Continued from the signature of the tracks before `from`, it is the signature of them all.
+    static std::int64_t clipsSignature(const std::vector<Track>& tracks, std::size_t from = 0,
+                                       std::int64_t signature = 0);
     static std::vector<float> computeChannelPeaks(const TrackClip& clip, const ClipRenderSnapshot* previous);
 };
 

@@ -62,14 +62,9 @@ CanvasRowsInput surroundingsOf(const CanvasRowsInput& input)
 }
 } // namespace
 
-void CanvasRowsModel::update(const CanvasRowsInput& input, const std::vector<Track>& tracks)
+void CanvasRowsModel::update(const CanvasRowsInput& input, const std::vector<Track>& tracks,
+                             std::size_t unchangedBefore)
 {
-    const std::int64_t next = signature(input, tracks);
-    if (lastSignature_ == next) {
-        return;
-    }
-    lastSignature_ = next;
-    ++publishes_;
     // The roles read the row's track and the rest of the input: only with the rest unchanged may
     // an update that adds tracks after the last leave the earlier rows unannounced.
     const bool sameSurroundings = input.selectedTrackIDs == input_.selectedTrackIDs
@@ -81,6 +76,32 @@ void CanvasRowsModel::update(const CanvasRowsInput& input, const std::vector<Tra
                                   && input.allowsClipHorizontalMove == input_.allowsClipHorizontalMove
                                   && input.allowsClipLaneMove == input_.allowsClipLaneMove
                                   && input.laneDimRanges == input_.laneDimRanges;
+    // The rows the caller vouches for are as they were: with the rest unchanged, the update shows
+    // nothing new or only the tracks after them, and costs those tracks alone, not a signature over
+    // every track (the signature of what is shown is worked out again when next needed).
+    if (lastSignature_ && sameSurroundings && unchangedBefore >= rows_.size() && tracks.size() >= rows_.size()) {
+        if (tracks.size() == rows_.size()) {
+            return;
+        }
+        ++publishes_;
+        signatureIsStale_ = true;
+        const int first = count();
+        beginInsertRows({}, first, static_cast<int>(tracks.size()) - 1);
+        rows_.insert(rows_.end(), tracks.begin() + first, tracks.end());
+        endInsertRows();
+        emit countChanged();
+        return;
+    }
+    if (signatureIsStale_) {
+        lastSignature_ = signature(input_, rows_);
+        signatureIsStale_ = false;
+    }
+    const std::int64_t next = signature(input, tracks);
+    if (lastSignature_ == next) {
+        return;
+    }
+    lastSignature_ = next;
+    ++publishes_;
     input_ = surroundingsOf(input);
     replaceRows(rows_, tracks, [](const Track& track) { return track.id; }, sameSurroundings);
     emit countChanged(); // also carries the publish count

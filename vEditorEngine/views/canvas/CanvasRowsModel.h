@@ -67,8 +67,9 @@ public:
 
     void update(const CanvasRowsInput& input) { update(input, input.tracks); }
     // The same with the rows' tracks given apart from the rest of the input (whose own tracks are
-    // then not read): the canvas hands over the editor's list as it is, not a copy of it.
-    void update(const CanvasRowsInput& input, const std::vector<Track>& tracks);
+    // then not read): the canvas hands over the editor's list as it is, not a copy of it. The
+    // caller may vouch that the first `unchangedBefore` tracks are those of its last update.
+    void update(const CanvasRowsInput& input, const std::vector<Track>& tracks, std::size_t unchangedBefore = 0);
     int count() const { return static_cast<int>(rows_.size()); }
     int publishes() const { return publishes_; }
     const Track* track(int row) const;
@@ -87,6 +88,7 @@ private:
     CanvasRowsInput input_; // all but the tracks, which are the rows
     std::vector<Track> rows_;
     std::optional<std::int64_t> lastSignature_;
+    bool signatureIsStale_ = false; // rows added since: worked out from the rows when next compared
     int publishes_ = 0;
 };
 

@@ -189,6 +189,7 @@ void MultiTrackLayoutView::setEngineObject(QObject* object)
     }
     engineConnections_.clear();
     engine_ = engine;
+    pushedTracksRevision_.reset();
     if (engine_) {
         // Every published change of the document re-reads it; the rows rebuild only on a new signature.
         const QMetaMethod pullMethod = metaObject()->method(metaObject()->indexOfSlot("pull()"));
@@ -240,6 +241,11 @@ void MultiTrackLayoutView::pushRows()
     // the whole list.
     static const std::vector<Track> noTracks;
     const std::vector<Track>& tracks = engine_ ? engine_->tracks() : noTracks;
+    // And of those only what a load's batch added since the last push, where the editor vouches
+    // for the rest.
+    const std::size_t unchanged =
+        engine_ && pushedTracksRevision_ ? engine_->tracksUnchangedSince(*pushedTracksRevision_) : 0;
+    pushedTracksRevision_ = engine_ ? std::optional(engine_->tracksRevision()) : std::nullopt;
     CanvasRowsInput input;
     if (engine_) {
         input.selectedTrackIDs = engine_->selectedTrackIDs();
@@ -254,8 +260,8 @@ void MultiTrackLayoutView::pushRows()
     input.allowsClipHorizontalMove = allowsClipHorizontalMove_;
     input.allowsClipLaneMove = allowsClipLaneMove_;
     input.laneDimRanges = laneDimRanges_;
-    lanes_.update(input, tracks);
-    headers_.update(input, tracks);
+    lanes_.update(input, tracks, unchanged);
+    headers_.update(input, tracks, unchanged);
 }
 
 void MultiTrackLayoutView::updateWindows()

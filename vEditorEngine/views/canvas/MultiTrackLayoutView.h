@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace sk {
@@ -362,6 +363,8 @@ private:
     double duration_ = 0;
     // The track count as the last pull read it.
     int pulledTrackCount_ = 0;
+    // The editor's revision of its track list when the rows were last pushed.
+    std::optional<std::int64_t> pushedTracksRevision_;
     ZoomLimits zoomRange_;
     double gutterWidth_ = 200;
     double verticalZoom_ = 1;
