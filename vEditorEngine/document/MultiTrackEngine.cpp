@@ -242,6 +242,7 @@ void MultiTrackEngine::reset()
     setFaderDB({});
     lanePeaks_.clear();
     lanePeakSources_.clear();
+    lanePeaksRevision_.reset();
     player_->setTracks({});
     recomputeLaneGains();
     isRestoringUndo_ = wasRestoring;

@@ -469,6 +469,8 @@ private:
         bool operator==(const ClipPeakSource&) const = default;
     };
     std::map<QUuid, std::vector<ClipPeakSource>> lanePeakSources_;
+    // The track list's revision when every lane's peak was last brought up to date.
+    std::optional<std::int64_t> lanePeaksRevision_;
     std::shared_ptr<const AudioFileLoading> loader_;
     std::shared_ptr<MultiTrackPlaying> player_;
     std::int64_t baseBinSize_;

@@ -134,6 +134,7 @@ bool MultiTrackEngine::moveClipToLane(const QUuid& clip, const QUuid& destinatio
         setSoloedTrackIDs(without(soloedTrackIDs_, sourceID));
         setFaderDB(without(faderDB_, sourceID));
         lanePeaks_.erase(sourceID);
+        lanePeaksRevision_.reset();
         if (selectedTrackID_ == sourceID) {
             setSelectedTrackID(std::nullopt);
         }

@@ -279,7 +279,11 @@ void MultiTrackEngine::recomputeLanePeaks()
                                      && source.sourceStart == clip.sourceStart && source.duration == clip.duration;
                           });
     };
-    for (const Track& track : tracks_) {
+    // The lanes before a load's batch are as they were at the last pass: only the batch's are read.
+    const std::size_t from = lanePeaksRevision_ ? tracksUnchangedSince(*lanePeaksRevision_) : 0;
+    lanePeaksRevision_ = tracksRevision_;
+    for (std::size_t i = from; i < tracks_.size(); ++i) {
+        const Track& track = tracks_[i];
         const auto known = lanePeakSources_.find(track.id);
         if (known != lanePeakSources_.end() && lanePeaks_.contains(track.id) && unchanged(known->second, track)) {
             continue;

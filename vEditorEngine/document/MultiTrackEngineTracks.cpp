@@ -84,6 +84,7 @@ void MultiTrackEngine::removeTrack(const QUuid& trackID)
     setSoloedTrackIDs(without(soloedTrackIDs_, track));
     setFaderDB(without(faderDB_, track));
     lanePeaks_.erase(track);
+    lanePeaksRevision_.reset();
 
     player_->setTracks(tracks_);
     recomputeLaneGains();

@@ -27,6 +27,35 @@ TEST_F(LoadingFlush, ATrackIsPublishedTenMillisecondsAfterItIsQueued)
     finish(task);
 }
 
+// A batch lands after the tracks already there, which it leaves as they were: a reader that keeps
+// what it read of the list may read the batch alone.
+TEST_F(LoadingFlush, ABatchTellsItsReadersThatTheTracksBeforeItAreAsTheyWere)
+{
+    // GIVEN a document with one track, read at its revision
+    for (const char* name : {"A", "B"}) {
+        loader->models[std::string("/a/") + name + ".wav"] = levelModel(10);
+    }
+    auto first = engine->addTrack(sk::FileURL("/a/A.wav"), "A", 0, {}, false, false);
+    finish(first);
+    const std::int64_t read = engine->tracksRevision();
+
+    // WHEN another load's batch lands
+    auto second = engine->addTrack(sk::FileURL("/a/B.wav"), "B", 0, {}, false, false);
+    finish(second);
+
+    // THEN the reader of the list before it keeps the first track, a reader of the list now all
+    // of it, and a reader of an older list none
+    ASSERT_EQ(engine->tracks().size(), 2U);
+    EXPECT_EQ(engine->tracksUnchangedSince(read), 1U);
+    EXPECT_EQ(engine->tracksUnchangedSince(engine->tracksRevision()), 2U);
+    EXPECT_EQ(engine->tracksUnchangedSince(read - 1), 0U);
+
+    // AND a list set anew vouches for none of the one before it
+    const std::int64_t before = engine->tracksRevision();
+    engine->setTracks(engine->tracks());
+    EXPECT_EQ(engine->tracksUnchangedSince(before), 0U);
+}
+
 TEST_F(LoadingFlush, AdditionsArrivingWithinTheWindowArePublishedTogetherInQueueOrder)
 {
     for (const char* name : {"A", "B", "C"}) {
