@@ -234,6 +234,7 @@ void WaveformOverlayItem::setTimeline(WaveformTimelineModel* timeline)
     disconnect(snapshotsConnection_);
     disconnect(overrideConnection_);
     timeline_ = timeline;
+    retainedSnapshots_.reset();
     if (timeline != nullptr) {
         snapshotsConnection_ =
             connect(timeline, &WaveformTimelineModel::snapshotsChanged, this, &WaveformOverlayItem::snapshotsChanged);
@@ -246,13 +247,20 @@ void WaveformOverlayItem::setTimeline(WaveformTimelineModel* timeline)
 
 void WaveformOverlayItem::snapshotsChanged()
 {
-    std::set<QUuid> ids;
-    if (timeline_) {
-        for (const ClipRenderSnapshot& snapshot : timeline_->snapshots()) {
-            ids.insert(snapshot.clipID);
+    // Clips added after those already seen drop no cached picture: a load's batch then costs its
+    // own clips, not a pass over every clip.
+    const bool onlyAdded = timeline_ && retainedSnapshots_
+                           && timeline_->snapshotsKeptByLastChange() >= *retainedSnapshots_;
+    if (!onlyAdded) {
+        std::set<QUuid> ids;
+        if (timeline_) {
+            for (const ClipRenderSnapshot& snapshot : timeline_->snapshots()) {
+                ids.insert(snapshot.clipID);
+            }
         }
+        cache_->retainClips(ids);
     }
-    cache_->retainClips(ids);
+    retainedSnapshots_ = timeline_ ? std::optional(timeline_->snapshots().size()) : std::nullopt;
     update();
     scheduleWarmup();
 }

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ve {
@@ -113,6 +114,8 @@ private:
     int cardCount_ = 0;
     std::unique_ptr<WaveformTileCache> cache_;
     std::int64_t warmupGeneration_ = 0;
+    // How many of the timeline's snapshots the cache was last trimmed to.
+    std::optional<std::size_t> retainedSnapshots_;
     sk::TaskHandle<void> warmup_;
     // What the swaps of the window's frames share with this item. The window reports a swap on
     // its render thread, even while this item is being destroyed here, so the swap's handler

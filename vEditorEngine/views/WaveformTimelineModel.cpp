@@ -107,6 +107,7 @@ void WaveformTimelineModel::setTracks(const std::vector<Track>& tracks)
         snapshotRows_ = 0;
         snapshotsEnd_ = 0;
     }
+    snapshotsKept_ = firstNew;
     for (std::size_t i = firstNew; i < snapshots_.size(); ++i) {
         const ClipRenderSnapshot& snapshot = snapshots_[i];
         indexByClip_.emplace(snapshot.clipID, static_cast<int>(i)); // the first of two with one id

@@ -57,6 +57,8 @@ public:
     void setDebugOverlayFlag(bool on);
 
     const std::vector<ClipRenderSnapshot>& snapshots() const { return snapshots_; }
+    // The leading snapshots the last change left as they were (a load's batch adds after them).
+    std::size_t snapshotsKeptByLastChange() const { return snapshotsKept_; }
     ClipRenderOverrideStore& overrides() { return overrides_; }
     QVariantList clips() const;
     // The snapshot index of the clip whose id is given (-1: none), and that clip's sample rate
@@ -99,6 +101,7 @@ private:
     std::size_t readTracks_ = 0;
     std::unordered_map<QUuid, int, waveform::UuidHash> indexByClip_;
     std::int64_t snapshotRows_ = 0;
+    std::size_t snapshotsKept_ = 0;
     double snapshotsEnd_ = 0;
     ClipRenderOverrideStore overrides_;
     // Per row, from the first; rows past the end are drawn in place and opaque.
