@@ -50,6 +50,11 @@ QCoro::Task<PTSLResponse> GRPCChannelPTSLTransport::send(PTSLRequest request, st
     co_return co_await channel()->send(std::move(request), std::move(stop));
 }
 
+bool GRPCChannelPTSLTransport::isConnected() const
+{
+    return channel_ && channel_->isConnected();
+}
+
 void GRPCChannelPTSLTransport::renewConnection()
 {
     sk::requireMainThread("GRPCChannelPTSLTransport::renewConnection");

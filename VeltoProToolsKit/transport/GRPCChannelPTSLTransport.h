@@ -56,6 +56,8 @@ public:
     QCoro::Task<PTSLResponse> send(PTSLRequest request, std::stop_token stop = {}) override;
     PTSLResponseStream stream(PTSLRequest request) override;
     void renewConnection() override;
+    // The channel's connection; none before the first call, nor after a renewal until the next.
+    bool isConnected() const override;
 
 private:
     PTSLTransport* channel();

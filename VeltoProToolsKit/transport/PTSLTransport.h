@@ -43,6 +43,10 @@ public:
     // made for it, not one kept from the process before. Calls already made end where they are.
     // Main thread. Nothing to do for a transport that keeps no connection.
     virtual void renewConnection() {}
+
+    // Whether a connection to Pro Tools is up at this moment, as a call made now would find it;
+    // false for a transport that keeps none. Main thread.
+    virtual bool isConnected() const { return false; }
 };
 
 // Stands in when no transport to Pro Tools exists: every call fails with notConnected, but a

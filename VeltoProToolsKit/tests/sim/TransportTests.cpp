@@ -9,6 +9,8 @@
 #include <SystemKit/time/VirtualTime.h>
 #include <TestSupport/Async.h>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -157,6 +159,10 @@ TEST_F(TransportTest, AfterProToolsIsStartedAgainOnTheSamePortCallsAreAnsweredWi
 
         // WHEN Pro Tools quits and starts again on the same port
         server.stop();
+        // A process takes seconds to start again, long after the channel saw its connection go;
+        // a call made before that would go out on the connection that is going, not wait for the
+        // new process.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !transport->isConnected(); }, 10'000));
         std::optional<QCoro::Task<PTSLResponse>> waiting;
         if (row.callWhileAway) {
             waiting.emplace(transport->send(request(PTSLCommand::getSessionName, 2)));

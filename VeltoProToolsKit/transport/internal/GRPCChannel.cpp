@@ -204,6 +204,11 @@ QCoro::Task<PTSLResponse> GRPCChannel::send(PTSLRequest request, std::stop_token
     co_return call->takeResult();
 }
 
+bool GRPCChannel::isConnected() const
+{
+    return core_->channel && core_->channel->GetState(false) == GRPC_CHANNEL_READY;
+}
+
 PTSLResponseStream GRPCChannel::stream(PTSLRequest request)
 {
     sk::requireMainThread("GRPCChannelPTSLTransport::stream");

@@ -27,6 +27,7 @@ public:
 
     QCoro::Task<PTSLResponse> send(PTSLRequest request, std::stop_token stop = {}) override;
     PTSLResponseStream stream(PTSLRequest request) override;
+    bool isConnected() const override;
 
 private:
     class Core;
