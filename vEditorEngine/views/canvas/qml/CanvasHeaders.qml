@@ -65,13 +65,18 @@ Item {
             // The dragged header is drawn where the pointer put it.
             function shownY() { return reorder.shownY() + (builtHeader ? builtHeader.dragShown() : 0) }
             function arriveFrom(shown) { reorder.arriveFrom(shown) }
+            // By the row it was placed at: a header on its way out stays built until it is gone. A
+            // row outside those built is not drawn either, so each frame's scene holds the rows in
+            // view, not one per track.
+            readonly property bool built: headers.view.gutterRowWindow.hasRows
+                                          && reorder.placedIndex >= headers.view.gutterRowWindow.firstRow
+                                          && reorder.placedIndex <= headers.view.gutterRowWindow.lastRow
+            visible: built
 
             Loader {
                 id: header
                 anchors.fill: parent
-                // By the row it was placed at: a header on its way out stays built until it is gone.
-                active: headers.view.gutterRowWindow.hasRows && reorder.placedIndex >= headers.view.gutterRowWindow.firstRow
-                        && reorder.placedIndex <= headers.view.gutterRowWindow.lastRow
+                active: headerRow.built
                 // It fades in as it is built, unless the GPU overlay draws the clips.
                 sourceComponent: MaterializeFade {
                     objectName: "trackHeaderFade"

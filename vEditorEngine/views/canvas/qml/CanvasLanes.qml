@@ -147,6 +147,10 @@ Item {
             }
             function shownY() { return reorder.shownY() }
             function arriveFrom(shown) { reorder.arriveFrom(shown) }
+            // A row outside those built draws nothing, so each frame's scene holds the rows in
+            // view, not one per track.
+            visible: lanes.view.rowWindow.hasRows && reorder.placedIndex >= lanes.view.rowWindow.firstRow
+                     && reorder.placedIndex <= lanes.view.rowWindow.lastRow
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
 
