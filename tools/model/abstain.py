@@ -211,14 +211,17 @@ def main():
         print_acting(f"{name}, before", before)
         print_acting(f"{name}, with the floors", after)
 
-    for left_out in [] if args.floors else synth["calibration"]:
+    # A fold leaves one family out and fits on the others: with one calibration family there is
+    # none to fit on, and the floors are judged on that family below as fitted.
+    folds = [] if args.floors or len(synth["calibration"]) < 2 else synth["calibration"]
+    for left_out in folds:
         rest = joined([v for k, v in calibration.items() if k != left_out])
         fold, fold_steps = fit_floors(rest, lowest)
         fold = lowered(fold, down)
         print(f"without {left_out}: floors {floors_json(fold)} ({fold_steps} overall steps)")
         judged(left_out, calibration[left_out], fold)
         report["leave_one_family_out"][left_out]["floors"] = floors_json(fold)
-    for name in synth["calibration"] if args.floors else []:
+    for name in synth["calibration"] if args.floors or not folds else []:
         judged(name, calibration[name], floors)
     judged("calibration families", joined(list(calibration.values())), floors)
     # measured only once the floors are fixed
