@@ -186,6 +186,18 @@ AppContainer& AppContainer::shared()
 
 AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(dependencies))
 {
+    fillInStandardDependencies();
+    makeAnalysis();
+    makePTSLClients();
+    makeAutomation();
+    makeSessionServices();
+    makeWorkServices();
+    makeNotifications();
+    runStartUpActions();
+}
+
+void AppContainer::fillInStandardDependencies()
+{
     auto& d = dependencies_;
     if (d.defaults == nullptr) {
         d.defaults = Dependencies::standard().defaults;
@@ -199,16 +211,35 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
     if (d.sleeper == nullptr) {
         d.sleeper = &sk::systemSleeper();
     }
-    sk::UserDefaults& defaults = *d.defaults;
-    sk::Workspace& workspace = *d.workspace;
-    sk::Clock& clock = *d.clock;
-    sk::Sleeper& sleeper = *d.sleeper;
-    const std::filesystem::path logs = d.logsDirectory.empty() ? SystemInfo::logsDirectory() : d.logsDirectory;
-    const std::filesystem::path stores = d.storesDirectory.empty() ? SystemInfo::storesDirectory() : d.storesDirectory;
-    const std::filesystem::path support = d.applicationSupportDirectory.empty()
-                                              ? SystemInfo::applicationSupportDirectory()
-                                              : d.applicationSupportDirectory;
+}
 
+std::filesystem::path AppContainer::logsFolder() const
+{
+    return dependencies_.logsDirectory.empty() ? SystemInfo::logsDirectory() : dependencies_.logsDirectory;
+}
+
+std::filesystem::path AppContainer::storesFolder() const
+{
+    return dependencies_.storesDirectory.empty() ? SystemInfo::storesDirectory() : dependencies_.storesDirectory;
+}
+
+std::filesystem::path AppContainer::supportFolder() const
+{
+    return dependencies_.applicationSupportDirectory.empty() ? SystemInfo::applicationSupportDirectory()
+                                                             : dependencies_.applicationSupportDirectory;
+}
+
+std::unique_ptr<ptk::GRPCPTSLClient> AppContainer::makeClient() const
+{
+    return std::make_unique<ptk::GRPCPTSLClient>(dependencies_.ptslHost, dependencies_.ptslPort, transport_,
+                                                 std::string(), headerVersion_, registrationIdentity,
+                                                 *dependencies_.sleeper);
+}
+
+void AppContainer::makeAnalysis()
+{
+    auto& d = dependencies_;
+    sk::Workspace& workspace = *dependencies_.workspace;
     // 1-2. Pro Tools' detection and the Accessibility permission.
     dawDetection_ = std::make_unique<MacDAWDetection>(workspace);
     permissions_ = std::make_unique<AXPermissions>();
@@ -244,7 +275,13 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
             } catch (...) {
             }
         });
+}
 
+void AppContainer::makePTSLClients()
+{
+    auto& d = dependencies_;
+    sk::Workspace& workspace = *dependencies_.workspace;
+    sk::Sleeper& sleeper = *dependencies_.sleeper;
     // 5-6. The backend repository (its client is built on first use) and the updater.
     supabase_ = std::make_unique<SupabaseQueries>(d.backend);
     updater_ = &SparkleUpdater::shared();
@@ -263,10 +300,6 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
                         pub(proToolsVersion.value_or("not running")), ": ", pub(std::to_string(headerVersion_.major)),
                         "/", pub(std::to_string(headerVersion_.minor.value_or(0))), "/",
                         pub(std::to_string(headerVersion_.revision.value_or(0))));
-    const auto makeClient = [&] {
-        return std::make_unique<ptk::GRPCPTSLClient>(d.ptslHost, d.ptslPort, transport_, std::string(), headerVersion_,
-                                                     registrationIdentity, sleeper);
-    };
 
     // 9-12. The main client, the automator, the watcher's client and watcher, the automation's client.
     mainClient_ = makeClient();
@@ -278,7 +311,17 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
 
     // 13. Every Accessibility call of the process is bounded by 2 seconds; the result is ignored.
     (void)sk::ax::setSystemWideMessagingTimeout(std::chrono::seconds(2));
+}
 
+void AppContainer::makeAutomation()
+{
+    auto& d = dependencies_;
+    sk::UserDefaults& defaults = *dependencies_.defaults;
+    sk::Workspace& workspace = *dependencies_.workspace;
+    sk::Clock& clock = *dependencies_.clock;
+    sk::Sleeper& sleeper = *dependencies_.sleeper;
+    const std::filesystem::path logs = logsFolder();
+    const std::filesystem::path support = supportFolder();
     // 14-19. Window operations, routing, route discovery, the template reader, the bounce driver
     // and the automation over them.
     proToolsWindowOps_ = std::make_unique<ProToolsWindowOps>(sleeper, workspace, &defaults);
@@ -302,7 +345,17 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
     drainEnvironment.clock = &clock;
     drainEnvironment.sleeper = &sleeper;
     diagnostics_ = std::make_unique<LogFileSink>(LogDrain::make(std::move(drainEnvironment)));
+}
 
+void AppContainer::makeSessionServices()
+{
+    auto& d = dependencies_;
+    sk::UserDefaults& defaults = *dependencies_.defaults;
+    sk::Workspace& workspace = *dependencies_.workspace;
+    sk::Clock& clock = *dependencies_.clock;
+    sk::Sleeper& sleeper = *dependencies_.sleeper;
+    const std::filesystem::path logs = logsFolder();
+    const std::filesystem::path stores = storesFolder();
     // 23-25. The account, connectivity, and the host tracker over the four clients.
     authManager_ = std::make_unique<AuthManager>(AuthManager::Services{.supabase = *supabase_,
                                                                        .defaults = defaults,
@@ -329,7 +382,17 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
         .ptslPort = static_cast<std::uint16_t>(d.ptslPort),
         .logsDirectory = logs,
     });
+}
 
+void AppContainer::makeWorkServices()
+{
+    sk::UserDefaults& defaults = *dependencies_.defaults;
+    sk::Workspace& workspace = *dependencies_.workspace;
+    sk::Clock& clock = *dependencies_.clock;
+    sk::Sleeper& sleeper = *dependencies_.sleeper;
+    const std::filesystem::path logs = logsFolder();
+    const std::filesystem::path stores = storesFolder();
+    const std::filesystem::path support = supportFolder();
     // 29-32. Settings, track naming, recognition and stereo content.
     settingsManager_ = std::make_unique<SettingsManager>(
         defaults, SettingsManager::Environment{.applicationSupportDirectory = support,
@@ -362,7 +425,13 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
                                .defaults = defaults,
                                .workspace = workspace,
                                .clock = clock});
+}
 
+void AppContainer::makeNotifications()
+{
+    auto& d = dependencies_;
+    sk::UserDefaults& defaults = *dependencies_.defaults;
+    sk::Clock& clock = *dependencies_.clock;
     // 38-39. The in-app notifications over HTTP, with the backend session's access token.
     QNetworkAccessManager* network = d.network;
     if (network == nullptr) {
@@ -389,8 +458,6 @@ AppContainer::AppContainer(Dependencies dependencies) : dependencies_(std::move(
         }
     };
     inAppNotifications_ = std::make_unique<InAppNotificationStore>(notificationsService_, accessToken, defaults, clock);
-
-    runStartUpActions();
 }
 
 AppContainer::~AppContainer()

@@ -194,6 +194,26 @@ public:
     const sk::TaskHandle<void>& modelWarmUp() const { return modelWarmUp_; }
 
 private:
+    // --- The services made, in this order, by the constructor ---
+    // The default clock, sleeper, workspace and defaults where none was given.
+    void fillInStandardDependencies();
+    // Pro Tools' detection, the Accessibility permission, the audio analysis and its warm-up.
+    void makeAnalysis();
+    // The backend repository, the updater, the transport, the header version and the clients.
+    void makePTSLClients();
+    // Window operations, routing, discovery, templates, the bounce driver, the automation, the
+    // session queries and the log files.
+    void makeAutomation();
+    // The account, connectivity, the host tracker, the session probe and the session manager.
+    void makeSessionServices();
+    // Settings, naming, recognition, stereo content, recents, the print library and the queue.
+    void makeWorkServices();
+    // The in-app notifications.
+    void makeNotifications();
+    std::filesystem::path logsFolder() const;
+    std::filesystem::path storesFolder() const;
+    std::filesystem::path supportFolder() const;
+    std::unique_ptr<ptk::GRPCPTSLClient> makeClient() const;
     void runStartUpActions();
     AnalyticsEnvironmentProvider analyticsEnvironmentProvider() const;
     void startStandardAnalytics(bool onboardingCompleted, AnalyticsEnvironmentProvider provider);
