@@ -166,6 +166,7 @@ private:
                 return std::optional<ptk::SessionInfo>(
                     ptk::SessionInfo{"Band Mix", "/Sessions/Band Mix.ptx", 48000, 24});
             });
+        services.editor = &engine;
         services.tempo = [&engine] { return engine.tempo(); };
         services.setTrackCategory = [&engine](const QUuid& id, const ve::TrackCategory& category) {
             engine.setTrackCategory(id, category);

@@ -165,7 +165,14 @@ std::vector<QUuid> OrganizePass::categoryOrder(const std::vector<ve::Track>& tra
 void OrganizePass::refresh()
 {
     editsession::OrganizeCommitInputs in;
-    in.tracks = hooks_.engine.tracks();
+    // Their clips are left behind: the checks read only which tracks there are, and this runs for
+    // every batch a load lands, where copying every clip of every track cost the whole session.
+    const std::vector<ve::Track>& tracks = hooks_.engine.tracks();
+    in.tracks.reserve(tracks.size());
+    for (const ve::Track& track : tracks) {
+        in.tracks.emplace_back(track.id, track.name, std::vector<ve::TrackClip>{}, track.index, track.category,
+                               track.sourceName);
+    }
     const OrganizeSessionFacts facts = sources_.session ? sources_.session() : OrganizeSessionFacts{};
     in.sessionOpen = facts.openSession.has_value();
     if (facts.openSession) {

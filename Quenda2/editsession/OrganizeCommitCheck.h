@@ -33,7 +33,7 @@ struct ImportDestinationFacts {
 };
 
 struct OrganizeCommitInputs {
-    std::vector<ve::Track> tracks;                         // the editor's tracks
+    std::vector<ve::Track> tracks;                         // the editor's tracks (their clips need not be there)
     bool sessionOpen = false;                              // Pro Tools has a session open
     std::string openSessionName;                           // that session's name
     std::optional<std::filesystem::path> openSessionPath;  // and its file, when Pro Tools gave one

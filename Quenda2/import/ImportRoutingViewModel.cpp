@@ -4,10 +4,12 @@
 #include <Quenda2/importmodel/ImportScreenTexts.h>
 #include <Quenda2/importmodel/RoutingStepTexts.h>
 #include <Quenda2/pickers/PickerModels.h>
+#include <vEditorEngine/document/MultiTrackEngine.h>
 
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -51,6 +53,9 @@ ImportRoutingViewModel::ImportRoutingViewModel(ProToolsImportSessionViewModel& m
     , services_(std::move(services))
 {
     tracks_ = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
+    if (services_.editor != nullptr) {
+        editorRevision_ = services_.editor->tracksRevision();
+    }
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, &ImportRoutingViewModel::modelChanged);
 }
 
@@ -69,8 +74,38 @@ void ImportRoutingViewModel::modelChanged()
     emit changed();
 }
 
+// The editor's last change kept every row and maybe added tracks after them: the rows shown keep
+// their cards and only the added tracks are copied in. False when the rows have to be read whole
+// (no editor, a change missed, or one that touched a track already shown).
+bool ImportRoutingViewModel::reloadFromEditor()
+{
+    if (services_.editor == nullptr) {
+        return false;
+    }
+    const ve::MultiTrackEngine& editor = *services_.editor;
+    const std::size_t kept = editorRevision_ ? editor.tracksUnchangedSince(*editorRevision_) : 0;
+    editorRevision_ = editor.tracksRevision();
+    const std::vector<ve::Track>& now = editor.tracks();
+    if (kept != tracks_.size() || kept > now.size()) {
+        return false;
+    }
+    if (now.size() == kept) {
+        modelChanged();
+        return true;
+    }
+    beginInsertRows({}, static_cast<int>(kept), static_cast<int>(now.size()) - 1);
+    tracks_.insert(tracks_.end(), now.begin() + static_cast<std::ptrdiff_t>(kept), now.end());
+    statusLine_.reset();
+    endInsertRows();
+    emit changed();
+    return true;
+}
+
 void ImportRoutingViewModel::reload()
 {
+    if (reloadFromEditor()) {
+        return;
+    }
     std::vector<ve::Track> tracks = services_.tracks ? services_.tracks() : std::vector<ve::Track>{};
     const auto ids = [](const std::vector<ve::Track>& list) {
         std::vector<QUuid> out;

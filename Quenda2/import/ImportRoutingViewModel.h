@@ -14,10 +14,16 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace ve {
+class MultiTrackEngine;
+}
 
 namespace quenda::importscreen {
 
@@ -71,6 +77,9 @@ public:
     using StereoPlan = std::pair<FakeToMono, StereoContentAction>;
     struct Services {
         std::function<std::vector<ve::Track>()> tracks;
+        // The editor `tracks` reads, when it reads one: a reload then takes in only the tracks its
+        // last change touched, instead of the whole list a batch of a load lands at a time.
+        const ve::MultiTrackEngine* editor = nullptr;
         std::function<ImportDefaults()> settings;
         std::function<void(const QUuid&, const ve::TrackCategory&)> setTrackCategory;
         // What the stereo-content analysis found in a file and the conversion planned for it.
@@ -148,6 +157,7 @@ signals:
     void outputPicked();
 
 private:
+    bool reloadFromEditor();
     void modelChanged();
     const RoutingStepTexts::StatusLine& currentStatusLine() const;
     std::vector<QUuid> orderedIDs() const;
@@ -158,6 +168,7 @@ private:
     ProToolsImportSessionViewModel& model_;
     Services services_;
     std::vector<ve::Track> tracks_;
+    std::optional<std::int64_t> editorRevision_; // the editor's revision `tracks_` was read at
     std::optional<QUuid> rowToRestore_;
     // The popover's options, made once per change: every card reads them.
     mutable std::optional<QVariantList> routeOptions_;

@@ -31,6 +31,7 @@ ImportScreenPage::ImportScreenPage(ProToolsImportSessionViewModel& model, Import
     routing_ = std::make_unique<ImportRoutingViewModel>(
         model_, ImportRoutingViewModel::Services{
                     .tracks = services_.tracks,
+                    .editor = services_.editor,
                     .settings = services_.settings,
                     .setTrackCategory = services_.setTrackCategory,
                     .stereoPlan = services_.stereoPlan,

@@ -48,6 +48,9 @@ class ImportScreenPage : public QObject {
 public:
     struct Services {
         std::function<std::vector<ve::Track>()> tracks;
+        // The editor `tracks` reads, when it reads one (the routing rows then take in only what
+        // each change of its tracks touched).
+        const ve::MultiTrackEngine* editor = nullptr;
         std::function<ve::Tempo()> tempo;
         std::function<ImportDefaults()> settings;
         std::function<std::optional<ptk::SessionInfo>()> currentSession;

@@ -21,6 +21,7 @@ std::unique_ptr<ImportScreenPage> makeProductionImportPage(ProToolsImportSession
         model, destination, container.userDefaults(),
         ImportScreenPage::Services{
             .tracks = [&engine] { return engine.tracks(); },
+            .editor = &engine,
             .tempo = [&engine] { return engine.tempo(); },
             .settings = [&container] { return container.settingsManager().importDefaults(); },
             .currentSession = [&sessions] { return sessions.currentSession(); },
