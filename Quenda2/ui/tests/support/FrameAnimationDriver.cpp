@@ -52,14 +52,28 @@ void FrameAnimationDriver::awaitFrame()
         quick->update();
         drawing = true;
     }
-    if (!drawing) {
+    if (!drawing && !m_held) {
         m_ticker.start(0, Qt::PreciseTimer, this);
+    }
+}
+
+void FrameAnimationDriver::hold()
+{
+    m_held = true;
+    m_ticker.stop();
+}
+
+void FrameAnimationDriver::release()
+{
+    m_held = false;
+    if (isRunning()) {
+        awaitFrame();
     }
 }
 
 void FrameAnimationDriver::frameDrawn()
 {
-    if (isRunning() && !m_ticker.isActive()) {
+    if (isRunning() && !m_held && !m_ticker.isActive()) {
         m_ticker.start(0, Qt::PreciseTimer, this);
     }
 }

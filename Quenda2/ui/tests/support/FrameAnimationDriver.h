@@ -34,6 +34,11 @@ public:
     qint64 elapsed() const override;
     // The frames ticked since the driver was made.
     qint64 frames() const { return m_frames; }
+    // While held no frame is ticked, however many the windows draw: a test reads the state its
+    // last step left, not some frames into the transition that step started, which a loaded
+    // machine would otherwise reach by drawing more frames meanwhile. Released, ticking goes on.
+    void hold();
+    void release();
 
 protected:
     void start() override;
@@ -48,6 +53,7 @@ private:
     QBasicTimer m_ticker;
     qint64 m_framesSinceStart = 0;
     qint64 m_frames = 0;
+    bool m_held = false;
 };
 
 } // namespace quenda::ui::test

@@ -374,6 +374,16 @@ bool QmlFixture::waitForFrame(std::chrono::milliseconds limit)
     return drawn.wait(static_cast<int>(limit.count()));
 }
 
+void QmlFixture::holdFrames()
+{
+    m_animations->hold();
+}
+
+void QmlFixture::releaseFrames()
+{
+    m_animations->release();
+}
+
 bool QmlFixture::runFrames(int count, std::chrono::milliseconds limit)
 {
     const qint64 target = m_animations->frames() + count;

@@ -115,6 +115,10 @@ public:
     // (false on the watchdog: none is ticked while no animation runs).
     qint64 frames() const;
     bool runFrames(int count, std::chrono::milliseconds limit = watchdog);
+    // No animation frame is ticked between the two: what a test reads there is where its steps
+    // left each transition, exactly (the windows still draw and lay out).
+    void holdFrames();
+    void releaseFrames();
 
     // The texts the window's shown popups (a tooltip, a menu) draw now, in the order of their items.
     QStringList shownPopupTexts() const;

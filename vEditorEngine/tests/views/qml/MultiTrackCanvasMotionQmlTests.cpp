@@ -222,7 +222,9 @@ TEST_F(MotionQml, ReorderedRowsGlideToTheirNewPlacesUnlessMotionIsReduced)
         const QUuid moved = track(0).id;
         engine().selectTrack(moved);
         settle();
-        // The first (selected) header dragged two rows down and put down there.
+        // The first (selected) header dragged two rows down and put down there; the glides are
+        // read where the drop started them, before a frame of theirs.
+        qml.holdFrames();
         dragOn(item("trackHeaderPress0"), QPointF(150, 40), {QPointF(0, 10), QPointF(0, 2 * view->rowHeight())});
         ASSERT_EQ(track(2).id, moved);
         ASSERT_FALSE(neighbour.isNull()) << "a lane outlives the reorder";
@@ -249,6 +251,7 @@ TEST_F(MotionQml, ReorderedRowsGlideToTheirNewPlacesUnlessMotionIsReduced)
                 EXPECT_NEAR(shift->property("y").toDouble(), from, 1) << "from its old row";
             }
         }
+        qml.releaseFrames();
         if (!reduced) {
             QSignalSpy placed(animation(lane, "laneReorderSpring"), SIGNAL(finished()));
             EXPECT_TRUE(runsTo(animation(lane, "laneReorderSpring"), 0));
