@@ -10,7 +10,6 @@
 
 #include <QSignalSpy>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +23,15 @@ using quenda::test::HomeTestWorld;
 
 class ImportRoutingRowsOverTheEditor : public ::testing::Test {
 protected:
-    void add(const std::vector<std::string>& names)
+    // One take loaded and published: one batch of the editor's, one change of its tracks.
+    void add(const std::string& name)
     {
-        std::vector<sk::TaskHandle<void>> loads;
-        for (const std::string& name : names) {
-            const std::string path = world.audio(name + ".wav").string();
-            loads.push_back(sk::TaskHandle<void>::start([this, path, name](std::stop_token) -> QCoro::Task<void> {
-                auto adding = world.engine->addTrack(sk::FileURL(path), name, 0, {}, false, false);
-                co_await std::move(adding);
-            }));
-        }
-        driveHome(world.time, [&] {
-            return std::all_of(loads.begin(), loads.end(), [](const auto& load) { return load.isFinished(); });
+        const std::string path = world.audio(name + ".wav").string();
+        const auto load = sk::TaskHandle<void>::start([this, path, name](std::stop_token) -> QCoro::Task<void> {
+            auto adding = world.engine->addTrack(sk::FileURL(path), name, 0, {}, false, false);
+            co_await std::move(adding);
         });
+        driveHome(world.time, load);
     }
 
     std::vector<std::string> rowNames() const
@@ -65,21 +60,26 @@ protected:
 TEST_F(ImportRoutingRowsOverTheEditor, ALoadsBatchInsertsItsRowsAloneAndOtherChangesAreReadWhole)
 {
     // GIVEN rows that took in a first batch
-    add({"Kick"});
+    add("Kick");
     rows.reload();
     ASSERT_EQ(rowNames(), (std::vector<std::string>{"Kick"}));
 
-    // WHEN a later batch lands
+    // WHEN later batches land, the rows reloading after each as the page's do
     QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
     QSignalSpy told(&rows, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
-    add({"Snare", "Hat"});
-    rows.reload();
+    for (const char* name : {"Snare", "Hat"}) {
+        add(name);
+        rows.reload();
+    }
 
-    // THEN only its rows are inserted, the first row is not told again, and the rows are the tracks
-    ASSERT_EQ(inserted.count(), 1);
-    EXPECT_EQ(inserted.front().at(1).toInt(), 1);
-    EXPECT_EQ(inserted.front().at(2).toInt(), 2);
+    // THEN each inserts its own row, the rows before it are not told again, and the rows are the
+    // tracks
+    ASSERT_EQ(inserted.count(), 2);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 1);
+    EXPECT_EQ(inserted.at(1).at(1).toInt(), 2);
+    EXPECT_EQ(inserted.at(1).at(2).toInt(), 2);
     EXPECT_EQ(told.count(), 0);
     EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(rowNames(), (std::vector<std::string>{"Kick", "Snare", "Hat"}));
@@ -96,7 +96,7 @@ TEST_F(ImportRoutingRowsOverTheEditor, ALoadsBatchInsertsItsRowsAloneAndOtherCha
 
     // WHEN a batch lands after a change the rows never read
     world.engine->renameTrack(world.engine->tracks()[0].id, "Kick In");
-    add({"Tom"});
+    add("Tom");
     rows.reload();
 
     // THEN the rows read the list whole and still show every track as it is
