@@ -30,6 +30,15 @@ set(QUENDA_PCH_SIMULATOR <google/protobuf/message.h> <google/protobuf/util/json_
 # Test code is compiled for a quick build rather than quick code: the code it tests keeps the
 # build type's optimisation, and line tables are enough to place a failure.
 set(QUENDA_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING "Compile options of test sources")
+if(QUENDA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A test's own code keeps AddressSanitizer and the undefined-behaviour checks, less four that
+  # find nothing in test code and cost a third of its compile: GCC checks every pointer a test
+  # body dereferences or binds to a reference for null and alignment at one check site (so one
+  # without the other saves nothing), and every pointer step for overflow and object size. A
+  # null dereference still ends the test through AddressSanitizer's report of the fault; the code
+  # under test, the libraries, keeps every check.
+  list(APPEND QUENDA_TEST_COMPILE_OPTIONS -fno-sanitize=alignment,null,pointer-overflow,object-size)
+endif()
 
 # The test executables declared UNITY are compiled in batches of this many files (see
 # quenda_tests); OFF compiles each of their files on its own.

@@ -15,6 +15,7 @@
 
 #include <NotificationWebEngine.h>
 
+#include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/platform/AppIdentity.h>
 #include <Quenda2/platform/AppLog.h>
@@ -197,6 +198,9 @@ int main(int argc, char** argv)
     // A preview playing at quit ends with the window; putting Pro Tools back (transport, solos,
     // mutes, selection) needs the export model, which must wait for it.
     quenda::PrintPreviewController::settleClosingRestores(std::chrono::seconds(3));
+    // A route discovery stopped on the way still closes the I/O Setup window it opened in Pro
+    // Tools: at most ten seconds of looking, pressing and coming back to the front.
+    container.proToolsRouteDiscovery().settlePasses(std::chrono::seconds(10));
     rootScene.authentication.reset();
     rootScene.content.reset();
     rootScene.contentWindow.reset();

@@ -100,6 +100,14 @@ public:
     ProToolsRouteDiscovery(const ProToolsRouteDiscovery&) = delete;
     ProToolsRouteDiscovery& operator=(const ProToolsRouteDiscovery&) = delete;
 
+    // How many discoveries have still to end. A stopped one ends only once the I/O Setup window
+    // it opened is closed, which its caller's stop does not cut short.
+    int passesUnderWay() const { return passesUnderWay_; }
+    // At quit, once every caller has been stopped: runs the event loop until the discoveries
+    // under way have ended, for at most `bound`. False (and a log line) when one could not end in
+    // time, its window perhaps left open.
+    bool settlePasses(std::chrono::milliseconds bound);
+
     // DAWRouteDiscovery
     QCoro::Task<std::vector<RouteOutput>> outputPopUpValues() override;
     QCoro::Task<RoutingFolderInputs> routingFolderInputs() override;
@@ -128,6 +136,18 @@ public:
                                                     const std::map<std::string, std::string>& busMappings);
 
 private:
+    // One discovery under way while it lives.
+    class PassUnderWay {
+    public:
+        explicit PassUnderWay(int& count) : count_(count) { ++count_; }
+        ~PassUnderWay() { --count_; }
+        PassUnderWay(const PassUnderWay&) = delete;
+        PassUnderWay& operator=(const PassUnderWay&) = delete;
+
+    private:
+        int& count_;
+    };
+
     bool proToolsIsFrontmost();
     // Brings this program back when Pro Tools is in front and it may.
     void bringThisApplicationBack();
@@ -147,6 +167,7 @@ private:
     sk::BundleInfo info_;
     // The I/O Setup reads run here, off the main thread.
     sk::Actor reader_;
+    int passesUnderWay_ = 0;
 };
 
 } // namespace quenda

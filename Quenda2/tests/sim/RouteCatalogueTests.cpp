@@ -518,19 +518,54 @@ TEST_F(RouteCatalogue, ACallerCancelledWhileWaitingForTheWindowStillHasItClosed)
     std::stop_source caller;
     sk::log::ScopedCapture capture;
     // WHEN the catalogue is discovered
-    const DiscoveredRoutes found = discover(caller.get_token(), [&caller](long long elapsedMs) {
+    int turnsAfterTheStop = 0;
+    int turnsCountedAfterTheStop = 0;
+    const DiscoveredRoutes found = discover(caller.get_token(), [&](long long elapsedMs) {
+        if (caller.stop_requested()) {
+            ++turnsAfterTheStop;
+            turnsCountedAfterTheStop += discovery.passesUnderWay() == 1 ? 1 : 0;
+        }
         if (elapsedMs >= 1000) {
             caller.request_stop();
         }
     });
     // THEN the reading is abandoned at once, its window waits running out without pausing, and
-    // the window the second press opened is closed all the same
+    // the window the second press opened is closed all the same; the pass is under way (what the
+    // quit waits for) to its end, and the log says it was stopped rather than out of time
     EXPECT_EQ(found, (DiscoveredRoutes{{}, {}, {readTimedOut}}));
-    EXPECT_TRUE(
-        hasLine(discoveryLines(capture), "discoverAllRoutes: I/O Setup window late \u2014 re-clicking the menu"));
+    const std::vector<std::string> lines = discoveryLines(capture);
+    EXPECT_TRUE(hasLine(lines, "discoverAllRoutes: I/O Setup window late \u2014 re-clicking the menu"));
+    EXPECT_TRUE(hasLine(lines, "discoverAllRoutes: I/O Setup read stopped by its caller \u2014 abandoning and closing"));
     EXPECT_FALSE(ioSetupIsOpen());
+    EXPECT_GT(turnsAfterTheStop, 0);
+    EXPECT_EQ(turnsCountedAfterTheStop, turnsAfterTheStop);
+    EXPECT_EQ(discovery.passesUnderWay(), 0);
     // a second of waiting, 150 ms to see the window closed, 600 ms to come back
     EXPECT_EQ(tookMs, 1000 + 150 + 600);
+}
+
+TEST_F(RouteCatalogue, TheQuitWaitsOnlyForAPassStillUnderWayAndSaysWhenItCouldNotEnd)
+{
+    // GIVEN a pass started and stopped, its window still to close
+    std::stop_source caller;
+    sk::log::ScopedCapture capture;
+    const auto run = start(discovery.discoverAllRoutes(caller.get_token()), pt.world.time);
+    while (!ioSetupIsOpen() && pt.world.time.advanceToNextDeadline()) {
+    }
+    ASSERT_TRUE(ioSetupIsOpen());
+    caller.request_stop();
+    // WHEN the quit finds no time left THEN it says the window may stay open
+    EXPECT_EQ(discovery.passesUnderWay(), 1);
+    EXPECT_FALSE(discovery.settlePasses(0ms));
+    EXPECT_TRUE(hasLine(automationLines(capture), "discoverAllRoutes: quit before the I/O Setup window this pass "
+                                                  "opened was closed \u2014 Pro Tools could not be reached in time"));
+    // and once the pass has closed its window, nothing is left to wait for
+    while (!run->done && pt.world.time.advanceToNextDeadline()) {
+    }
+    ASSERT_TRUE(run->done);
+    EXPECT_FALSE(ioSetupIsOpen());
+    EXPECT_EQ(discovery.passesUnderWay(), 0);
+    EXPECT_TRUE(discovery.settlePasses(0ms));
 }
 
 // --- Closing ---

@@ -1,7 +1,11 @@
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 
+#include <Quenda2/automation/AutomationLogger.h>
 #include <Quenda2/automation/accessibility/ProToolsAX.h>
 #include <Quenda2/automation/accessibility/ProToolsAppIdentity.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -21,6 +25,21 @@ ProToolsRouteDiscovery::ProToolsRouteDiscovery(DAWWindowOps& windowOps, sk::Slee
 }
 
 ProToolsRouteDiscovery::~ProToolsRouteDiscovery() = default;
+
+bool ProToolsRouteDiscovery::settlePasses(std::chrono::milliseconds bound)
+{
+    QDeadlineTimer deadline(bound);
+    while (passesUnderWay_ > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    }
+    if (passesUnderWay_ > 0) {
+        automationLogger().error("discoverAllRoutes: quit before the I/O Setup window this pass opened was closed "
+                                 "\u2014 Pro Tools could not be reached in time");
+        return false;
+    }
+    return true;
+}
 
 bool ProToolsRouteDiscovery::proToolsIsFrontmost()
 {

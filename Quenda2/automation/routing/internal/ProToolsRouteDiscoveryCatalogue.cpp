@@ -193,6 +193,8 @@ QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverAllRoutes(std::sto
     if (stop.stop_requested()) {
         co_return DiscoveredRoutes{{}, {cancelledNote}, {}};
     }
+    // Counted until its very end: a stopped pass still closes the window it opened.
+    const PassUnderWay counted(passesUnderWay_);
     const bool frontmostAtStart = proToolsIsFrontmost();
     DiscoveredRoutes result;
     const std::optional<sk::ax::Element> application =
@@ -226,7 +228,9 @@ QCoro::Task<DiscoveredRoutes> ProToolsRouteDiscovery::discoverAllRoutes(std::sto
     };
     const std::optional<IOSetupCatalogue> catalogue =
         co_await withTimeout<IOSetupCatalogue>(sleeper_, catalogueBudgetMs, stop, std::move(reading));
-    if (!catalogue) {
+    if (!catalogue && stop.stop_requested()) {
+        automationLogger().notice("discoverAllRoutes: I/O Setup read stopped by its caller \u2014 abandoning and closing");
+    } else if (!catalogue) {
         automationLogger().error("discoverAllRoutes: I/O Setup read exceeded its ",
                                  pub(static_cast<long>(catalogueBudgetMs)), "ms budget \u2014 abandoning and closing");
     }
