@@ -255,6 +255,9 @@ void BM_ImportFilesDropAtScaleOnTheEditorPage(benchmark::State& state)
     std::vector<double> stallAt, stallLanded;
     for (auto _ : state) {
         for (const auto& [folder, count] : {std::pair{&few, fewTakes}, std::pair{&many, manyTakes}}) {
+            // What the previous screen left to the script engine's collector is collected before
+            // this load is timed, so no load pays for the one before it.
+            engine.collectGarbage();
             ShownImportScreen screen(world);
             std::string error;
             if (!screen.show(engine, &error)) {

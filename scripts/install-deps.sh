@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Quenda need (clang and its
-# fuzzer and sanitizer runtimes for scripts/fuzz.sh).
+# fuzzer and sanitizer runtimes for scripts/fuzz.sh), and the German locale the tests of
+# locale-independent number formatting run under.
 set -euo pipefail
 
 packages=(
@@ -24,6 +25,18 @@ packages=(
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev qml6-module-qtwebengine qt6-webchannel-dev qml6-module-qtwebchannel
   libxcb1-dev libxcb-keysyms1-dev libxcb-xtest0-dev libxcb-xkb-dev
   qml6-module-qtmultimedia gstreamer1.0-plugins-good gstreamer1.0-libav
+  locales
 )
 
-exec "$(dirname "$0")/install-packages.sh" "${packages[@]}"
+"$(dirname "$0")/install-packages.sh" "${packages[@]}"
+
+# A comma for the decimal point: the tests that numbers are written with a full stop whatever the
+# process's locale are skipped without it.
+if ! locale -a | grep -qix 'de_DE\.utf-\?8'; then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  echo "install-deps: generating the de_DE.UTF-8 locale"
+  $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen > /dev/null
+  $sudo locale-gen > /dev/null
+fi

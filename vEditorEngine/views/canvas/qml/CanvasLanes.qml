@@ -92,8 +92,12 @@ Item {
             required property string name
             required property color categoryColor
             required property bool isSelected
-            required property var clips
-            required property var dimRanges
+            // The clips and dimmed ranges are read from the row only while it is shown: a lane
+            // outside the rows built holds no script values, so the engine's heap (and the time of
+            // each of its collections) does not grow with the tracks.
+            required property var model
+            readonly property var clips: rowShown ? model.clips : null
+            readonly property var dimRanges: rowShown ? model.dimRanges : null
             objectName: "lane" + index
             // The lane of a dragged card, or of one springing back, draws above its neighbours, so
             // the card stays seen.
@@ -140,94 +144,99 @@ Item {
             }
             // Whether its row is among those built: a lane on its way out reads index -1 and has
             // dropped its cards by the time it is told it goes.
-            function rowBuilt() {
-                const row = reorder.placedIndex
-                return lanes.view.rowWindow.hasRows && row >= lanes.view.rowWindow.firstRow
-                       && row <= lanes.view.rowWindow.lastRow
-            }
+            function rowBuilt() { return rowShown }
             function shownY() { return reorder.shownY() }
             function arriveFrom(shown) { reorder.arriveFrom(shown) }
-            // A row outside those built draws nothing, so each frame's scene holds the rows in
-            // view, not one per track.
-            visible: lanes.view.rowWindow.hasRows && reorder.placedIndex >= lanes.view.rowWindow.firstRow
-                     && reorder.placedIndex <= lanes.view.rowWindow.lastRow
+            // A row outside those built draws nothing and holds nothing but its place, so each
+            // frame's scene holds the rows in view, not one per track.
+            readonly property bool rowShown: lanes.view.rowWindow.hasRows
+                                             && reorder.placedIndex >= lanes.view.rowWindow.firstRow
+                                             && reorder.placedIndex <= lanes.view.rowWindow.lastRow
+            visible: rowShown
             width: Math.max(lanes.view.contentWidth, lanes.view.viewportWidth)
             height: lanes.view.rowHeight
-
-            Rectangle {
-                anchors.fill: parent
-                visible: lane.isSelected
-                color: lane.categoryColor
-                opacity: EditorInk.categoryWashOpacity
-            }
-            Rectangle {
-                objectName: "laneSeparator"
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: EditorInk.separator
-            }
-
-            // Only the visible stretch of a lane can be clicked: the catcher covers that stretch.
-            MouseArea {
-                objectName: "laneClickCatcher" + lane.index
-                x: Math.min(lanes.view.scrollX, Math.max(0, lane.width - width))
-                width: Math.min(lanes.view.viewportWidth, lane.width)
-                height: lane.height
-                property point pressedAt
-                onPressed: mouse => pressedAt = Qt.point(mouse.x, mouse.y)
-                onReleased: mouse => lanes.view.laneClicked(lane.index, x + mouse.x, mouse.x - pressedAt.x,
-                                                            mouse.y - pressedAt.y, mouse.modifiers)
-            }
-
-            // Where a dragged clip would land: green when it fits between the lane's clips. It eases
-            // in as the target reaches the lane (at once with reduced motion). Animations here
-            // write only to items without properties of their own: a lane rebuilt while one runs
-            // is released before it is deleted.
-            Item {
-                id: dropTarget
-                objectName: "dropTarget" + lane.index
-                anchors.fill: parent
-                visible: lanes.view.clipDragTarget === lane.index && lanes.view.clipDragSource !== lane.index
-                readonly property bool drops: lanes.view.clipDragDrops
-                onVisibleChanged: lane.showDropTarget()
-                Rectangle {
-                    id: dropTargetFill
-                    objectName: "dropTargetFill"
-                    anchors.fill: parent
-                    color: lanes.view.clipDragDrops ? "#34C759" : "#FF3B30"
-                    opacity: 0
-                }
-            }
-            NumberAnimation {
-                id: dropTargetFade
-                objectName: "dropTargetFade"
-                target: dropTargetFill
-                property: "opacity"
-                duration: 150
-                easing.type: Easing.OutQuad
-            }
-            readonly property real dropTargetOpacity: lanes.view.clipDragDrops ? 0.18 : 0.16
-            onDropTargetOpacityChanged: showDropTarget()
-            function showDropTarget() {
-                const shown = dropTarget.visible ? dropTargetOpacity : 0
-                dropTargetFade.stop()
-                if (lanes.reduceMotion || !dropTarget.visible) {
-                    dropTargetFill.opacity = shown
-                } else {
-                    dropTargetFade.to = shown
-                    dropTargetFade.start()
-                }
-            }
 
             Loader {
                 anchors.fill: parent
                 active: lanes.view.rowWindow.hasRows && lane.index >= lanes.view.rowWindow.firstRow
                         && lane.index <= lanes.view.rowWindow.lastRow
+                // The lane's body: its tint, separator, click catcher, drop target, cards and
+                // dimmed ranges.
                 sourceComponent: Item {
+                    id: laneBody
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: lane.isSelected
+                        color: lane.categoryColor
+                        opacity: EditorInk.categoryWashOpacity
+                    }
+                    Rectangle {
+                        objectName: "laneSeparator"
+                        anchors.bottom: laneBody.bottom
+                        width: laneBody.width
+                        height: 1
+                        color: EditorInk.separator
+                    }
+
+                    // Only the visible stretch of a lane can be clicked: the catcher covers that
+                    // stretch.
+                    MouseArea {
+                        objectName: "laneClickCatcher" + lane.index
+                        x: Math.min(lanes.view.scrollX, Math.max(0, lane.width - width))
+                        width: Math.min(lanes.view.viewportWidth, lane.width)
+                        height: lane.height
+                        property point pressedAt
+                        onPressed: mouse => pressedAt = Qt.point(mouse.x, mouse.y)
+                        onReleased: mouse => lanes.view.laneClicked(lane.index, x + mouse.x,
+                                                                    mouse.x - pressedAt.x, mouse.y - pressedAt.y,
+                                                                    mouse.modifiers)
+                    }
+
+                    // Where a dragged clip would land: green when it fits between the lane's clips.
+                    // It eases in as the target reaches the lane (at once with reduced motion).
+                    // Animations here write only to items without properties of their own: a lane
+                    // rebuilt while one runs is released before it is deleted.
+                    Item {
+                        id: dropTarget
+                        objectName: "dropTarget" + lane.index
+                        anchors.fill: parent
+                        visible: lanes.view.clipDragTarget === lane.index
+                                 && lanes.view.clipDragSource !== lane.index
+                        readonly property bool drops: lanes.view.clipDragDrops
+                        onVisibleChanged: laneBody.showDropTarget()
+                        Rectangle {
+                            id: dropTargetFill
+                            objectName: "dropTargetFill"
+                            anchors.fill: parent
+                            color: lanes.view.clipDragDrops ? "#34C759" : "#FF3B30"
+                            opacity: 0
+                        }
+                    }
+                    NumberAnimation {
+                        id: dropTargetFade
+                        objectName: "dropTargetFade"
+                        target: dropTargetFill
+                        property: "opacity"
+                        duration: 150
+                        easing.type: Easing.OutQuad
+                    }
+                    readonly property real dropTargetOpacity: lanes.view.clipDragDrops ? 0.18 : 0.16
+                    onDropTargetOpacityChanged: showDropTarget()
+                    function showDropTarget() {
+                        const shown = dropTarget.visible ? dropTargetOpacity : 0
+                        dropTargetFade.stop()
+                        if (lanes.reduceMotion || !dropTarget.visible) {
+                            dropTargetFill.opacity = shown
+                        } else {
+                            dropTargetFade.to = shown
+                            dropTargetFade.start()
+                        }
+                    }
+
                     Repeater {
                         // Keyed by clip: a card outlives an update of its lane.
-                        model: CanvasClipsModel { clips: lane.clips }
+                        // Made with the lane, before its glide knows its row: the clips come once it does.
+                        model: CanvasClipsModel { clips: lane.clips || [] }
                         delegate: Loader {
                             id: cardSlot
                             required property var card
@@ -453,13 +462,13 @@ Item {
                             }
                         }
                     }
-                }
-            }
 
-            // Dimmed time ranges over the clips.
-            LaneDimRanges {
-                model: lane.dimRanges
-                laneHeight: lane.height
+                    // Dimmed time ranges over the clips.
+                    LaneDimRanges {
+                        model: lane.dimRanges
+                        laneHeight: lane.height
+                    }
+                }
             }
         }
     }
