@@ -8,7 +8,8 @@
 //
 // Counters (medians over the iterations): `load50Ms`, `load2000Ms` (also the reported time),
 // `ratio` = load2000Ms ÷ load50Ms (the bound is 48), `stall50Ms`, `stall2000Ms` (the longest gap
-// between two turns of the main event loop, heartbeat of 1 ms; the goal is under 50 ms),
+// between two turns of the main event loop, heartbeat of 1 ms; the goal is under 50 ms), and
+// `worstStall50Ms`, `worstStall2000Ms` (the longest of them in any iteration, not the median),
 // `frames50`, `frames2000` (frames swapped during the load), `stallAtTracks` and `stallLanded` (the
 // tracks shown when the 2,000 takes' longest stall began, and those it landed: a batch's flush
 // or another wait), `progressSteps`, `progressGapMs` and `peakRssMB`, as the load without a page
@@ -33,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -298,6 +300,8 @@ void BM_ImportFilesDropAtScaleOnTheEditorPage(benchmark::State& state)
     state.counters["ratio"] = median(manyMs) / median(fewMs);
     state.counters["stall50Ms"] = median(fewStall);
     state.counters["stall2000Ms"] = median(manyStall);
+    state.counters["worstStall50Ms"] = *std::max_element(fewStall.begin(), fewStall.end());
+    state.counters["worstStall2000Ms"] = *std::max_element(manyStall.begin(), manyStall.end());
     state.counters["frames50"] = median(fewFrames);
     state.counters["frames2000"] = median(manyFrames);
     state.counters["stallAtTracks"] = median(stallAt);
