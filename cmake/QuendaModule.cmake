@@ -76,6 +76,10 @@ endfunction()
 #   server: other tests' load would starve them of the processor and break their timing.
 #   UNINSTRUMENTED compiles the executable's own code without the sanitizers' instrumentation (see
 #   quenda_uninstrumented), as every test of a folder marked with quenda_uninstrumented_folder is.
+# The export screen's tests that leave Qt Quick Controls' coloured images behind (see quenda_tests).
+set(quenda_whole_stack_export_tests
+  "PrintEditorSheetQmlTests.*:ExportSessionViewQmlTests.*EditorSheet*:PrintsListViewQmlTests.TheRowMenus*")
+
 function(quenda_tests target)
   if(NOT QUENDA_BUILD_TESTS)
     return()
@@ -144,15 +148,31 @@ function(quenda_tests target)
       if(ARG_FIXTURES)
         set_tests_properties(${target}.shard${shard} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
       endif()
-      if(target MATCHES "^(QuendaExportQmlTests|QuendaSettingsWindowQmlTests)$")
-        # These screens' menus paint Qt Quick Controls' coloured indicator images, which outlive
-        # their items with their textures (Qt 6.4); the leak suppressions know them by frames deep
-        # in their allocation stacks, which only whole stacks reach. Elsewhere the fast unwinding
-        # stays: the slow one can deadlock against render and loader threads.
+      if(target STREQUAL "QuendaExportQmlTests")
         set_tests_properties(${target}.shard${shard} PROPERTIES
-          ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+          ENVIRONMENT_MODIFICATION "QUENDA_TESTS_APART=set:${quenda_whole_stack_export_tests}")
       endif()
     endforeach()
+    if(target STREQUAL "QuendaExportQmlTests")
+      # The print editor's menus paint Qt Quick Controls' coloured indicator images, which outlive
+      # their items with their textures (Qt 6.4); the leak suppressions know them by frames deep in
+      # their allocation stacks, which only whole stacks reach. Whole stacks make every allocation
+      # several times slower, so only the tests that leave such images run with them, in shards
+      # of their own (the screen's test support runs the rest apart). Elsewhere the fast unwinding
+      # stays: the slow one can also deadlock against render and loader threads.
+      foreach(shard RANGE 1)
+        add_test(NAME ${target}.wholeStacks.shard${shard} COMMAND ${target})
+        set_tests_properties(${target}.wholeStacks.shard${shard} PROPERTIES
+          LABELS ${ARG_LABEL}
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${shard}"
+          ENVIRONMENT_MODIFICATION
+            "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0;QUENDA_TESTS_ONLY=set:${quenda_whole_stack_export_tests}"
+          ${serial_property})
+        if(ARG_FIXTURES)
+          set_tests_properties(${target}.wholeStacks.shard${shard} PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+        endif()
+      endforeach()
+    endif()
   else()
     set(fixture_properties)
     if(ARG_FIXTURES)

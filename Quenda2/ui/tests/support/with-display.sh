@@ -40,7 +40,12 @@ if [ "$filtered" = yes ]; then
   exec "$@"
 fi
 
-"$@" --gtest_filter=-*Drawing*
+# A CTest shard may leave some tests (QUENDA_TESTS_APART, a GoogleTest pattern list) to shards of
+# their own (QUENDA_TESTS_ONLY) that run them under other sanitizer options; none of them draws.
+if [ -n "${QUENDA_TESTS_ONLY:-}" ]; then
+  exec "$@" --gtest_filter="$QUENDA_TESTS_ONLY"
+fi
+"$@" --gtest_filter="-*Drawing*${QUENDA_TESTS_APART:+:$QUENDA_TESTS_APART}"
 # The X server starts only for an executable that has drawing tests.
 if "$@" --gtest_list_tests --gtest_filter=*Drawing* | grep -q '^  '; then
   on_display "$@" --gtest_filter=*Drawing*
