@@ -32,7 +32,7 @@ packages=(
 
 # A comma for the decimal point: the tests that numbers are written with a full stop whatever the
 # process's locale are skipped without it.
-if ! locale -a | grep -qix 'de_DE\.utf-\?8'; then
+if ! locale -a 2> /dev/null | grep -ix 'de_DE\.utf-\?8' > /dev/null; then
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
   echo "install-deps: generating the de_DE.UTF-8 locale"
