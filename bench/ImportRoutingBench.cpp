@@ -4,6 +4,7 @@
 // keystroke, beside a plain substring scan of their cleaned names.
 #include "BenchSupport.h"
 
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 #include <Quenda2/importmodel/RoutePickerList.h>
 #include <SystemKit/defaults/UserDefaults.h>
@@ -117,9 +118,9 @@ struct PrefillScene {
 double prefillAndChoicesMs(ProToolsImportSessionViewModel& model, const std::vector<ve::Track>& tracks,
                            const std::vector<ImportCategoryDefault>& categories)
 {
-    model.selectedRoutes.clear();
-    model.lastPrefillAuthority.reset();
-    model.loggedPrefillSummary.reset();
+    ImportSessionStateAccess::of(model).selectedRoutes.clear();
+    ImportSessionStateAccess::of(model).lastPrefillAuthority.reset();
+    ImportSessionStateAccess::of(model).loggedPrefillSummary.reset();
     const auto start = Clock::now();
     model.prefillRoutes(tracks, categories);
     const auto& choices = model.routeChoices();
@@ -133,9 +134,9 @@ void BM_ImportPrefillAndRouteChoicesBesideHashLookups(benchmark::State& state)
     bench::ensureApplication();
     const auto defaults = sk::UserDefaults::inMemory();
     ProToolsImportSessionViewModel model(*defaults);
-    model.availableRoutes = routes(400);
+    ImportSessionStateAccess::of(model).availableRoutes = routes(400);
     model.chooseDestination(DestinationType::currentSession);
-    const PrefillScene scene(model.availableRoutes);
+    const PrefillScene scene(model.state().availableRoutes);
     const std::vector<ve::Track> tracks = scene.tracks();
     MediansBesideFloor figures;
     for (auto _ : state) {
@@ -152,9 +153,9 @@ void BM_ImportPrefillOfNewTracksBesideHashLookups(benchmark::State& state)
     bench::ensureApplication();
     const auto defaults = sk::UserDefaults::inMemory();
     ProToolsImportSessionViewModel model(*defaults);
-    model.availableRoutes = routes(400);
+    ImportSessionStateAccess::of(model).availableRoutes = routes(400);
     model.chooseDestination(DestinationType::currentSession);
-    const PrefillScene scene(model.availableRoutes);
+    const PrefillScene scene(model.state().availableRoutes);
     std::vector<std::vector<ve::Track>> takes;
     for (benchmark::IterationCount i = 0; i < state.max_iterations; ++i) {
         takes.push_back(scene.tracks());

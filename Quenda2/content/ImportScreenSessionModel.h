@@ -21,10 +21,10 @@ public:
 
     ProToolsImportSessionViewModel& model() { return model_; }
 
-    const std::set<QUuid>& routingSelection() const override { return model_.routingSelection; }
+    const std::set<QUuid>& routingSelection() const override { return model_.state().routingSelection; }
     void setRoutingSelection(std::set<QUuid> selection) override { model_.setRoutingSelection(std::move(selection)); }
     void setRoutingAnchor(std::optional<QUuid> anchor) override { model_.setRoutingAnchor(anchor); }
-    bool isDiscoveringRoutes() const override { return model_.isDiscoveringRoutes; }
+    bool isDiscoveringRoutes() const override { return model_.state().isDiscoveringRoutes; }
     std::vector<RouteOutput> routeChoices() const override { return model_.routeChoices(); }
     void assignRouteToSelection(std::optional<RouteOutput> route) override { model_.assignRouteToSelection(route); }
     void resetForNewSession() override { model_.resetForNewSession(); }

@@ -74,7 +74,7 @@ editsession::ImportDestinationFacts importDestinationFacts(const ProToolsImportS
                                                            bool sessionOpen)
 {
     editsession::ImportDestinationFacts facts;
-    facts.kind = destinationKind(model.destinationSession);
+    facts.kind = destinationKind(model.state().destinationSession);
     facts.built = model.importDestination(sessionOpen).has_value();
     switch (facts.kind) {
     case DestinationKind::currentSession: facts.sessionIsOpen = sessionOpen; break;
@@ -82,7 +82,7 @@ editsession::ImportDestinationFacts importDestinationFacts(const ProToolsImportS
     case DestinationKind::newSession:
     case DestinationKind::fromTemplate: facts.sessionIsOpen = model.plannedSessionIsOpen(); break;
     }
-    facts.sessionFileName = model.sessionFileName;
+    facts.sessionFileName = model.state().sessionFileName;
     facts.nameHasProblem = model.sessionNameProblem().has_value();
     facts.summary = model.destinationSummary(sessionOpen);
     return facts;
@@ -183,11 +183,11 @@ void OrganizePass::refresh()
     in.loadedAudioTrackNames = facts.loadedAudioTrackNames;
     in.loadedStereoPairs = facts.loadedStereoPairs;
     if (const ProToolsImportSessionViewModel* model = hooks_.importModel ? hooks_.importModel() : nullptr) {
-        for (const auto& [id, route] : model->selectedRoutes) {
+        for (const auto& [id, route] : model->state().selectedRoutes) {
             in.routedTrackIds.insert(id);
         }
-        in.importType = model->importType;
-        in.placeTracksType = model->placeTracksType;
+        in.importType = model->state().importType;
+        in.placeTracksType = model->state().placeTracksType;
         in.placementIncomplete = model->isPlacementIncomplete();
         if (screen_ == AppState::import_) {
             in.importDestination = importDestinationFacts(*model, in.sessionOpen);
@@ -278,7 +278,7 @@ std::optional<ImportJobPayload> OrganizePass::makePayload() const
 bool OrganizePass::routesBeingRead() const
 {
     const ProToolsImportSessionViewModel* model = hooks_.importModel ? hooks_.importModel() : nullptr;
-    return !routeRead_.isFinished() || (model != nullptr && model->isDiscoveringRoutes);
+    return !routeRead_.isFinished() || (model != nullptr && model->state().isDiscoveringRoutes);
 }
 
 void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::string& title, const std::string& subtitle)
@@ -306,7 +306,7 @@ void OrganizePass::commitWhenRoutesRead(const Handoff& handoff, const std::strin
             while (self && !stop.stop_requested()) {
                 const QPointer<ProToolsImportSessionViewModel> model(
                     self->hooks_.importModel ? self->hooks_.importModel() : nullptr);
-                if (!model || !model->isDiscoveringRoutes) {
+                if (!model || !model->state().isDiscoveringRoutes) {
                     break;
                 }
                 co_await nextChange(*model, stop);

@@ -1,4 +1,5 @@
 #include <Quenda2/import/ImportDestinationPreview.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
@@ -86,7 +87,7 @@ void ImportDestinationPreview::setSample(const QString& sample)
     sample_ = sample;
     world_ = std::make_unique<World>();
     World& w = *world_;
-    w.model.destinationFolder = std::filesystem::path("/Users/mix/Sessions");
+    ImportSessionStateAccess::of(w.model).destinationFolder = std::filesystem::path("/Users/mix/Sessions");
     const auto named = [&w](const char* name) { w.view.setSessionName(QString::fromUtf8(name)); };
     if (sample == "currentSession") {
         w.sessions.session = ptk::SessionInfo{"Band Mix", "/Users/mix/Sessions/Band Mix/Band Mix.ptx", 48000, 24};
@@ -113,13 +114,14 @@ void ImportDestinationPreview::setSample(const QString& sample)
         }
     } else if (sample == "template" || sample == "noTemplate") {
         if (sample == "template") {
-            w.model.settingsTemplateURL = std::filesystem::path("/Users/mix/Templates/Band.ptxt");
-            w.model.settingsTemplateName = "Band";
+            ImportSessionStateAccess::of(w.model).settingsTemplateURL =
+                std::filesystem::path("/Users/mix/Templates/Band.ptxt");
+            ImportSessionStateAccess::of(w.model).settingsTemplateName = "Band";
         }
         w.model.chooseDestination(DestinationType::template_);
         named("Band Session");
     } else {
-        w.model.destinationFolder.reset();
+        ImportSessionStateAccess::of(w.model).destinationFolder.reset();
     }
     emit sampleChanged();
 }

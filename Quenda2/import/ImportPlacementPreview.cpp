@@ -1,4 +1,5 @@
 #include <Quenda2/import/ImportPlacementPreview.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
@@ -36,11 +37,11 @@ void ImportPlacementPreview::setSample(const QString& sample)
                                                {"Kick", ptk::TrackType::audio, 1},
                                                {"Vocal Bus", ptk::TrackType::aux, 2}};
     const auto session = [&m] {
-        m.placementAnchorSessionKey = "/Users/mix/Sessions/Band Mix/Band Mix.ptx";
-        m.placeTracksType = PlaceTracksType::belowATrack;
+        ImportSessionStateAccess::of(m).placementAnchorSessionKey = "/Users/mix/Sessions/Band Mix/Band Mix.ptx";
+        ImportSessionStateAccess::of(m).placeTracksType = PlaceTracksType::belowATrack;
     };
     if (sample == "selection" || sample == "noRange" || sample == "selectionFailed") {
-        m.importType = ImportationType::selection;
+        ImportSessionStateAccess::of(m).importType = ImportationType::selection;
         if (sample == "selection") {
             m.applyTimelineSelection("00:00:12:00", "00:00:45:00", false);
         } else {
@@ -48,41 +49,41 @@ void ImportPlacementPreview::setSample(const QString& sample)
         }
     } else if (sample == "markers" || sample == "noMarkers" || sample == "markersFailed"
                || sample == "unmatchedMarker") {
-        m.importType = ImportationType::marker;
+        ImportSessionStateAccess::of(m).importType = ImportationType::marker;
         if (sample == "markersFailed") {
             m.applyMarkersReadFailure();
         } else if (sample != "noMarkers") {
             if (sample == "unmatchedMarker") {
-                m.spotPosition = "0:42.000";
+                ImportSessionStateAccess::of(m).spotPosition = "0:42.000";
             }
             m.applyMarkers({{1, "Intro"}, {3, "Chorus"}, {4, ""}}, {{1, "0:00.000"}, {3, "0:30.000"}, {4, "1:00.000"}});
         } else {
             m.applyMarkers({}, {});
         }
     } else if (sample == "spot" || sample == "spotBarsBeats") {
-        m.importType = ImportationType::spot;
-        m.spotPosition = sample == "spot" ? "1:02.500" : "5|3|240";
+        ImportSessionStateAccess::of(m).importType = ImportationType::spot;
+        ImportSessionStateAccess::of(m).spotPosition = sample == "spot" ? "1:02.500" : "5|3|240";
         world_->view.setOffersBarsBeats(sample == "spotBarsBeats");
     } else if (sample == "belowATrack") {
         session();
-        m.sessionPlacementAnchors = anchors;
-        m.selectedPlacementAnchor = anchors[1];
+        ImportSessionStateAccess::of(m).sessionPlacementAnchors = anchors;
+        ImportSessionStateAccess::of(m).selectedPlacementAnchor = anchors[1];
     } else if (sample == "anchorsRereading") {
         session();
-        m.sessionPlacementAnchors = anchors;
-        m.selectedPlacementAnchor = anchors[0];
-        m.isLoadingPlacementAnchors = true;
+        ImportSessionStateAccess::of(m).sessionPlacementAnchors = anchors;
+        ImportSessionStateAccess::of(m).selectedPlacementAnchor = anchors[0];
+        ImportSessionStateAccess::of(m).isLoadingPlacementAnchors = true;
     } else if (sample == "anchorsReading") {
         session();
-        m.isLoadingPlacementAnchors = true;
+        ImportSessionStateAccess::of(m).isLoadingPlacementAnchors = true;
     } else if (sample == "anchorsFailed") {
         session();
-        m.placementAnchorError =
+        ImportSessionStateAccess::of(m).placementAnchorError =
             "Couldn\u2019t read this session\u2019s tracks from Pro Tools \u2014 try again, or pick another placement.";
     } else if (sample == "noAnchors") {
         session();
     } else if (sample == "sessionStart") {
-        m.placementAnchorSessionKey = "Band Mix";
+        ImportSessionStateAccess::of(m).placementAnchorSessionKey = "Band Mix";
     }
     emit sampleChanged();
 }

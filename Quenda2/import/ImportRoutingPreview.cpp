@@ -1,4 +1,5 @@
 #include <Quenda2/import/ImportRoutingPreview.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
@@ -87,10 +88,11 @@ void ImportRoutingPreview::rebuild()
     world_ = std::make_unique<World>();
     World& w = *world_;
     ProToolsImportSessionViewModel& m = w.model;
-    m.availableRoutes = {previewRoute("Out 1-2", RouteOutputType::output), previewRoute("Out 3-4", RouteOutputType::output),
-                         previewRoute("Drum Bus", RouteOutputType::bus), previewRoute("Vocal Bus", RouteOutputType::bus),
-                         previewRoute("Verb Send Inactive.", RouteOutputType::bus)};
-    m.discoveredFolders = {{"Drums", "Drum Bus"}};
+    ImportSessionStateAccess::of(m).availableRoutes = {
+        previewRoute("Out 1-2", RouteOutputType::output), previewRoute("Out 3-4", RouteOutputType::output),
+        previewRoute("Drum Bus", RouteOutputType::bus), previewRoute("Vocal Bus", RouteOutputType::bus),
+        previewRoute("Verb Send Inactive.", RouteOutputType::bus)};
+    ImportSessionStateAccess::of(m).discoveredFolders = {{"Drums", "Drum Bus"}};
     w.settings.categories = {previewCategory("Drums", 0xFFCC3333, "Drum Bus"),
                              previewCategory("Vocals", 0xFF3366CC, "Vocal Bus"),
                              previewCategory("Keys", 0xFF33AA55, "Out 3-4")};
@@ -107,11 +109,12 @@ void ImportRoutingPreview::rebuild()
                     previewTrack("Shaker", "Percussion", 0x999999, "/Audio/Shaker.wav")};
     }
     if (sample_ == "templateTracks") {
-        m.placementMode = ImportMode::matchTemplate;
-        m.templateTracks = {{"Kick", 0, std::nullopt, ProToolsTemplateContent::TemplateTrackKind::audio},
-                            {"Vox", 0, std::nullopt, ProToolsTemplateContent::TemplateTrackKind::audio}};
+        ImportSessionStateAccess::of(m).placementMode = ImportMode::matchTemplate;
+        ImportSessionStateAccess::of(m).templateTracks = {
+            {"Kick", 0, std::nullopt, ProToolsTemplateContent::TemplateTrackKind::audio},
+            {"Vox", 0, std::nullopt, ProToolsTemplateContent::TemplateTrackKind::audio}};
     } else if (sample_ == "trackPresets") {
-        m.placementMode = ImportMode::trackPreset;
+        ImportSessionStateAccess::of(m).placementMode = ImportMode::trackPreset;
         m.setTrackPresets("/Users/mix/Documents/Pro Tools/Track Presets/Studio", {"Drum Channel", "Vocal Chain"});
     }
     auto& view = w.view;
@@ -150,19 +153,19 @@ void ImportRoutingPreview::rebuild()
     }
     if (sample_ == "complete") {
         for (const ve::Track& track : w.tracks) {
-            m.selectedRoutes[track.id] = m.availableRoutes.front();
+            ImportSessionStateAccess::of(m).selectedRoutes[track.id] = m.state().availableRoutes.front();
         }
     }
     if (sample_ == "selection" && w.tracks.size() >= 3) {
-        m.routingSelection = {w.tracks[0].id, w.tracks[1].id};
-        m.routingAnchor = w.tracks[0].id;
+        ImportSessionStateAccess::of(m).routingSelection = {w.tracks[0].id, w.tracks[1].id};
+        ImportSessionStateAccess::of(m).routingAnchor = w.tracks[0].id;
     }
     if (sample_ == "loading") {
-        m.isDiscoveringRoutes = true;
+        ImportSessionStateAccess::of(m).isDiscoveringRoutes = true;
     }
     if (sample_ == "warnings") {
-        m.templateSessionMismatch = TemplateSessionMismatch{{"Drums"}, {"Bus 3"}};
-        m.missingResumedDestinations = {"FX Return"};
+        ImportSessionStateAccess::of(m).templateSessionMismatch = TemplateSessionMismatch{{"Drums"}, {"Bus 3"}};
+        ImportSessionStateAccess::of(m).missingResumedDestinations = {"FX Return"};
     }
     view->reload();
     emit sampleChanged();

@@ -223,18 +223,19 @@ QVariant ImportRoutingViewModel::data(const QModelIndex& index, int role) const
         return routingText(conversionTooltip(verdict, action));
     }
     case RouteRole: {
-        const auto found = model_.selectedRoutes.find(track.id);
-        return found == model_.selectedRoutes.end() ? QVariant() : QVariant(pickers::routeVariant(found->second));
+        const auto found = model_.state().selectedRoutes.find(track.id);
+        return found == model_.state().selectedRoutes.end() ? QVariant()
+                                                            : QVariant(pickers::routeVariant(found->second));
     }
     case RouteTooltipRole: {
-        const auto found = model_.selectedRoutes.find(track.id);
+        const auto found = model_.state().selectedRoutes.find(track.id);
         return routingText(RoutingStepTexts::routeButtonTooltip(
-            found == model_.selectedRoutes.end() ? std::nullopt : std::optional<RouteOutput>(found->second)));
+            found == model_.state().selectedRoutes.end() ? std::nullopt : std::optional<RouteOutput>(found->second)));
     }
     case TemplateSelectionRole:
         return routingText(model_.templateDestination(track));
     case IsSelectedRole:
-        return model_.routingSelection.count(track.id) > 0;
+        return model_.state().routingSelection.count(track.id) > 0;
     case FallbackTooltipRole:
         return routingText(RoutingStepTexts::rowFallbackTooltip(model_, track.id));
     default:
@@ -330,7 +331,10 @@ QString ImportRoutingViewModel::sourceNote() const
     return routingText(ImportScreenTexts::trackSourceNote(model_, ProToolsTrackPreset::defaultFolder().path()));
 }
 
-bool ImportRoutingViewModel::isLoadingRoutes() const { return model_.isDiscoveringRoutes; }
+bool ImportRoutingViewModel::isLoadingRoutes() const
+{
+    return model_.state().isDiscoveringRoutes;
+}
 
 QVariantList ImportRoutingViewModel::routeOptions() const
 {

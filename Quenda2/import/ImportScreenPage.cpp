@@ -158,7 +158,7 @@ void ImportScreenPage::refreshPrefill()
 
 void ImportScreenPage::rememberRouteInputs()
 {
-    seenDestination_ = model_.destinationSession;
+    seenDestination_ = model_.state().destinationSession;
     seenRouteChoices_ = model_.routeChoices();
 }
 
@@ -167,7 +167,7 @@ void ImportScreenPage::followRouteInputs()
     if (!shown_ || followingRouteInputs_) {
         return;
     }
-    const bool destinationChanged = seenDestination_ != model_.destinationSession;
+    const bool destinationChanged = seenDestination_ != model_.state().destinationSession;
     const bool choicesChanged = seenRouteChoices_ != model_.routeChoices();
     if (!destinationChanged && !choicesChanged) {
         return;
@@ -198,7 +198,7 @@ void ImportScreenPage::appeared()
         applyTemplateDefaults(d);
         reloadTrackPresets(d);
         model_.seedDestination(session.has_value(), services_.proToolsIsRunning && services_.proToolsIsRunning(),
-                               model_.settingsTemplateURL.has_value());
+                               model_.state().settingsTemplateURL.has_value());
         model_.setLiveSessionName(session ? std::optional<std::string>(session->name) : std::nullopt);
         model_.setOpenSessionPath(session ? session->path : std::nullopt);
         model_.setImportAudioMode(d.proTools.importAudio);
@@ -289,7 +289,7 @@ void ImportScreenPage::settingsChanged()
     const ImportDefaults d = services_.settings();
     model_.setImportAudioMode(d.proTools.importAudio);
     followFolderChoice(d);
-    const bool modeChanged = d.mode != model_.placementMode;
+    const bool modeChanged = d.mode != model_.state().placementMode;
     if (modeChanged || d.trackPresetsFolderPath != model_.trackPresetsFolderPath()) {
         reloadTrackPresets(d);
     }
@@ -297,10 +297,11 @@ void ImportScreenPage::settingsChanged()
     const std::optional<std::string> templatePath =
         d.templateSourcePath && !d.templateSourcePath->empty() ? d.templateSourcePath : std::nullopt;
     const std::optional<std::string> modelTemplatePath =
-        model_.settingsTemplateURL ? std::optional<std::string>(model_.settingsTemplateURL->string()) : std::nullopt;
+        model_.state().settingsTemplateURL ? std::optional<std::string>(model_.state().settingsTemplateURL->string())
+                                           : std::nullopt;
     // Changed categories count too: their routes, template tracks and presets fill the rows in.
-    if (modeChanged || templatePath != modelTemplatePath || d.templateName != model_.settingsTemplateName
-        || d.categories != model_.templateCategories) {
+    if (modeChanged || templatePath != modelTemplatePath || d.templateName != model_.state().settingsTemplateName
+        || d.categories != model_.state().templateCategories) {
         applyTemplateDefaults(d);
         refreshPrefill();
     }

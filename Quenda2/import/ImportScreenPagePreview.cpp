@@ -1,6 +1,7 @@
 #include <Quenda2/import/ImportScreenPagePreview.h>
 
 #include <Quenda2/automation/accessibility/MacDAWDetection.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <SystemKit/defaults/UserDefaults.h>
 
 namespace quenda::importscreen {
@@ -59,9 +60,10 @@ DAWRouteDiscovery& pagePreviewDiscovery()
 
 void pagePreviewRoutes(ProToolsImportSessionViewModel& model)
 {
-    model.availableRoutes = {RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt},
-                             RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt},
-                             RouteOutput{"Vocal Bus", RouteOutputType::bus, std::nullopt}};
+    ImportSessionStateAccess::of(model).availableRoutes = {
+        RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt},
+        RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt},
+        RouteOutput{"Vocal Bus", RouteOutputType::bus, std::nullopt}};
 }
 
 std::vector<ImportCategoryDefault> pagePreviewCategories()

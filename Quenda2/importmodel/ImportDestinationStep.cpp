@@ -96,7 +96,7 @@ ImportDestinationStep::Status ImportDestinationStep::openStatus() const
     if (existingSessionError) {
         return {Status::Kind::warning, "Couldn\u2019t open that session. " + *existingSessionError};
     }
-    if (!model_.existingSessionURL) {
+    if (!model_.state().existingSessionURL) {
         return {};
     }
     if (model_.existingSessionIsOpen()) {
@@ -108,10 +108,10 @@ ImportDestinationStep::Status ImportDestinationStep::openStatus() const
 
 std::string ImportDestinationStep::templateStatus() const
 {
-    if (!model_.settingsTemplateURL) {
+    if (!model_.state().settingsTemplateURL) {
         return "No template set. Choose one in Import settings.";
     }
-    return "From \u201c" + model_.settingsTemplateName.value_or("") + "\u201d, loaded in Import settings";
+    return "From \u201c" + model_.state().settingsTemplateName.value_or("") + "\u201d, loaded in Import settings";
 }
 
 std::string ImportDestinationStep::currentSessionStatus() const
@@ -243,12 +243,12 @@ QCoro::Task<void> ImportDestinationStep::rescanSessionIO()
 void ImportDestinationStep::seedDestinationFromSession(const std::optional<ptk::SessionInfo>& session)
 {
     if (!session) {
-        if (model_.destinationSession == DestinationType::currentSession) {
+        if (model_.state().destinationSession == DestinationType::currentSession) {
             model_.chooseDestination(DestinationType::newSession);
         }
         return;
     }
-    if (!model_.hasSeededDestination) {
+    if (!model_.state().hasSeededDestination) {
         model_.chooseDestination(DestinationType::currentSession);
     }
 }

@@ -71,7 +71,7 @@ QStringList ImportDestinationViewModel::choices() const
 int ImportDestinationViewModel::currentIndex() const
 {
     const auto offered = step_.destinationChoices();
-    const auto found = std::find(offered.begin(), offered.end(), model_.destinationSession);
+    const auto found = std::find(offered.begin(), offered.end(), model_.state().destinationSession);
     return found == offered.end() ? -1 : static_cast<int>(found - offered.begin());
 }
 
@@ -86,7 +86,7 @@ void ImportDestinationViewModel::setCurrentIndex(int index)
 
 QString ImportDestinationViewModel::card() const
 {
-    switch (model_.destinationSession) {
+    switch (model_.state().destinationSession) {
     case DestinationType::currentSession:
         return QStringLiteral("currentSession");
     case DestinationType::newSession:
@@ -111,18 +111,18 @@ QString ImportDestinationViewModel::templateText() const
 
 bool ImportDestinationViewModel::hasTemplate() const
 {
-    return model_.settingsTemplateURL.has_value();
+    return model_.state().settingsTemplateURL.has_value();
 }
 
 QString ImportDestinationViewModel::sessionName() const
 {
-    return qs(model_.sessionFileName);
+    return qs(model_.state().sessionFileName);
 }
 
 void ImportDestinationViewModel::setSessionName(const QString& name)
 {
     const std::string typed = name.toStdString();
-    if (typed == model_.sessionFileName) {
+    if (typed == model_.state().sessionFileName) {
         return;
     }
     const auto planned = model_.plannedSessionFileURL();
@@ -141,27 +141,28 @@ QString ImportDestinationViewModel::sessionNameProblem() const
 
 bool ImportDestinationViewModel::nameReady() const
 {
-    return !sk::text::trimmingWhitespace(model_.sessionFileName).empty() && !model_.sessionNameProblem();
+    return !sk::text::trimmingWhitespace(model_.state().sessionFileName).empty() && !model_.sessionNameProblem();
 }
 
 bool ImportDestinationViewModel::folderChosen() const
 {
-    return model_.destinationFolder.has_value();
+    return model_.state().destinationFolder.has_value();
 }
 
 QString ImportDestinationViewModel::folderLabel() const
 {
-    if (!model_.destinationFolder) {
+    if (!model_.state().destinationFolder) {
         return QStringLiteral("No folder selected");
     }
-    const auto& folder = *model_.destinationFolder;
+    const auto& folder = *model_.state().destinationFolder;
     const auto name = folder.has_filename() ? folder.filename() : folder.parent_path().filename();
     return qs(name.empty() ? folder.string() : name.string());
 }
 
 QString ImportDestinationViewModel::folderTooltip() const
 {
-    return model_.destinationFolder ? qs(model_.destinationFolder->string()) : QStringLiteral("No folder selected yet");
+    return model_.state().destinationFolder ? qs(model_.state().destinationFolder->string())
+                                            : QStringLiteral("No folder selected yet");
 }
 
 QString ImportDestinationViewModel::nameBadge() const
@@ -212,23 +213,23 @@ QString ImportDestinationViewModel::creationStatusKind() const
 
 QString ImportDestinationViewModel::sessionFileLabel() const
 {
-    return model_.existingSessionURL ? qs(model_.existingSessionURL->stem().string())
-                                     : QStringLiteral("No session selected");
+    return model_.state().existingSessionURL ? qs(model_.state().existingSessionURL->stem().string())
+                                             : QStringLiteral("No session selected");
 }
 
 QString ImportDestinationViewModel::sessionFileTooltip() const
 {
-    return model_.existingSessionURL ? qs(model_.existingSessionURL->string()) : QString();
+    return model_.state().existingSessionURL ? qs(model_.state().existingSessionURL->string()) : QString();
 }
 
 bool ImportDestinationViewModel::sessionFileChosen() const
 {
-    return model_.existingSessionURL.has_value();
+    return model_.state().existingSessionURL.has_value();
 }
 
 bool ImportDestinationViewModel::showsOpenButton() const
 {
-    return model_.existingSessionURL && !model_.existingSessionIsOpen();
+    return model_.state().existingSessionURL && !model_.existingSessionIsOpen();
 }
 
 bool ImportDestinationViewModel::isOpening() const
@@ -283,11 +284,12 @@ void ImportDestinationViewModel::openChosenSession()
         return;
     }
     QPointer<ImportDestinationStep> step(&step_);
-    task_ = sk::TaskHandle<void>::start([step, url = *model_.existingSessionURL](std::stop_token) -> QCoro::Task<void> {
-        if (step) {
-            co_await step->openChosenSession(url);
-        }
-    });
+    task_ = sk::TaskHandle<void>::start(
+        [step, url = *model_.state().existingSessionURL](std::stop_token) -> QCoro::Task<void> {
+            if (step) {
+                co_await step->openChosenSession(url);
+            }
+        });
 }
 
 } // namespace quenda

@@ -69,39 +69,39 @@ ProToolsImportSessionViewModel::makeTemplateTrackByCategory(const std::vector<Im
 
 std::optional<std::string> ProToolsImportSessionViewModel::markerSpotLocation() const
 {
-    if (selectedMarker) {
-        if (const auto* time = find(markerStartTimes, selectedMarker->number)) {
+    if (state_.selectedMarker) {
+        if (const auto* time = find(state_.markerStartTimes, state_.selectedMarker->number)) {
             return *time;
         }
     }
-    return spotPosition.empty() ? std::nullopt : std::optional(spotPosition);
+    return state_.spotPosition.empty() ? std::nullopt : std::optional(state_.spotPosition);
 }
 
 std::optional<std::string> ProToolsImportSessionViewModel::typedSpotLocation() const
 {
-    const std::string trimmed = sk::text::trimmingWhitespace(spotPosition);
+    const std::string trimmed = sk::text::trimmingWhitespace(state_.spotPosition);
     if (trimmed.empty()) {
         return std::nullopt;
     }
-    if (!SpotPosition::parseBarsBeats(trimmed, editorTempo.signature.beats)) {
-        return spotPosition;
+    if (!SpotPosition::parseBarsBeats(trimmed, state_.editorTempo.signature.beats)) {
+        return state_.spotPosition;
     }
-    return SpotPosition::normalisedPosition(trimmed, SpotPositionFormat::minSecs, editorTempo);
+    return SpotPosition::normalisedPosition(trimmed, SpotPositionFormat::minSecs, state_.editorTempo);
 }
 
 bool ProToolsImportSessionViewModel::isPlacementIncomplete() const
 {
-    switch (importType) {
+    switch (state_.importType) {
     case ImportationType::selection:
-        return didTimelineSelectionReadFail;
+        return state_.didTimelineSelectionReadFail;
     case ImportationType::marker:
         return !markerSpotLocation().has_value();
     case ImportationType::spot: {
         // A spot text that reads in neither form would land the audio at the session start; bars
         // and beats also need a tempo to become a time.
-        const std::string trimmed = sk::text::trimmingWhitespace(spotPosition);
-        if (SpotPosition::parseBarsBeats(trimmed, editorTempo.signature.beats)) {
-            return !SpotPosition::isUsableTempo(editorTempo);
+        const std::string trimmed = sk::text::trimmingWhitespace(state_.spotPosition);
+        if (SpotPosition::parseBarsBeats(trimmed, state_.editorTempo.signature.beats)) {
+            return !SpotPosition::isUsableTempo(state_.editorTempo);
         }
         return !SpotPosition::parseMinSecs(trimmed).has_value();
     }
@@ -141,7 +141,7 @@ std::optional<ImportJobPayload> ProToolsImportSessionViewModel::makeJobPayload(c
         if (classification && !classification->instruments.empty()) {
             instrument.instrumentType = classification->instruments.front();
         }
-        if (const auto* route = find(selectedRoutes, track.id)) {
+        if (const auto* route = find(state_.selectedRoutes, track.id)) {
             instrument.outputRoute = *route;
         }
         instrument.filePath = file ? file->string() : std::string();
@@ -161,9 +161,9 @@ std::optional<ImportJobPayload> ProToolsImportSessionViewModel::makeJobPayload(c
             }
         }
         instrument.hasF2m = instrument.fakeToMono != FakeToMono::none;
-        instrument.routeSet = selectedRoutes.count(track.id) > 0;
+        instrument.routeSet = state_.selectedRoutes.count(track.id) > 0;
         if (settings.mode != ImportMode::routing) {
-            if (const auto* name = find(templateTrackByTrack, track.id)) {
+            if (const auto* name = find(state_.templateTrackByTrack, track.id)) {
                 instrument.templateTrack = *name;
             }
         }
@@ -175,22 +175,23 @@ std::optional<ImportJobPayload> ProToolsImportSessionViewModel::makeJobPayload(c
             data.path = file->parent_path().string();
         }
     }
-    data.fileName = sk::text::trimmingWhitespace(sessionFileName);
+    data.fileName = sk::text::trimmingWhitespace(state_.sessionFileName);
     data.name = data.fileName.empty() ? std::string("Quenda Import") : data.fileName;
-    data.routing = !selectedRoutes.empty();
-    data.moveTracks = settings.mode != ImportMode::routing || placeTracksType == PlaceTracksType::inRoutingFolder;
+    data.routing = !state_.selectedRoutes.empty();
+    data.moveTracks =
+        settings.mode != ImportMode::routing || state_.placeTracksType == PlaceTracksType::inRoutingFolder;
     data.importAudioMode = settings.proTools.importAudio;
     data.clipRenaming = settings.proTools.clipRenaming;
     data.trackHeight = settings.proTools.trackHeight;
-    data.importAt = importType;
-    if (importType == ImportationType::marker) {
+    data.importAt = state_.importType;
+    if (state_.importType == ImportationType::marker) {
         data.spotLocation = markerSpotLocation();
-    } else if (importType == ImportationType::spot) {
+    } else if (state_.importType == ImportationType::spot) {
         data.spotLocation = typedSpotLocation();
     }
-    data.placeTracks = placeTracksType;
-    if (placeTracksType == PlaceTracksType::belowATrack && selectedPlacementAnchor) {
-        data.anchorTrackName = selectedPlacementAnchor->name;
+    data.placeTracks = state_.placeTracksType;
+    if (state_.placeTracksType == PlaceTracksType::belowATrack && state_.selectedPlacementAnchor) {
+        data.anchorTrackName = state_.selectedPlacementAnchor->name;
     }
     data.stripSilenceParams = makeStripSilenceParams(settings.categories);
     if (settings.audioNormalize.isEnabled) {

@@ -15,7 +15,7 @@ ImportNoSourceAlert::ImportNoSourceAlert(ProToolsImportSessionViewModel& model, 
 {
     // The model tells every change at once: only a change of the source is judged.
     connect(&model_, &ProToolsImportSessionViewModel::changed, this, [this] {
-        if (model_.source != judged_) {
+        if (model_.state().source != judged_) {
             judge();
         }
     });
@@ -28,7 +28,7 @@ void ImportNoSourceAlert::pageAppeared()
 
 void ImportNoSourceAlert::judge()
 {
-    judged_ = model_.source;
+    judged_ = model_.state().source;
     // A source not determined yet leaves the alert as it is.
     if (!judged_) {
         return;

@@ -49,7 +49,8 @@ ImportPlacementViewModel::ImportPlacementViewModel(ProToolsImportSessionViewMode
         // The position Spot stored stands only while Spot stays chosen and nothing rewrites it (an
         // edit, a reset, a resumed job).
         if (shownSpotDefault_
-            && (model_.importType != ImportationType::spot || model_.spotPosition != shownSpotDefault_->stored)) {
+            && (model_.state().importType != ImportationType::spot
+                || model_.state().spotPosition != shownSpotDefault_->stored)) {
             shownSpotDefault_.reset();
         }
     });
@@ -67,24 +68,24 @@ QStringList ImportPlacementViewModel::importAtChoices() const
 
 int ImportPlacementViewModel::importAtIndex() const
 {
-    const auto found = std::find(allImportationTypes.begin(), allImportationTypes.end(), model_.importType);
+    const auto found = std::find(allImportationTypes.begin(), allImportationTypes.end(), model_.state().importType);
     return static_cast<int>(found - allImportationTypes.begin());
 }
 
 void ImportPlacementViewModel::setImportAtIndex(int index)
 {
     if (index < 0 || index >= static_cast<int>(allImportationTypes.size())
-        || allImportationTypes[static_cast<std::size_t>(index)] == model_.importType) {
+        || allImportationTypes[static_cast<std::size_t>(index)] == model_.state().importType) {
         return;
     }
     {
         // The spot text shown for the old type goes back and the new type's is shown: one change.
         const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
-        if (model_.importType == ImportationType::spot) {
+        if (model_.state().importType == ImportationType::spot) {
             putBackShownSpotDefault();
         }
         model_.setImportType(allImportationTypes[static_cast<std::size_t>(index)]);
-        if (model_.importType == ImportationType::spot) {
+        if (model_.state().importType == ImportationType::spot) {
             storeShownSpotPosition();
         }
     }
@@ -95,7 +96,7 @@ void ImportPlacementViewModel::setImportAtIndex(int index)
 
 QString ImportPlacementViewModel::importAt() const
 {
-    switch (model_.importType) {
+    switch (model_.state().importType) {
     case ImportationType::selection:
         return QStringLiteral("selection");
     case ImportationType::marker:
@@ -120,13 +121,13 @@ QString ImportPlacementViewModel::selectionText() const
 
 bool ImportPlacementViewModel::showsMarkerPicker() const
 {
-    return !model_.markers.empty();
+    return !model_.state().markers.empty();
 }
 
 QStringList ImportPlacementViewModel::markerTitles() const
 {
     QStringList titles;
-    for (const MarkerOption& marker : model_.markers) {
+    for (const MarkerOption& marker : model_.state().markers) {
         titles.append(placementText(marker.label()));
     }
     return titles;
@@ -134,24 +135,26 @@ QStringList ImportPlacementViewModel::markerTitles() const
 
 int ImportPlacementViewModel::markerIndex() const
 {
-    if (!model_.selectedMarker) {
+    if (!model_.state().selectedMarker) {
         return -1;
     }
-    const auto found = std::find(model_.markers.begin(), model_.markers.end(), *model_.selectedMarker);
-    return found == model_.markers.end() ? -1 : static_cast<int>(found - model_.markers.begin());
+    const auto found =
+        std::find(model_.state().markers.begin(), model_.state().markers.end(), *model_.state().selectedMarker);
+    return found == model_.state().markers.end() ? -1 : static_cast<int>(found - model_.state().markers.begin());
 }
 
 void ImportPlacementViewModel::setMarkerIndex(int index)
 {
-    if (index < 0 || index >= static_cast<int>(model_.markers.size()) || index == markerIndex()) {
+    if (index < 0 || index >= static_cast<int>(model_.state().markers.size()) || index == markerIndex()) {
         return;
     }
-    model_.setSelectedMarker(model_.markers[static_cast<std::size_t>(index)]);
+    model_.setSelectedMarker(model_.state().markers[static_cast<std::size_t>(index)]);
 }
 
 QString ImportPlacementViewModel::markerTitle() const
 {
-    return model_.selectedMarker ? placementText(model_.selectedMarker->label()) : QStringLiteral("No marker");
+    return model_.state().selectedMarker ? placementText(model_.state().selectedMarker->label())
+                                         : QStringLiteral("No marker");
 }
 
 QString ImportPlacementViewModel::markerWarning() const
@@ -163,7 +166,7 @@ QStringList ImportPlacementViewModel::placeTracksChoices() const
 {
     QStringList titles;
     for (const PlaceTracksType type :
-         ProToolsImportSessionViewModel::placeTracksChoices(model_.placementAnchorSessionKey.has_value())) {
+         ProToolsImportSessionViewModel::placeTracksChoices(model_.state().placementAnchorSessionKey.has_value())) {
         titles.append(placementText(title(type)));
     }
     return titles;
@@ -171,16 +174,18 @@ QStringList ImportPlacementViewModel::placeTracksChoices() const
 
 int ImportPlacementViewModel::placeTracksIndex() const
 {
-    const auto offered = ProToolsImportSessionViewModel::placeTracksChoices(model_.placementAnchorSessionKey.has_value());
-    const auto found = std::find(offered.begin(), offered.end(), model_.placeTracksType);
+    const auto offered =
+        ProToolsImportSessionViewModel::placeTracksChoices(model_.state().placementAnchorSessionKey.has_value());
+    const auto found = std::find(offered.begin(), offered.end(), model_.state().placeTracksType);
     return found == offered.end() ? -1 : static_cast<int>(found - offered.begin());
 }
 
 void ImportPlacementViewModel::setPlaceTracksIndex(int index)
 {
-    const auto offered = ProToolsImportSessionViewModel::placeTracksChoices(model_.placementAnchorSessionKey.has_value());
+    const auto offered =
+        ProToolsImportSessionViewModel::placeTracksChoices(model_.state().placementAnchorSessionKey.has_value());
     if (index < 0 || index >= static_cast<int>(offered.size())
-        || offered[static_cast<std::size_t>(index)] == model_.placeTracksType) {
+        || offered[static_cast<std::size_t>(index)] == model_.state().placeTracksType) {
         return;
     }
     model_.setPlaceTracksType(offered[static_cast<std::size_t>(index)]);
@@ -191,7 +196,7 @@ void ImportPlacementViewModel::setPlaceTracksIndex(int index)
 
 bool ImportPlacementViewModel::belowATrack() const
 {
-    return model_.placeTracksType == PlaceTracksType::belowATrack;
+    return model_.state().placeTracksType == PlaceTracksType::belowATrack;
 }
 
 QString ImportPlacementViewModel::belowATrackNote() const
@@ -201,13 +206,13 @@ QString ImportPlacementViewModel::belowATrackNote() const
 
 bool ImportPlacementViewModel::showsAnchorPicker() const
 {
-    return !model_.sessionPlacementAnchors.empty();
+    return !model_.state().sessionPlacementAnchors.empty();
 }
 
 QStringList ImportPlacementViewModel::anchorTitles() const
 {
     QStringList titles;
-    for (const PlacementAnchor& anchor : model_.sessionPlacementAnchors) {
+    for (const PlacementAnchor& anchor : model_.state().sessionPlacementAnchors) {
         titles.append(placementText(ImportScreenTexts::anchorLabel(anchor)));
     }
     return titles;
@@ -215,31 +220,33 @@ QStringList ImportPlacementViewModel::anchorTitles() const
 
 int ImportPlacementViewModel::anchorIndex() const
 {
-    if (!model_.selectedPlacementAnchor) {
+    if (!model_.state().selectedPlacementAnchor) {
         return -1;
     }
-    const auto& anchors = model_.sessionPlacementAnchors;
-    const auto found = std::find(anchors.begin(), anchors.end(), *model_.selectedPlacementAnchor);
+    const auto& anchors = model_.state().sessionPlacementAnchors;
+    const auto found = std::find(anchors.begin(), anchors.end(), *model_.state().selectedPlacementAnchor);
     return found == anchors.end() ? -1 : static_cast<int>(found - anchors.begin());
 }
 
 void ImportPlacementViewModel::setAnchorIndex(int index)
 {
-    if (index < 0 || index >= static_cast<int>(model_.sessionPlacementAnchors.size()) || index == anchorIndex()) {
+    if (index < 0 || index >= static_cast<int>(model_.state().sessionPlacementAnchors.size())
+        || index == anchorIndex()) {
         return;
     }
-    model_.setSelectedPlacementAnchor(model_.sessionPlacementAnchors[static_cast<std::size_t>(index)]);
+    model_.setSelectedPlacementAnchor(model_.state().sessionPlacementAnchors[static_cast<std::size_t>(index)]);
 }
 
 QString ImportPlacementViewModel::anchorTitle() const
 {
-    return model_.selectedPlacementAnchor ? placementText(ImportScreenTexts::anchorLabel(*model_.selectedPlacementAnchor))
-                                          : QStringLiteral("No track");
+    return model_.state().selectedPlacementAnchor
+               ? placementText(ImportScreenTexts::anchorLabel(*model_.state().selectedPlacementAnchor))
+               : QStringLiteral("No track");
 }
 
 bool ImportPlacementViewModel::isRereadingAnchors() const
 {
-    return model_.isLoadingPlacementAnchors && !model_.sessionPlacementAnchors.empty();
+    return model_.state().isLoadingPlacementAnchors && !model_.state().sessionPlacementAnchors.empty();
 }
 
 QString ImportPlacementViewModel::anchorsRereadTooltip() const
@@ -259,7 +266,7 @@ QString ImportPlacementViewModel::anchorText() const
 
 QString ImportPlacementViewModel::spotPosition() const
 {
-    return placementText(model_.spotPosition);
+    return placementText(model_.state().spotPosition);
 }
 
 void ImportPlacementViewModel::setOffersBarsBeats(bool offers)
@@ -268,11 +275,12 @@ void ImportPlacementViewModel::setOffersBarsBeats(bool offers)
         return;
     }
     offersBarsBeats_ = offers;
-    if (!offers && SpotPosition::parseBarsBeats(model_.spotPosition, model_.editorTempo.signature.beats)) {
+    if (!offers
+        && SpotPosition::parseBarsBeats(model_.state().spotPosition, model_.state().editorTempo.signature.beats)) {
         // The watchers hear of the text and its format together.
         const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
-        model_.setSpotPosition(
-            SpotPosition::normalisedPosition(model_.spotPosition, SpotPositionFormat::minSecs, model_.editorTempo));
+        model_.setSpotPosition(SpotPosition::normalisedPosition(
+            model_.state().spotPosition, SpotPositionFormat::minSecs, model_.state().editorTempo));
         chosenFormat_ = SpotPositionFormat::minSecs;
         return;
     }
@@ -296,7 +304,7 @@ SpotPositionFormat ImportPlacementViewModel::spotFormat() const
     if (chosenFormat_) {
         return *chosenFormat_;
     }
-    return SpotPosition::parseBarsBeats(model_.spotPosition, model_.editorTempo.signature.beats)
+    return SpotPosition::parseBarsBeats(model_.state().spotPosition, model_.state().editorTempo.signature.beats)
                ? SpotPositionFormat::barsBeats
                : SpotPositionFormat::minSecs;
 }
@@ -316,25 +324,27 @@ void ImportPlacementViewModel::setSpotFormatIndex(int index)
         return;
     }
     const ProToolsImportSessionViewModel::ChangeBatch batch(model_);
-    model_.setSpotPosition(SpotPosition::normalisedPosition(model_.spotPosition, format, model_.editorTempo));
+    model_.setSpotPosition(
+        SpotPosition::normalisedPosition(model_.state().spotPosition, format, model_.state().editorTempo));
     chosenFormat_ = format;
 }
 
 std::array<int, 3> ImportPlacementViewModel::shownParts() const
 {
     if (spotFormat() == SpotPositionFormat::barsBeats) {
-        const auto bars = SpotPosition::parseBarsBeats(model_.spotPosition, model_.editorTempo.signature.beats)
-                              .value_or(SpotPosition::BarsBeats{});
+        const auto bars =
+            SpotPosition::parseBarsBeats(model_.state().spotPosition, model_.state().editorTempo.signature.beats)
+                .value_or(SpotPosition::BarsBeats{});
         return {bars.bar, bars.beat, bars.tick};
     }
-    const auto time = SpotPosition::parseMinSecs(model_.spotPosition).value_or(SpotPosition::MinSecs{});
+    const auto time = SpotPosition::parseMinSecs(model_.state().spotPosition).value_or(SpotPosition::MinSecs{});
     return {time.minutes, time.seconds, time.milliseconds};
 }
 
 std::string ImportPlacementViewModel::composedSpotText(const std::array<int, 3>& values) const
 {
     if (spotFormat() == SpotPositionFormat::barsBeats) {
-        const int beats = std::max(model_.editorTempo.signature.beats, 1);
+        const int beats = std::max(model_.state().editorTempo.signature.beats, 1);
         return SpotPosition::formatted(
             SpotPosition::BarsBeats{std::clamp(values[0], 1, 9999), std::clamp(values[1], 1, beats),
                                     std::clamp(values[2], 0, SpotPosition::ticksPerBeat - 1)});
@@ -345,8 +355,9 @@ std::string ImportPlacementViewModel::composedSpotText(const std::array<int, 3>&
 
 void ImportPlacementViewModel::storeShownSpotPosition()
 {
-    const std::string& text = model_.spotPosition;
-    if (SpotPosition::parseBarsBeats(text, model_.editorTempo.signature.beats) || SpotPosition::parseMinSecs(text)) {
+    const std::string& text = model_.state().spotPosition;
+    if (SpotPosition::parseBarsBeats(text, model_.state().editorTempo.signature.beats)
+        || SpotPosition::parseMinSecs(text)) {
         return;
     }
     const std::string shown = composedSpotText(shownParts());
@@ -356,7 +367,7 @@ void ImportPlacementViewModel::storeShownSpotPosition()
 
 void ImportPlacementViewModel::putBackShownSpotDefault()
 {
-    if (shownSpotDefault_ && model_.spotPosition == shownSpotDefault_->stored) {
+    if (shownSpotDefault_ && model_.state().spotPosition == shownSpotDefault_->stored) {
         model_.setSpotPosition(shownSpotDefault_->replaced);
     }
     shownSpotDefault_.reset();
@@ -364,7 +375,7 @@ void ImportPlacementViewModel::putBackShownSpotDefault()
 
 QVariantList ImportPlacementViewModel::spotParts() const
 {
-    const int beats = std::max(model_.editorTempo.signature.beats, 1);
+    const int beats = std::max(model_.state().editorTempo.signature.beats, 1);
     const bool bars = spotFormat() == SpotPositionFormat::barsBeats;
     const std::array<SpotPartShape, 3> shapes =
         bars ? std::array<SpotPartShape, 3>{SpotPartShape{"Bar", "", 1, 9999, 1, 46}, SpotPartShape{"Beat", "|", 1, beats, 1, 34},
@@ -396,7 +407,7 @@ void ImportPlacementViewModel::setSpotPart(int part, int value)
     std::array<int, 3> values = shownParts();
     values[static_cast<std::size_t>(part)] = value;
     const std::string text = composedSpotText(values);
-    if (text != model_.spotPosition) {
+    if (text != model_.state().spotPosition) {
         model_.setSpotPosition(text);
     }
 }

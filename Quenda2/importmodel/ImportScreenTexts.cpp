@@ -36,23 +36,23 @@ std::string operationName(ptk::PTSLAudioOperation operation)
 
 Note selectionNote(const ProToolsImportSessionViewModel& model)
 {
-    if (model.didTimelineSelectionReadFail) {
+    if (model.state().didTimelineSelectionReadFail) {
         return warning("Couldn't read the Pro Tools selection \u2014 open the session you want to import into, or "
                        "pick another placement.");
     }
-    if (model.timelineSelection) {
-        return {Note::Kind::note, *model.timelineSelection};
+    if (model.state().timelineSelection) {
+        return {Note::Kind::note, *model.state().timelineSelection};
     }
     return warning("No range selected in Pro Tools \u2014 the import lands at the edit cursor.");
 }
 
 Note markerNote(const ProToolsImportSessionViewModel& model)
 {
-    if (model.didMarkersReadFail) {
+    if (model.state().didMarkersReadFail) {
         return warning("Couldn't read the markers from Pro Tools \u2014 open the session you want to import into, or "
                        "pick another placement.");
     }
-    if (model.markers.empty()) {
+    if (model.state().markers.empty()) {
         return warning("This session has no markers \u2014 nothing to spot to.");
     }
     if (const auto position = model.unmatchedMarkerPosition()) {
@@ -64,7 +64,7 @@ Note markerNote(const ProToolsImportSessionViewModel& model)
 
 Note belowATrackNote(const ProToolsImportSessionViewModel& model)
 {
-    if (model.placementAnchorSessionKey) {
+    if (model.state().placementAnchorSessionKey) {
         return {};
     }
     return {Note::Kind::note, "\u201cBelow a Track\u201d needs an open Pro Tools session to read its tracks from."};
@@ -72,14 +72,14 @@ Note belowATrackNote(const ProToolsImportSessionViewModel& model)
 
 Note anchorNote(const ProToolsImportSessionViewModel& model)
 {
-    if (!model.sessionPlacementAnchors.empty()) {
+    if (!model.state().sessionPlacementAnchors.empty()) {
         return {};
     }
-    if (model.isLoadingPlacementAnchors) {
+    if (model.state().isLoadingPlacementAnchors) {
         return {Note::Kind::note, "Reading this session\u2019s tracks\u2026"};
     }
-    if (model.placementAnchorError) {
-        return warning(*model.placementAnchorError);
+    if (model.state().placementAnchorError) {
+        return warning(*model.state().placementAnchorError);
     }
     return warning("This session has no tracks to place under \u2014 pick another placement.");
 }
@@ -123,7 +123,7 @@ sampleRateMismatch(const ProToolsImportSessionViewModel& model, AppState screen,
                    const std::optional<ptk::SessionInfo>& currentSession, const std::vector<ve::Track>& tracks)
 {
     bool destinationIsOpen = false;
-    switch (model.destinationSession) {
+    switch (model.state().destinationSession) {
     case DestinationType::currentSession:
         destinationIsOpen = true;
         break;
@@ -149,9 +149,9 @@ sampleRateMismatch(const ProToolsImportSessionViewModel& model, AppState screen,
         }
     }
     ptk::PTSLAudioOperation operation = ptk::PTSLAudioOperation::convert;
-    if (model.importAudioMode == ImportAudioMode::copy) {
+    if (model.state().importAudioMode == ImportAudioMode::copy) {
         operation = ptk::PTSLAudioOperation::copy;
-    } else if (model.importAudioMode == ImportAudioMode::addWithoutCopying) {
+    } else if (model.state().importAudioMode == ImportAudioMode::addWithoutCopying) {
         operation = ptk::PTSLAudioOperation::add;
     }
     return ImportConversion::formatMismatch(formats, currentSession->sampleRate, operation);

@@ -60,10 +60,10 @@ std::string stem(const std::filesystem::path& path)
 
 ProToolsImportSessionViewModel::ProToolsImportSessionViewModel(sk::UserDefaults& defaults, QObject* parent)
     : QObject(parent)
-    , destinationFolder(resolvedDestinationFolder(defaults))
     , defaults_(defaults)
     , importsTemplateTracks_(defaults.boolean(importsTemplateTracksKey).value_or(false))
 {
+    state_.destinationFolder = resolvedDestinationFolder(defaults);
 }
 
 ProToolsImportSessionViewModel::~ProToolsImportSessionViewModel()
@@ -105,14 +105,14 @@ void ProToolsImportSessionViewModel::setImportsTemplateTracks(bool imports)
 
 void ProToolsImportSessionViewModel::chooseDestination(DestinationType type)
 {
-    destinationSession = type;
-    hasSeededDestination = true;
+    state_.destinationSession = type;
+    state_.hasSeededDestination = true;
     notifyChanged();
 }
 
 std::optional<std::string> ProToolsImportSessionViewModel::sessionNameProblem() const
 {
-    const std::string name = trimmedName(sessionFileName);
+    const std::string name = trimmedName(state_.sessionFileName);
     std::string refused = ProToolsSessionName::refusedCharacters(name);
     if (!refused.empty()) {
         std::sort(refused.begin(), refused.end());
@@ -142,53 +142,55 @@ std::optional<std::string> ProToolsImportSessionViewModel::sessionNameProblem() 
 
 std::optional<ProToolsImportSessionViewModel::Path> ProToolsImportSessionViewModel::plannedSessionFileURL() const
 {
-    if (destinationSession != DestinationType::newSession && destinationSession != DestinationType::template_) {
+    if (state_.destinationSession != DestinationType::newSession
+        && state_.destinationSession != DestinationType::template_) {
         return std::nullopt;
     }
-    const std::string name = trimmedName(sessionFileName);
-    if (name.empty() || sessionNameProblem() || !destinationFolder) {
+    const std::string name = trimmedName(state_.sessionFileName);
+    if (name.empty() || sessionNameProblem() || !state_.destinationFolder) {
         return std::nullopt;
     }
-    return *destinationFolder / name / (name + ".ptx");
+    return *state_.destinationFolder / name / (name + ".ptx");
 }
 
 bool ProToolsImportSessionViewModel::existingSessionIsOpen() const
 {
-    return existingSessionURL && openSessionPath && standardised(*existingSessionURL) == standardised(*openSessionPath);
+    return state_.existingSessionURL && state_.openSessionPath
+           && standardised(*state_.existingSessionURL) == standardised(*state_.openSessionPath);
 }
 
 bool ProToolsImportSessionViewModel::plannedSessionIsOpen() const
 {
     const auto planned = plannedSessionFileURL();
-    return planned && openSessionPath && standardised(*planned) == standardised(*openSessionPath);
+    return planned && state_.openSessionPath && standardised(*planned) == standardised(*state_.openSessionPath);
 }
 
 std::optional<ImportDestination> ProToolsImportSessionViewModel::importDestination(bool allowsCurrentSession) const
 {
-    const std::string name = trimmedName(sessionFileName);
-    switch (destinationSession) {
+    const std::string name = trimmedName(state_.sessionFileName);
+    switch (state_.destinationSession) {
     case DestinationType::currentSession:
         return allowsCurrentSession ? std::optional(ImportDestination::currentSession()) : std::nullopt;
     case DestinationType::existingSession:
-        return existingSessionURL ? std::optional(ImportDestination::existingSession(*existingSessionURL))
-                                  : std::nullopt;
+        return state_.existingSessionURL ? std::optional(ImportDestination::existingSession(*state_.existingSessionURL))
+                                         : std::nullopt;
     case DestinationType::newSession:
     case DestinationType::template_:
         break;
     }
-    if (name.empty() || sessionNameProblem() || !destinationFolder) {
+    if (name.empty() || sessionNameProblem() || !state_.destinationFolder) {
         return std::nullopt;
     }
     if (plannedSessionIsOpen()) {
         return ImportDestination::existingSession(*plannedSessionFileURL());
     }
-    if (destinationSession == DestinationType::newSession) {
-        return ImportDestination::newSession(name, *destinationFolder);
+    if (state_.destinationSession == DestinationType::newSession) {
+        return ImportDestination::newSession(name, *state_.destinationFolder);
     }
-    if (!settingsTemplateURL) {
+    if (!state_.settingsTemplateURL) {
         return std::nullopt;
     }
-    return ImportDestination::templateFile(*settingsTemplateURL, name, *destinationFolder);
+    return ImportDestination::templateFile(*state_.settingsTemplateURL, name, *state_.destinationFolder);
 }
 
 std::string ProToolsImportSessionViewModel::destinationSummary(bool allowsCurrentSession) const
@@ -207,7 +209,7 @@ std::string ProToolsImportSessionViewModel::destinationSummary(bool allowsCurren
                 return "into the new session " + quoted(value.name);
             } else if constexpr (std::is_same_v<T, ImportDestination::ExistingSession>) {
                 std::string text = "into " + quoted(stem(value.url));
-                if (destinationSession != DestinationType::existingSession) {
+                if (state_.destinationSession != DestinationType::existingSession) {
                     text += ", already created and open in Pro Tools";
                 }
                 return text;
@@ -224,17 +226,17 @@ std::string ProToolsImportSessionViewModel::destinationSummary(bool allowsCurren
 void ProToolsImportSessionViewModel::seedDestination(bool sessionIsOpen, bool proToolsIsRunning,
                                                      bool settingsTemplateIsSet)
 {
-    if (hasSeededDestination) {
+    if (state_.hasSeededDestination) {
         return;
     }
     if (sessionIsOpen) {
-        destinationSession = DestinationType::currentSession;
+        state_.destinationSession = DestinationType::currentSession;
     } else if (settingsTemplateIsSet && !proToolsIsRunning) {
-        destinationSession = DestinationType::template_;
+        state_.destinationSession = DestinationType::template_;
     } else {
         return;
     }
-    hasSeededDestination = true;
+    state_.hasSeededDestination = true;
     notifyChanged();
 }
 
@@ -244,13 +246,13 @@ void ProToolsImportSessionViewModel::applyImportDefaults(const std::optional<std
                                                          const std::vector<TemplateTrack>& tracks,
                                                          const std::vector<ImportCategoryDefault>& categories)
 {
-    settingsTemplateURL = templateSourcePath && !templateSourcePath->empty() ? std::optional<Path>(*templateSourcePath)
-                                                                             : std::nullopt;
-    settingsTemplateName = templateName;
-    placementMode = mode;
+    state_.settingsTemplateURL =
+        templateSourcePath && !templateSourcePath->empty() ? std::optional<Path>(*templateSourcePath) : std::nullopt;
+    state_.settingsTemplateName = templateName;
+    state_.placementMode = mode;
     keepPlacementAllowed();
-    templateCategories = categories;
-    templateTracks = settingsTemplateURL ? tracks : std::vector<TemplateTrack>{};
+    state_.templateCategories = categories;
+    state_.templateTracks = state_.settingsTemplateURL ? tracks : std::vector<TemplateTrack>{};
 
     std::set<std::string> known;
     for (const RouteOutput& route : templateRoutes) {
@@ -265,67 +267,69 @@ void ProToolsImportSessionViewModel::applyImportDefaults(const std::optional<std
             categoryRoutes.push_back(RouteOutput{category.route, std::nullopt, std::nullopt});
         }
     }
-    plannedSessionRoutes.clear();
-    templateFolders.clear();
-    if (settingsTemplateURL) {
-        plannedSessionRoutes = templateRoutes;
-        plannedSessionRoutes.insert(plannedSessionRoutes.end(), categoryRoutes.begin(), categoryRoutes.end());
+    state_.plannedSessionRoutes.clear();
+    state_.templateFolders.clear();
+    if (state_.settingsTemplateURL) {
+        state_.plannedSessionRoutes = templateRoutes;
+        state_.plannedSessionRoutes.insert(state_.plannedSessionRoutes.end(), categoryRoutes.begin(),
+                                           categoryRoutes.end());
         for (const ImportCategoryDefault& category : categories) {
             if (!category.name.empty() && !category.route.empty()) {
-                templateFolders.emplace(category.name, category.route); // the first of a name wins
+                state_.templateFolders.emplace(category.name, category.route); // the first of a name wins
             }
         }
     }
-    if (source) {
-        setLiveSessionName(liveSessionName);
+    if (state_.source) {
+        setLiveSessionName(state_.liveSessionName);
     }
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setLiveSessionName(const std::optional<std::string>& name)
 {
-    liveSessionName = name;
+    state_.liveSessionName = name;
     if (name) {
-        source = ImportSource::liveSession(*name);
-    } else if (settingsTemplateURL && (!plannedSessionRoutes.empty() || !templateTracks.empty())) {
-        source = ImportSource::template_(settingsTemplateName.value_or(stem(*settingsTemplateURL)));
+        state_.source = ImportSource::liveSession(*name);
+    } else if (state_.settingsTemplateURL && (!state_.plannedSessionRoutes.empty() || !state_.templateTracks.empty())) {
+        state_.source =
+            ImportSource::template_(state_.settingsTemplateName.value_or(stem(*state_.settingsTemplateURL)));
     } else {
-        source = ImportSource::none();
+        state_.source = ImportSource::none();
     }
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setOpenSessionPath(const std::optional<Path>& path)
 {
-    if (openSessionPath != path) {
-        openSessionPath = path;
+    if (state_.openSessionPath != path) {
+        state_.openSessionPath = path;
         notifyChanged();
     }
 }
 
 void ProToolsImportSessionViewModel::setImportAudioMode(ImportAudioMode mode)
 {
-    if (importAudioMode != mode) {
-        importAudioMode = mode;
+    if (state_.importAudioMode != mode) {
+        state_.importAudioMode = mode;
         notifyChanged();
     }
 }
 
 void ProToolsImportSessionViewModel::setSessionFileName(const std::string& name)
 {
-    sessionFileName = name;
+    state_.sessionFileName = name;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setDestinationFolder(const Path& folder)
 {
-    destinationFolder = folder;
+    state_.destinationFolder = folder;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setExistingSessionURL(const Path& url)
 {
-    existingSessionURL = url;
+    state_.existingSessionURL = url;
     notifyChanged();
 }
 
@@ -353,8 +357,8 @@ void ProToolsImportSessionViewModel::setTrackPresets(const std::optional<std::st
 
 void ProToolsImportSessionViewModel::setEditorTempo(const ve::Tempo& tempo)
 {
-    if (!(editorTempo.bpm == tempo.bpm && editorTempo.signature == tempo.signature)) {
-        editorTempo = tempo;
+    if (!(state_.editorTempo.bpm == tempo.bpm && state_.editorTempo.signature == tempo.signature)) {
+        state_.editorTempo = tempo;
         notifyChanged();
     }
 }

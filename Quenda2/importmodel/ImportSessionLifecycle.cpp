@@ -37,25 +37,25 @@ void ProToolsImportSessionViewModel::cancelRouteDiscovery()
         discoveryTask_.reset();
     }
     ++discoveryGeneration_;
-    isDiscoveringRoutes = false;
+    state_.isDiscoveringRoutes = false;
     notifyChanged();
 }
 
 std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCatalogueIfNeeded(
     DAWRouteDiscovery& discovery)
 {
-    if (!availableRoutes.empty() || isDiscoveringRoutes) {
+    if (!state_.availableRoutes.empty() || state_.isDiscoveringRoutes) {
         return std::nullopt;
     }
     if (routesComeFromTemplate()) {
-        AppLog::general().notice("route catalogue: ", pub(std::to_string(plannedSessionRoutes.size())),
-                                 " route(s) and ", pub(std::to_string(templateFolders.size())),
+        AppLog::general().notice("route catalogue: ", pub(std::to_string(state_.plannedSessionRoutes.size())),
+                                 " route(s) and ", pub(std::to_string(state_.templateFolders.size())),
                                  " folder(s) from the loaded template \u2014 Pro Tools not read");
         return std::nullopt;
     }
     cancelRouteDiscovery();
     const std::int64_t generation = ++discoveryGeneration_;
-    isDiscoveringRoutes = true;
+    state_.isDiscoveringRoutes = true;
     notifyChanged();
     QPointer<ProToolsImportSessionViewModel> model(this);
     discoveryTask_ = sk::TaskHandle<void>::start(
@@ -65,13 +65,13 @@ std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCat
             if (!model || model->discoveryGeneration_ != generation) {
                 co_return;
             }
-            model->isDiscoveringRoutes = false;
+            model->state_.isDiscoveringRoutes = false;
             if (stop.stop_requested()) {
                 model->notifyChanged();
                 co_return;
             }
-            model->availableRoutes = catalogue.routes;
-            model->discoveredFolders = catalogue.folders;
+            model->state_.availableRoutes = catalogue.routes;
+            model->state_.discoveredFolders = catalogue.folders;
             model->judgeResumedChoices();
             std::vector<std::string> folders;
             for (const auto& [name, bus] : catalogue.folders) {
@@ -90,12 +90,12 @@ std::optional<sk::TaskHandle<void>> ProToolsImportSessionViewModel::loadRouteCat
 
 QCoro::Task<bool> ProToolsImportSessionViewModel::rescanRoutes(DAWRouteDiscovery& discovery, std::stop_token stop)
 {
-    if (isDiscoveringRoutes) {
+    if (state_.isDiscoveringRoutes) {
         co_return false;
     }
     cancelRouteDiscovery();
     const std::int64_t generation = ++discoveryGeneration_;
-    isDiscoveringRoutes = true;
+    state_.isDiscoveringRoutes = true;
     notifyChanged();
     QPointer<ProToolsImportSessionViewModel> model(this);
     auto reading = readRouteCatalogue(discovery, stop);
@@ -103,16 +103,16 @@ QCoro::Task<bool> ProToolsImportSessionViewModel::rescanRoutes(DAWRouteDiscovery
     if (!model || model->discoveryGeneration_ != generation) {
         co_return false;
     }
-    isDiscoveringRoutes = false;
+    state_.isDiscoveringRoutes = false;
     if (stop.stop_requested()) {
         notifyChanged();
         co_return false;
     }
     if (!catalogue.routes.empty()) {
-        availableRoutes = catalogue.routes;
+        state_.availableRoutes = catalogue.routes;
     }
     if (!catalogue.folders.empty()) {
-        discoveredFolders = catalogue.folders;
+        state_.discoveredFolders = catalogue.folders;
     }
     judgeResumedChoices();
     const sk::log::Logger& log = AppLog::general();
@@ -136,12 +136,12 @@ void ProToolsImportSessionViewModel::judgeRoutes(const std::vector<RouteOutput>&
         names.insert(name);
     }
     const RouteIndex index(offered);
-    for (auto entry = selectedRoutes.begin(); entry != selectedRoutes.end();) {
+    for (auto entry = state_.selectedRoutes.begin(); entry != state_.selectedRoutes.end();) {
         const std::string name = RouteOutput::cleanedName(entry->second.name);
         if (RouteResolution::resolveName(name, index, names).origin
             == RouteResolution::Origin::fellBackToMainOutput) {
             cleared.insert(name);
-            entry = selectedRoutes.erase(entry);
+            entry = state_.selectedRoutes.erase(entry);
         } else {
             ++entry;
         }
@@ -150,38 +150,38 @@ void ProToolsImportSessionViewModel::judgeRoutes(const std::vector<RouteOutput>&
 
 void ProToolsImportSessionViewModel::judgeResumedChoices()
 {
-    if (!judgesResumedChoicesOnNextCatalogue) {
+    if (!state_.judgesResumedChoicesOnNextCatalogue) {
         return;
     }
-    judgesResumedChoicesOnNextCatalogue = false;
+    state_.judgesResumedChoicesOnNextCatalogue = false;
     std::set<std::string> cleared;
     judgeRoutes(offeredRoutes(), folderCatalogue(), cleared);
 
     std::vector<std::string> offeredNames;
-    if (placementMode == ImportMode::trackPreset) {
+    if (state_.placementMode == ImportMode::trackPreset) {
         offeredNames = trackPresets_;
-    } else if (placementMode == ImportMode::matchTemplate) {
+    } else if (state_.placementMode == ImportMode::matchTemplate) {
         for (const TemplateTrack& track : templateTrackChoices()) {
             offeredNames.push_back(track.name);
         }
     }
     if (!offeredNames.empty()) {
-        for (auto entry = templateTrackByTrack.begin(); entry != templateTrackByTrack.end();) {
+        for (auto entry = state_.templateTrackByTrack.begin(); entry != state_.templateTrackByTrack.end();) {
             const bool offered =
                 std::find(offeredNames.begin(), offeredNames.end(), entry->second) != offeredNames.end();
             if (!entry->second.empty() && !offered) {
                 cleared.insert(entry->second);
-                entry = templateTrackByTrack.erase(entry);
+                entry = state_.templateTrackByTrack.erase(entry);
             } else {
                 ++entry;
             }
         }
     }
-    missingResumedDestinations.assign(cleared.begin(), cleared.end()); // a set: sorted ascending
+    state_.missingResumedDestinations.assign(cleared.begin(), cleared.end()); // a set: sorted ascending
     if (!cleared.empty()) {
         AppLog::general().notice("resume: ", pub(std::to_string(cleared.size())),
                                  " restored destination(s) not offered by the reopened session, cleared [",
-                                 pub(sk::text::joined(missingResumedDestinations, " | ")), "]");
+                                 pub(sk::text::joined(state_.missingResumedDestinations, " | ")), "]");
     }
     notifyChanged();
 }
@@ -189,48 +189,49 @@ void ProToolsImportSessionViewModel::judgeResumedChoices()
 void ProToolsImportSessionViewModel::resetForNewSession()
 {
     cancelRouteDiscovery();
-    availableRoutes.clear();
-    discoveredFolders.clear();
-    isDiscoveringRoutes = false;
-    importType = ImportationType::sessionStart;
-    placeTracksType = moveIntoMatchingFolders_ ? PlaceTracksType::inRoutingFolder : PlaceTracksType::topOfSession;
-    markers.clear();
-    selectedMarker.reset();
-    didMarkersReadFail = false;
-    spotPosition.clear();
-    markerStartTimes.clear();
-    timelineSelection.reset();
-    didTimelineSelectionReadFail = false;
-    sessionFileName.clear();
-    destinationSession = DestinationType::newSession;
-    destinationFolder = resolvedDestinationFolder(defaults_);
-    existingSessionURL.reset();
-    openSessionPath.reset();
-    templateSessionMismatch.reset();
-    missingResumedDestinations.clear();
-    judgesResumedChoicesOnNextCatalogue = false;
-    templateTracks.clear();
-    templateTrackByTrack.clear();
-    templateCategories.clear();
-    placementMode = ImportMode::routing;
-    importAudioMode = ImportAudioMode::copyAndConvert;
-    editorTempo = ve::Tempo(120, ve::TimeSignature::fourFour);
-    plannedSessionRoutes.clear();
-    sessionPlacementAnchors.clear();
-    selectedPlacementAnchor.reset();
-    placementAnchorError.reset();
-    isLoadingPlacementAnchors = false;
-    placementAnchorSessionKey.reset();
-    pendingPlacementAnchorName.reset();
-    hasSeededDestination = false;
-    selectedRoutes.clear();
-    routingSelection.clear();
-    routingAnchor.reset();
-    prefillReport = {};
-    loggedPrefillSummary.reset();
-    lastPrefillAuthority.reset();
-    source.reset();
-    liveSessionName.reset();
+    state_.availableRoutes.clear();
+    state_.discoveredFolders.clear();
+    state_.isDiscoveringRoutes = false;
+    state_.importType = ImportationType::sessionStart;
+    state_.placeTracksType =
+        moveIntoMatchingFolders_ ? PlaceTracksType::inRoutingFolder : PlaceTracksType::topOfSession;
+    state_.markers.clear();
+    state_.selectedMarker.reset();
+    state_.didMarkersReadFail = false;
+    state_.spotPosition.clear();
+    state_.markerStartTimes.clear();
+    state_.timelineSelection.reset();
+    state_.didTimelineSelectionReadFail = false;
+    state_.sessionFileName.clear();
+    state_.destinationSession = DestinationType::newSession;
+    state_.destinationFolder = resolvedDestinationFolder(defaults_);
+    state_.existingSessionURL.reset();
+    state_.openSessionPath.reset();
+    state_.templateSessionMismatch.reset();
+    state_.missingResumedDestinations.clear();
+    state_.judgesResumedChoicesOnNextCatalogue = false;
+    state_.templateTracks.clear();
+    state_.templateTrackByTrack.clear();
+    state_.templateCategories.clear();
+    state_.placementMode = ImportMode::routing;
+    state_.importAudioMode = ImportAudioMode::copyAndConvert;
+    state_.editorTempo = ve::Tempo(120, ve::TimeSignature::fourFour);
+    state_.plannedSessionRoutes.clear();
+    state_.sessionPlacementAnchors.clear();
+    state_.selectedPlacementAnchor.reset();
+    state_.placementAnchorError.reset();
+    state_.isLoadingPlacementAnchors = false;
+    state_.placementAnchorSessionKey.reset();
+    state_.pendingPlacementAnchorName.reset();
+    state_.hasSeededDestination = false;
+    state_.selectedRoutes.clear();
+    state_.routingSelection.clear();
+    state_.routingAnchor.reset();
+    state_.prefillReport = {};
+    state_.loggedPrefillSummary.reset();
+    state_.lastPrefillAuthority.reset();
+    state_.source.reset();
+    state_.liveSessionName.reset();
     notifyChanged();
 }
 
@@ -240,28 +241,28 @@ void ProToolsImportSessionViewModel::applyResumption(const QueueJobResumption& r
     for (const ve::Track& track : tracks) {
         if (const auto route = resumption.routesByTrackName.find(track.name);
             route != resumption.routesByTrackName.end()) {
-            selectedRoutes[track.id] = route->second;
+            state_.selectedRoutes[track.id] = route->second;
         }
         if (const auto name = resumption.templateTracksByTrackName.find(track.name);
             name != resumption.templateTracksByTrackName.end()) {
-            templateTrackByTrack[track.id] = name->second;
+            state_.templateTrackByTrack[track.id] = name->second;
         }
     }
     if (resumption.sessionFileName) {
-        sessionFileName = *resumption.sessionFileName;
+        state_.sessionFileName = *resumption.sessionFileName;
     }
     if (resumption.spotPosition) {
-        spotPosition = *resumption.spotPosition;
+        state_.spotPosition = *resumption.spotPosition;
     }
     if (resumption.placeTracksType) {
-        placeTracksType = *resumption.placeTracksType;
+        state_.placeTracksType = *resumption.placeTracksType;
     }
     if (resumption.importType) {
-        importType = *resumption.importType;
+        state_.importType = *resumption.importType;
     }
     restorePlacementAnchor(resumption.placementAnchorName);
-    missingResumedDestinations.clear();
-    judgesResumedChoicesOnNextCatalogue = true;
+    state_.missingResumedDestinations.clear();
+    state_.judgesResumedChoicesOnNextCatalogue = true;
     notifyChanged();
 }
 

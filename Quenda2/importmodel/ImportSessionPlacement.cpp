@@ -9,25 +9,25 @@ namespace quenda {
 void ProToolsImportSessionViewModel::applyMarkers(std::vector<MarkerOption> newMarkers,
                                                   std::map<std::int64_t, std::string> startTimes)
 {
-    markers = std::move(newMarkers);
-    markerStartTimes = std::move(startTimes);
-    didMarkersReadFail = false;
+    state_.markers = std::move(newMarkers);
+    state_.markerStartTimes = std::move(startTimes);
+    state_.didMarkersReadFail = false;
     const bool keepsSelection =
-        selectedMarker && std::any_of(markers.begin(), markers.end(), [&](const MarkerOption& marker) {
-            return marker.number == selectedMarker->number;
-        });
+        state_.selectedMarker
+        && std::any_of(state_.markers.begin(), state_.markers.end(),
+                       [&](const MarkerOption& marker) { return marker.number == state_.selectedMarker->number; });
     if (!keepsSelection) {
-        selectedMarker.reset();
-        if (!spotPosition.empty()) {
-            for (const MarkerOption& marker : markers) {
-                const auto time = markerStartTimes.find(marker.number);
-                if (time != markerStartTimes.end() && time->second == spotPosition) {
-                    selectedMarker = marker;
+        state_.selectedMarker.reset();
+        if (!state_.spotPosition.empty()) {
+            for (const MarkerOption& marker : state_.markers) {
+                const auto time = state_.markerStartTimes.find(marker.number);
+                if (time != state_.markerStartTimes.end() && time->second == state_.spotPosition) {
+                    state_.selectedMarker = marker;
                     break;
                 }
             }
-        } else if (!markers.empty()) {
-            selectedMarker = markers.front();
+        } else if (!state_.markers.empty()) {
+            state_.selectedMarker = state_.markers.front();
         }
     }
     notifyChanged();
@@ -35,42 +35,43 @@ void ProToolsImportSessionViewModel::applyMarkers(std::vector<MarkerOption> newM
 
 void ProToolsImportSessionViewModel::applyMarkersReadFailure()
 {
-    markers.clear();
-    markerStartTimes.clear();
-    selectedMarker.reset();
-    didMarkersReadFail = true;
+    state_.markers.clear();
+    state_.markerStartTimes.clear();
+    state_.selectedMarker.reset();
+    state_.didMarkersReadFail = true;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::applyTimelineSelection(const std::optional<std::string>& start,
                                                             const std::string& end, bool readFailed)
 {
-    timelineSelection = start ? std::optional<std::string>(*start + " \u2192 " + end) : std::nullopt;
-    didTimelineSelectionReadFail = readFailed;
+    state_.timelineSelection = start ? std::optional<std::string>(*start + " \u2192 " + end) : std::nullopt;
+    state_.didTimelineSelectionReadFail = readFailed;
     notifyChanged();
 }
 
 std::optional<std::string> ProToolsImportSessionViewModel::unmatchedMarkerPosition() const
 {
-    if (importType == ImportationType::marker && !selectedMarker && !markers.empty() && !spotPosition.empty()) {
-        return spotPosition;
+    if (state_.importType == ImportationType::marker && !state_.selectedMarker && !state_.markers.empty()
+        && !state_.spotPosition.empty()) {
+        return state_.spotPosition;
     }
     return std::nullopt;
 }
 
 bool ProToolsImportSessionViewModel::beginPlacementAnchorLoad(const std::string& sessionKey, bool force)
 {
-    if (placementAnchorSessionKey == sessionKey) {
-        if ((!sessionPlacementAnchors.empty() && !force) || isLoadingPlacementAnchors) {
+    if (state_.placementAnchorSessionKey == sessionKey) {
+        if ((!state_.sessionPlacementAnchors.empty() && !force) || state_.isLoadingPlacementAnchors) {
             return false;
         }
     } else {
-        sessionPlacementAnchors.clear();
-        selectedPlacementAnchor.reset();
+        state_.sessionPlacementAnchors.clear();
+        state_.selectedPlacementAnchor.reset();
     }
-    placementAnchorSessionKey = sessionKey;
-    placementAnchorError.reset();
-    isLoadingPlacementAnchors = true;
+    state_.placementAnchorSessionKey = sessionKey;
+    state_.placementAnchorError.reset();
+    state_.isLoadingPlacementAnchors = true;
     notifyChanged();
     return true;
 }
@@ -78,37 +79,36 @@ bool ProToolsImportSessionViewModel::beginPlacementAnchorLoad(const std::string&
 void ProToolsImportSessionViewModel::finishPlacementAnchorLoad(
     const std::variant<std::vector<PlacementAnchor>, std::string>& result, const std::string& sessionKey)
 {
-    if (placementAnchorSessionKey != sessionKey) {
+    if (state_.placementAnchorSessionKey != sessionKey) {
         return;
     }
-    isLoadingPlacementAnchors = false;
+    state_.isLoadingPlacementAnchors = false;
     if (const auto* message = std::get_if<std::string>(&result)) {
-        sessionPlacementAnchors.clear();
-        selectedPlacementAnchor.reset();
-        placementAnchorError = *message;
+        state_.sessionPlacementAnchors.clear();
+        state_.selectedPlacementAnchor.reset();
+        state_.placementAnchorError = *message;
         notifyChanged();
         return;
     }
-    sessionPlacementAnchors = std::get<std::vector<PlacementAnchor>>(result);
-    placementAnchorError.reset();
-    if (pendingPlacementAnchorName) {
-        const std::string name = *std::exchange(pendingPlacementAnchorName, std::nullopt);
-        selectedPlacementAnchor = PlacementAnchor::resolve(name, sessionPlacementAnchors);
-    } else if (selectedPlacementAnchor) {
-        const auto same = std::find_if(sessionPlacementAnchors.begin(), sessionPlacementAnchors.end(),
-                                       [&](const PlacementAnchor& anchor) {
-                                           return anchor.name == selectedPlacementAnchor->name;
-                                       });
-        selectedPlacementAnchor =
-            same != sessionPlacementAnchors.end() ? std::optional<PlacementAnchor>(*same) : std::nullopt;
+    state_.sessionPlacementAnchors = std::get<std::vector<PlacementAnchor>>(result);
+    state_.placementAnchorError.reset();
+    if (state_.pendingPlacementAnchorName) {
+        const std::string name = *std::exchange(state_.pendingPlacementAnchorName, std::nullopt);
+        state_.selectedPlacementAnchor = PlacementAnchor::resolve(name, state_.sessionPlacementAnchors);
+    } else if (state_.selectedPlacementAnchor) {
+        const auto same = std::find_if(
+            state_.sessionPlacementAnchors.begin(), state_.sessionPlacementAnchors.end(),
+            [&](const PlacementAnchor& anchor) { return anchor.name == state_.selectedPlacementAnchor->name; });
+        state_.selectedPlacementAnchor =
+            same != state_.sessionPlacementAnchors.end() ? std::optional<PlacementAnchor>(*same) : std::nullopt;
     }
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::abandonPlacementAnchorLoad(const std::string& sessionKey)
 {
-    if (placementAnchorSessionKey == sessionKey && isLoadingPlacementAnchors) {
-        isLoadingPlacementAnchors = false;
+    if (state_.placementAnchorSessionKey == sessionKey && state_.isLoadingPlacementAnchors) {
+        state_.isLoadingPlacementAnchors = false;
         notifyChanged();
     }
 }
@@ -118,23 +118,23 @@ void ProToolsImportSessionViewModel::restorePlacementAnchor(const std::optional<
     if (!name || name->empty()) {
         return;
     }
-    if (!sessionPlacementAnchors.empty()) {
-        selectedPlacementAnchor = PlacementAnchor::resolve(*name, sessionPlacementAnchors);
+    if (!state_.sessionPlacementAnchors.empty()) {
+        state_.selectedPlacementAnchor = PlacementAnchor::resolve(*name, state_.sessionPlacementAnchors);
     } else {
-        pendingPlacementAnchorName = name;
+        state_.pendingPlacementAnchorName = name;
     }
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::clearPlacementAnchors()
 {
-    sessionPlacementAnchors.clear();
-    selectedPlacementAnchor.reset();
-    placementAnchorError.reset();
-    isLoadingPlacementAnchors = false;
-    placementAnchorSessionKey.reset();
-    if (placeTracksType == PlaceTracksType::belowATrack) {
-        placeTracksType = PlaceTracksType::topOfSession;
+    state_.sessionPlacementAnchors.clear();
+    state_.selectedPlacementAnchor.reset();
+    state_.placementAnchorError.reset();
+    state_.isLoadingPlacementAnchors = false;
+    state_.placementAnchorSessionKey.reset();
+    if (state_.placeTracksType == PlaceTracksType::belowATrack) {
+        state_.placeTracksType = PlaceTracksType::topOfSession;
     }
     notifyChanged();
 }
@@ -151,39 +151,39 @@ std::vector<PlaceTracksType> ProToolsImportSessionViewModel::placeTracksChoices(
 
 void ProToolsImportSessionViewModel::setImportType(ImportationType type)
 {
-    importType = type;
+    state_.importType = type;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setSelectedMarker(const MarkerOption& marker)
 {
-    selectedMarker = marker;
+    state_.selectedMarker = marker;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setPlaceTracksType(PlaceTracksType type)
 {
-    placeTracksType = type;
+    state_.placeTracksType = type;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setSelectedPlacementAnchor(const PlacementAnchor& anchor)
 {
-    selectedPlacementAnchor = anchor;
+    state_.selectedPlacementAnchor = anchor;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setSpotPosition(const std::string& position)
 {
-    spotPosition = position;
+    state_.spotPosition = position;
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::keepPlacementAllowed()
 {
-    const auto allowed = placeTracksChoices(placementAnchorSessionKey.has_value());
-    if (std::find(allowed.begin(), allowed.end(), placeTracksType) == allowed.end()) {
-        placeTracksType = allowed.front();
+    const auto allowed = placeTracksChoices(state_.placementAnchorSessionKey.has_value());
+    if (std::find(allowed.begin(), allowed.end(), state_.placeTracksType) == allowed.end()) {
+        state_.placeTracksType = allowed.front();
         notifyChanged();
     }
 }

@@ -245,8 +245,8 @@ bool sameTracks(const std::vector<std::pair<QUuid, std::string>>& read, const st
 
 PrefillAuthority ProToolsImportSessionViewModel::currentAuthority() const
 {
-    return PrefillAuthority{hasSeededDestination, static_cast<int>(destinationSession), destinationIsTemplateBacked(),
-                            destinationReadability()};
+    return PrefillAuthority{state_.hasSeededDestination, static_cast<int>(state_.destinationSession),
+                            destinationIsTemplateBacked(), destinationReadability()};
 }
 
 RoutePrefillReport ProToolsImportSessionViewModel::computeRoutePrefill(
@@ -281,20 +281,21 @@ void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>&
                                                    const std::vector<ImportCategoryDefault>& categories)
 {
     const PrefillAuthority authority = currentAuthority();
-    if (lastPrefillAuthority && *lastPrefillAuthority != authority) {
+    if (state_.lastPrefillAuthority && *state_.lastPrefillAuthority != authority) {
         dropPrefilledRoutes();
         dropUnhonourablePicks();
     }
-    lastPrefillAuthority = authority;
+    state_.lastPrefillAuthority = authority;
 
     const OfferedRoutes& routes = offered();
     if (routes.routes().empty() && routes.folders().empty()) {
         return;
     }
-    prefillReport = prefillOverOffered(tracks, categories, routes);
-    const std::size_t before = selectedRoutes.size();
-    TrackTable<RouteOutput> filled = mergedRoutes(selectedRoutes, prefillReport.routes); // an entry, whoever set it, stays
-    if (hasSeededDestination && authority.readability == DestinationReadability::knownEmpty) {
+    state_.prefillReport = prefillOverOffered(tracks, categories, routes);
+    const std::size_t before = state_.selectedRoutes.size();
+    TrackTable<RouteOutput> filled =
+        mergedRoutes(state_.selectedRoutes, state_.prefillReport.routes); // an entry, whoever set it, stays
+    if (state_.hasSeededDestination && authority.readability == DestinationReadability::knownEmpty) {
         std::vector<TrackEntry<RouteOutput>> everyTrack;
         everyTrack.reserve(tracks.size());
         for (const ve::Track& track : tracks) {
@@ -303,39 +304,39 @@ void ProToolsImportSessionViewModel::prefillRoutes(const std::vector<ve::Track>&
         filled = mergedRoutes(filled, byTrack(std::move(everyTrack)));
     }
     const auto filledCount = static_cast<std::int64_t>(filled.size()) - static_cast<std::int64_t>(before);
-    if (!(loggedPrefillSummary == prefillReport && filledCount < 1)) {
-        loggedPrefillSummary = prefillReport;
+    if (!(state_.loggedPrefillSummary == state_.prefillReport && filledCount < 1)) {
+        state_.loggedPrefillSummary = state_.prefillReport;
         const std::string trackCount = std::to_string(tracks.size());
-        const std::string outcome =
-            filledCount >= 1 ? "filled " + std::to_string(filledCount) + "/" + trackCount + " track(s)"
-                             : "nothing new to fill (" + std::to_string(selectedRoutes.size()) + "/" + trackCount
-                                   + " already routed)";
+        const std::string outcome = filledCount >= 1
+                                        ? "filled " + std::to_string(filledCount) + "/" + trackCount + " track(s)"
+                                        : "nothing new to fill (" + std::to_string(state_.selectedRoutes.size()) + "/"
+                                              + trackCount + " already routed)";
         std::vector<std::string> substituted;
-        for (const auto& fallback : prefillReport.fellBackRoutes) {
+        for (const auto& fallback : state_.prefillReport.fellBackRoutes) {
             substituted.push_back(fallback.requested + "\u2192" + RouteOutput::cleanedName(fallback.resolved.name));
         }
         AppLog::general().notice("route prefill: ", pub(outcome), "; routes substituted with a physical output [",
                                  pub(sk::text::joined(substituted, " | ")),
                                  "]; track categories with no Settings category [",
-                                 pub(sk::text::joined(prefillReport.unmatchedCategories, " | ")), "]");
+                                 pub(sk::text::joined(state_.prefillReport.unmatchedCategories, " | ")), "]");
     }
-    if (filled != selectedRoutes) {
-        selectedRoutes = std::move(filled);
+    if (filled != state_.selectedRoutes) {
+        state_.selectedRoutes = std::move(filled);
     }
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::dropPrefilledRoutes()
 {
-    if (prefillReport.routes.empty()) {
+    if (state_.prefillReport.routes.empty()) {
         return;
     }
     // Both tables are in track order: one walk keeps each chosen route the prefill did not set.
     TrackTable<RouteOutput> remaining;
     std::int64_t removed = 0;
-    const TrackTable<RouteOutput>& prefilled = prefillReport.routes;
+    const TrackTable<RouteOutput>& prefilled = state_.prefillReport.routes;
     auto p = prefilled.begin();
-    for (const auto& [id, route] : std::as_const(selectedRoutes)) {
+    for (const auto& [id, route] : std::as_const(state_.selectedRoutes)) {
         while (p != prefilled.end() && p->first < id) {
             ++p;
         }
@@ -345,14 +346,14 @@ void ProToolsImportSessionViewModel::dropPrefilledRoutes()
             remaining.emplace(id, route);
         }
     }
-    AppLog::general().notice("route prefill: destination changed \u2014 dropped ", pub(std::to_string(removed)),
-                             " of ", pub(std::to_string(prefillReport.routes.size())),
+    AppLog::general().notice("route prefill: destination changed \u2014 dropped ", pub(std::to_string(removed)), " of ",
+                             pub(std::to_string(state_.prefillReport.routes.size())),
                              " prefilled route(s); manual picks judged separately");
-    if (remaining != selectedRoutes) {
-        selectedRoutes = std::move(remaining);
+    if (remaining != state_.selectedRoutes) {
+        state_.selectedRoutes = std::move(remaining);
     }
-    prefillReport = {};
-    loggedPrefillSummary.reset();
+    state_.prefillReport = {};
+    state_.loggedPrefillSummary.reset();
     notifyChanged();
 }
 
@@ -365,7 +366,7 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
     TrackTable<RouteOutput> remaining;
     std::vector<std::string> dropped;
     if (!destinationIsTemplateBacked() && readability == DestinationReadability::knownEmpty) {
-        for (const auto& [id, route] : std::as_const(selectedRoutes)) {
+        for (const auto& [id, route] : std::as_const(state_.selectedRoutes)) {
             if (sameNameAndType(route, fallbackRoute())) {
                 remaining.emplace(id, route);
             } else {
@@ -377,7 +378,7 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
         if (routes.routes().empty() && routes.folders().empty()) {
             return;
         }
-        for (const auto& [id, route] : std::as_const(selectedRoutes)) {
+        for (const auto& [id, route] : std::as_const(state_.selectedRoutes)) {
             const std::string stripped = RouteOutput::cleanedName(route.name);
             if (RouteResolution::resolveName(stripped, routes.index(), routes.folderNames()).origin
                 == RouteResolution::Origin::fellBackToMainOutput) {
@@ -393,15 +394,15 @@ void ProToolsImportSessionViewModel::dropUnhonourablePicks()
     AppLog::general().notice("route prefill: authority changed \u2014 dropped ", pub(std::to_string(dropped.size())),
                              " manual pick(s) the destination cannot honour [", pub(sk::text::joined(dropped, " | ")),
                              "]");
-    selectedRoutes = std::move(remaining);
+    state_.selectedRoutes = std::move(remaining);
     notifyChanged();
 }
 
 std::optional<RoutePrefillReport::RouteFallback> ProToolsImportSessionViewModel::routeFallback(const QUuid& trackID) const
 {
-    const auto fallback = prefillReport.fallbackByTrack.find(trackID);
-    const auto chosen = selectedRoutes.find(trackID);
-    if (fallback == prefillReport.fallbackByTrack.end() || chosen == selectedRoutes.end()
+    const auto fallback = state_.prefillReport.fallbackByTrack.find(trackID);
+    const auto chosen = state_.selectedRoutes.find(trackID);
+    if (fallback == state_.prefillReport.fallbackByTrack.end() || chosen == state_.selectedRoutes.end()
         || !sameNameAndType(chosen->second, fallback->second.resolved)) {
         return std::nullopt;
     }
@@ -410,33 +411,33 @@ std::optional<RoutePrefillReport::RouteFallback> ProToolsImportSessionViewModel:
 
 void ProToolsImportSessionViewModel::checkTemplateAgainstSession()
 {
-    if (templateFolders.empty() && plannedSessionRoutes.empty()) {
-        templateSessionMismatch.reset();
+    if (state_.templateFolders.empty() && state_.plannedSessionRoutes.empty()) {
+        state_.templateSessionMismatch.reset();
         notifyChanged();
         return;
     }
-    if (availableRoutes.empty() && discoveredFolders.empty()) {
+    if (state_.availableRoutes.empty() && state_.discoveredFolders.empty()) {
         AppLog::general().notice("template check: skipped \u2014 the session's catalogue read back empty, so there "
                                  "is nothing to compare against");
-        templateSessionMismatch.reset();
+        state_.templateSessionMismatch.reset();
         notifyChanged();
         return;
     }
     std::set<std::string> known;
-    for (const auto& [folder, bus] : discoveredFolders) {
+    for (const auto& [folder, bus] : state_.discoveredFolders) {
         known.insert(cleaned(folder));
     }
-    for (const RouteOutput& route : availableRoutes) {
+    for (const RouteOutput& route : state_.availableRoutes) {
         known.insert(cleaned(route.name));
     }
     TemplateSessionMismatch mismatch;
-    for (const auto& [folder, bus] : templateFolders) {
+    for (const auto& [folder, bus] : state_.templateFolders) {
         if (!known.count(cleaned(folder)) && (bus.empty() || !known.count(cleaned(bus)))) {
             mismatch.missingFolders.push_back(folder);
         }
     }
     std::sort(mismatch.missingFolders.begin(), mismatch.missingFolders.end());
-    for (const RouteOutput& route : plannedSessionRoutes) {
+    for (const RouteOutput& route : state_.plannedSessionRoutes) {
         if (!known.count(cleaned(route.name))) {
             mismatch.missingRoutes.push_back(RouteOutput::cleanedName(route.name));
         }
@@ -447,7 +448,7 @@ void ProToolsImportSessionViewModel::checkTemplateAgainstSession()
                              " folder(s) and ", pub(std::to_string(mismatch.missingRoutes.size())),
                              " route(s) from the template are not in the opened session [",
                              pub(sk::text::joined(missing, " | ")), "]");
-    templateSessionMismatch = std::move(mismatch);
+    state_.templateSessionMismatch = std::move(mismatch);
     notifyChanged();
 }
 

@@ -37,13 +37,13 @@ std::optional<std::string> ImportSessionReads::sessionKey(const std::optional<pt
 void ImportSessionReads::importTypeChanged()
 {
     importTypeRead_.cancel();
-    switch (model_.importType) {
+    switch (model_.state().importType) {
     case ImportationType::selection:
         importTypeRead_ = sk::TaskHandle<void>::start(
             [this](std::stop_token stop) { return loadTimelineSelection(std::move(stop)); });
         break;
     case ImportationType::marker:
-        if (model_.markers.empty()) {
+        if (model_.state().markers.empty()) {
             importTypeRead_ =
                 sk::TaskHandle<void>::start([this](std::stop_token stop) { return loadMarkers(std::move(stop)); });
         }
@@ -59,7 +59,7 @@ void ImportSessionReads::sessionChanged(const std::optional<ptk::SessionInfo>& s
     const std::optional<std::string> key = sessionKey(session);
     // The model forgets the anchors when it is reset for a new pass: the same session open again
     // is then read again, or "Below a Track" would say that no session is open.
-    if (key == sessionKey_ && model_.placementAnchorSessionKey == key) {
+    if (key == sessionKey_ && model_.state().placementAnchorSessionKey == key) {
         return;
     }
     sessionKey_ = key;
@@ -70,7 +70,7 @@ void ImportSessionReads::sessionChanged(const std::optional<ptk::SessionInfo>& s
 
 void ImportSessionReads::placeTracksChanged()
 {
-    if (model_.placeTracksType != PlaceTracksType::belowATrack) {
+    if (model_.state().placeTracksType != PlaceTracksType::belowATrack) {
         return;
     }
     anchorsRead_.cancel();
@@ -118,7 +118,7 @@ QCoro::Task<void> ImportSessionReads::loadTimelineSelection(std::stop_token stop
             failed = true;
         }
     }
-    if (stop.stop_requested() || !model || model->importType != ImportationType::selection) {
+    if (stop.stop_requested() || !model || model->state().importType != ImportationType::selection) {
         co_return;
     }
     if (failed) {
@@ -147,7 +147,7 @@ QCoro::Task<void> ImportSessionReads::loadMarkers(std::stop_token stop)
             locations.reset();
         }
     }
-    if (stop.stop_requested() || !model || model->importType != ImportationType::marker) {
+    if (stop.stop_requested() || !model || model->state().importType != ImportationType::marker) {
         co_return;
     }
     // A failed registration or read is not a session without markers: the step says so, and

@@ -15,30 +15,31 @@ void ProToolsImportSessionViewModel::selectRoutingRow(const QUuid& trackID, Rout
 {
     switch (kind) {
     case RoutingClickKind::replace:
-        if (routingSelection == std::set<QUuid>{trackID}) {
-            routingSelection.clear();
-            routingAnchor.reset();
+        if (state_.routingSelection == std::set<QUuid>{trackID}) {
+            state_.routingSelection.clear();
+            state_.routingAnchor.reset();
         } else {
-            routingSelection = {trackID};
-            routingAnchor = trackID;
+            state_.routingSelection = {trackID};
+            state_.routingAnchor = trackID;
         }
         break;
     case RoutingClickKind::toggle:
-        if (!routingSelection.erase(trackID)) {
-            routingSelection.insert(trackID);
+        if (!state_.routingSelection.erase(trackID)) {
+            state_.routingSelection.insert(trackID);
         }
-        routingAnchor = trackID;
+        state_.routingAnchor = trackID;
         break;
     case RoutingClickKind::range: {
-        const auto anchorAt = routingAnchor ? std::find(orderedIDs.begin(), orderedIDs.end(), *routingAnchor)
-                                            : orderedIDs.end();
+        const auto anchorAt = state_.routingAnchor
+                                  ? std::find(orderedIDs.begin(), orderedIDs.end(), *state_.routingAnchor)
+                                  : orderedIDs.end();
         const auto clickedAt = std::find(orderedIDs.begin(), orderedIDs.end(), trackID);
         if (anchorAt != orderedIDs.end() && clickedAt != orderedIDs.end()) {
             const auto [first, last] = std::minmax(anchorAt, clickedAt);
-            routingSelection = std::set<QUuid>(first, last + 1);
+            state_.routingSelection = std::set<QUuid>(first, last + 1);
         } else {
-            routingSelection = {trackID};
-            routingAnchor = trackID;
+            state_.routingSelection = {trackID};
+            state_.routingAnchor = trackID;
         }
         break;
     }
@@ -49,11 +50,11 @@ void ProToolsImportSessionViewModel::selectRoutingRow(const QUuid& trackID, Rout
 void ProToolsImportSessionViewModel::pruneRoutingSelection(const std::set<QUuid>& ids)
 {
     std::set<QUuid> kept;
-    std::set_intersection(routingSelection.begin(), routingSelection.end(), ids.begin(), ids.end(),
+    std::set_intersection(state_.routingSelection.begin(), state_.routingSelection.end(), ids.begin(), ids.end(),
                           std::inserter(kept, kept.end()));
-    routingSelection = std::move(kept);
-    if (routingAnchor && !ids.count(*routingAnchor)) {
-        routingAnchor.reset();
+    state_.routingSelection = std::move(kept);
+    if (state_.routingAnchor && !ids.count(*state_.routingAnchor)) {
+        state_.routingAnchor.reset();
     }
     notifyChanged();
 }
@@ -61,7 +62,7 @@ void ProToolsImportSessionViewModel::pruneRoutingSelection(const std::set<QUuid>
 std::optional<QUuid> ProToolsImportSessionViewModel::firstSelectedTrack(const std::vector<QUuid>& orderedIDs) const
 {
     for (const QUuid& id : orderedIDs) {
-        if (routingSelection.count(id)) {
+        if (state_.routingSelection.count(id)) {
             return id;
         }
     }
@@ -70,11 +71,11 @@ std::optional<QUuid> ProToolsImportSessionViewModel::firstSelectedTrack(const st
 
 void ProToolsImportSessionViewModel::assignRouteToSelection(const std::optional<RouteOutput>& route)
 {
-    for (const QUuid& id : routingSelection) {
+    for (const QUuid& id : state_.routingSelection) {
         if (route) {
-            selectedRoutes[id] = *route;
+            state_.selectedRoutes[id] = *route;
         } else {
-            selectedRoutes.erase(id);
+            state_.selectedRoutes.erase(id);
         }
     }
     notifyChanged();
@@ -82,8 +83,8 @@ void ProToolsImportSessionViewModel::assignRouteToSelection(const std::optional<
 
 void ProToolsImportSessionViewModel::assignTemplateDestinationToSelection(const std::string& name)
 {
-    for (const QUuid& id : routingSelection) {
-        templateTrackByTrack[id] = name;
+    for (const QUuid& id : state_.routingSelection) {
+        state_.templateTrackByTrack[id] = name;
     }
     notifyChanged();
 }
@@ -92,8 +93,8 @@ void ProToolsImportSessionViewModel::dropExplicitDestinations(const std::set<QUu
 {
     bool dropped = false;
     for (const QUuid& id : ids) {
-        dropped |= selectedRoutes.erase(id) > 0;
-        dropped |= templateTrackByTrack.erase(id) > 0;
+        dropped |= state_.selectedRoutes.erase(id) > 0;
+        dropped |= state_.templateTrackByTrack.erase(id) > 0;
     }
     if (dropped) {
         notifyChanged();
@@ -102,14 +103,14 @@ void ProToolsImportSessionViewModel::dropExplicitDestinations(const std::set<QUu
 
 void ProToolsImportSessionViewModel::setRoutingSelection(std::set<QUuid> selection)
 {
-    routingSelection = std::move(selection);
+    state_.routingSelection = std::move(selection);
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setRoutingAnchor(const std::optional<QUuid>& anchor)
 {
-    if (anchor != routingAnchor) {
-        routingAnchor = anchor;
+    if (anchor != state_.routingAnchor) {
+        state_.routingAnchor = anchor;
         notifyChanged();
     }
 }
@@ -117,22 +118,22 @@ void ProToolsImportSessionViewModel::setRoutingAnchor(const std::optional<QUuid>
 void ProToolsImportSessionViewModel::setRouteForTrack(const QUuid& trackID, const std::optional<RouteOutput>& route)
 {
     if (route) {
-        selectedRoutes[trackID] = *route;
+        state_.selectedRoutes[trackID] = *route;
     } else {
-        selectedRoutes.erase(trackID);
+        state_.selectedRoutes.erase(trackID);
     }
     notifyChanged();
 }
 
 void ProToolsImportSessionViewModel::setTemplateTrackForTrack(const QUuid& trackID, const std::string& name)
 {
-    templateTrackByTrack[trackID] = name;
+    state_.templateTrackByTrack[trackID] = name;
     notifyChanged();
 }
 
 ImportDestinationKind ProToolsImportSessionViewModel::destinationKind() const
 {
-    switch (placementMode) {
+    switch (state_.placementMode) {
     case ImportMode::routing:
         return ImportDestinationKind::output;
     case ImportMode::trackPreset:
@@ -145,13 +146,14 @@ ImportDestinationKind ProToolsImportSessionViewModel::destinationKind() const
 
 std::string ProToolsImportSessionViewModel::templateDestination(const ve::Track& track) const
 {
-    if (placementMode == ImportMode::routing) {
+    if (state_.placementMode == ImportMode::routing) {
         return {};
     }
-    if (const auto chosen = templateTrackByTrack.find(track.id); chosen != templateTrackByTrack.end()) {
+    if (const auto chosen = state_.templateTrackByTrack.find(track.id); chosen != state_.templateTrackByTrack.end()) {
         return chosen->second;
     }
-    const auto category = ImportCategoryResolver::lookup({}, {track.category.name}, std::nullopt, templateCategories);
+    const auto category =
+        ImportCategoryResolver::lookup({}, {track.category.name}, std::nullopt, state_.templateCategories);
     if (!category) {
         return {};
     }
@@ -163,25 +165,25 @@ int ProToolsImportSessionViewModel::tracksWithoutDestination(const std::vector<v
 {
     const bool output = destinationKind() == ImportDestinationKind::output;
     return static_cast<int>(std::count_if(tracks.begin(), tracks.end(), [&](const ve::Track& track) {
-        return output ? !selectedRoutes.count(track.id) : templateDestination(track).empty();
+        return output ? !state_.selectedRoutes.count(track.id) : templateDestination(track).empty();
     }));
 }
 
 std::vector<ProToolsImportSessionViewModel::TemplateTrack> ProToolsImportSessionViewModel::templateTrackChoices() const
 {
-    if (placementMode == ImportMode::routing) {
+    if (state_.placementMode == ImportMode::routing) {
         return {};
     }
     using Kind = ProToolsTemplateContent::TemplateTrackKind;
     std::vector<TemplateTrack> choices;
     std::set<std::string> names;
-    for (const TemplateTrack& track : templateTracks) {
+    for (const TemplateTrack& track : state_.templateTracks) {
         if (track.kind == Kind::audio) {
             choices.push_back(track);
             names.insert(sk::text::lowercased(track.name));
         }
     }
-    if (destinationSession == DestinationType::currentSession) {
+    if (state_.destinationSession == DestinationType::currentSession) {
         for (const TemplateTrack& track : sessionTracksAsTemplateTracks()) {
             if (track.kind == Kind::audio && names.insert(sk::text::lowercased(track.name)).second) {
                 choices.push_back(track);
@@ -196,7 +198,7 @@ ProToolsImportSessionViewModel::sessionTracksAsTemplateTracks() const
 {
     using Kind = ProToolsTemplateContent::TemplateTrackKind;
     std::vector<TemplateTrack> tracks;
-    for (const PlacementAnchor& anchor : sessionPlacementAnchors) {
+    for (const PlacementAnchor& anchor : state_.sessionPlacementAnchors) {
         std::optional<Kind> kind;
         if (anchor.kind == ptk::TrackType::audio) {
             kind = Kind::audio;
@@ -214,37 +216,38 @@ ProToolsImportSessionViewModel::sessionTracksAsTemplateTracks() const
 
 bool ProToolsImportSessionViewModel::showsTemplateTracksCard(AppState screen) const
 {
-    return screen == AppState::organize || destinationSession != DestinationType::template_;
+    return screen == AppState::organize || state_.destinationSession != DestinationType::template_;
 }
 
 // --- The route catalogue ---
 
 bool ProToolsImportSessionViewModel::destinationIsTemplateBacked() const
 {
-    return !plannedSessionRoutes.empty()
-           && (destinationSession == DestinationType::template_ || placementMode == ImportMode::matchTemplate);
+    return !state_.plannedSessionRoutes.empty()
+           && (state_.destinationSession == DestinationType::template_
+               || state_.placementMode == ImportMode::matchTemplate);
 }
 
 bool ProToolsImportSessionViewModel::usesPlannedSessionRoutes() const
 {
-    const bool templateSource = source && source->kind == ImportSource::Kind::template_;
-    return !plannedSessionRoutes.empty() && (destinationIsTemplateBacked() || templateSource);
+    const bool templateSource = state_.source && state_.source->kind == ImportSource::Kind::template_;
+    return !state_.plannedSessionRoutes.empty() && (destinationIsTemplateBacked() || templateSource);
 }
 
 bool ProToolsImportSessionViewModel::routesComeFromTemplate() const
 {
-    if (plannedSessionRoutes.empty()) {
+    if (state_.plannedSessionRoutes.empty()) {
         return false;
     }
-    if (destinationSession == DestinationType::template_) {
+    if (state_.destinationSession == DestinationType::template_) {
         return !plannedSessionIsOpen();
     }
-    return source && source->kind == ImportSource::Kind::template_;
+    return state_.source && state_.source->kind == ImportSource::Kind::template_;
 }
 
 DestinationReadability ProToolsImportSessionViewModel::destinationReadability() const
 {
-    switch (destinationSession) {
+    switch (state_.destinationSession) {
     case DestinationType::newSession:
         return plannedSessionIsOpen() ? DestinationReadability::readable : DestinationReadability::knownEmpty;
     case DestinationType::existingSession:
@@ -260,14 +263,14 @@ DestinationReadability ProToolsImportSessionViewModel::destinationReadability() 
 std::vector<RouteOutput> ProToolsImportSessionViewModel::routeCatalogue() const
 {
     if (!usesPlannedSessionRoutes()) {
-        return availableRoutes;
+        return state_.availableRoutes;
     }
     std::set<std::string> keys;
-    for (const RouteOutput& route : plannedSessionRoutes) {
+    for (const RouteOutput& route : state_.plannedSessionRoutes) {
         keys.insert(sk::text::lowercased(RouteOutput::cleanedName(route.name)));
     }
-    std::vector<RouteOutput> catalogue = plannedSessionRoutes;
-    for (const RouteOutput& route : availableRoutes) {
+    std::vector<RouteOutput> catalogue = state_.plannedSessionRoutes;
+    for (const RouteOutput& route : state_.availableRoutes) {
         if (keys.insert(sk::text::lowercased(RouteOutput::cleanedName(route.name))).second) {
             catalogue.push_back(route);
         }
@@ -277,25 +280,25 @@ std::vector<RouteOutput> ProToolsImportSessionViewModel::routeCatalogue() const
 
 std::map<std::string, std::string> ProToolsImportSessionViewModel::folderCatalogue() const
 {
-    if (!hasSeededDestination || destinationIsTemplateBacked()) {
-        std::map<std::string, std::string> folders = discoveredFolders;
+    if (!state_.hasSeededDestination || destinationIsTemplateBacked()) {
+        std::map<std::string, std::string> folders = state_.discoveredFolders;
         if (usesPlannedSessionRoutes()) {
-            folders.insert(templateFolders.begin(), templateFolders.end()); // the live input bus wins
+            folders.insert(state_.templateFolders.begin(), state_.templateFolders.end()); // the live input bus wins
         }
         return folders;
     }
-    return destinationReadability() == DestinationReadability::readable ? discoveredFolders
-                                                                         : std::map<std::string, std::string>{};
+    return destinationReadability() == DestinationReadability::readable ? state_.discoveredFolders
+                                                                        : std::map<std::string, std::string>{};
 }
 
 std::vector<RouteOutput> ProToolsImportSessionViewModel::offeredRoutes() const
 {
-    if (!hasSeededDestination || destinationIsTemplateBacked()) {
+    if (!state_.hasSeededDestination || destinationIsTemplateBacked()) {
         return routeCatalogue();
     }
     switch (destinationReadability()) {
     case DestinationReadability::readable:
-        return availableRoutes;
+        return state_.availableRoutes;
     case DestinationReadability::knownEmpty:
         return {fallbackRoute()};
     case DestinationReadability::unknownUntilOpened:
@@ -311,9 +314,10 @@ const std::vector<RouteOutput>& ProToolsImportSessionViewModel::routeChoices() c
 
 const OfferedRoutes& ProToolsImportSessionViewModel::offered() const
 {
-    const RouteOfferSource source{hasSeededDestination, destinationIsTemplateBacked(), usesPlannedSessionRoutes(),
-                                  destinationReadability(), &availableRoutes, &plannedSessionRoutes,
-                                  &discoveredFolders, &templateFolders};
+    const RouteOfferSource source{state_.hasSeededDestination, destinationIsTemplateBacked(),
+                                  usesPlannedSessionRoutes(),  destinationReadability(),
+                                  &state_.availableRoutes,     &state_.plannedSessionRoutes,
+                                  &state_.discoveredFolders,   &state_.templateFolders};
     if (!offered_) {
         offered_ = std::make_unique<OfferedRoutes>(source, offeredRoutes(), folderCatalogue());
         ++offeredGeneration_;

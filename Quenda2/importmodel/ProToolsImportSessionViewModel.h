@@ -2,7 +2,7 @@
 // The import screen's model: where an import or organise run goes (destination), where its audio
 // lands in time and in the track list (placement), which route, template track or track preset
 // each editor track gets (routing), and at commit the queued job those choices become. Main
-// thread. The fields are the screen's state; every operation that changes them emits changed(),
+// thread. Its state is read through state(); every operation that changes it emits changed(),
 // once for a whole ChangeBatch.
 #include <Quenda2/importmodel/ImportChoices.h>
 #include <Quenda2/importmodel/ImportSessionTypes.h>
@@ -60,55 +60,60 @@ public:
     explicit ProToolsImportSessionViewModel(sk::UserDefaults& defaults, QObject* parent = nullptr);
     ~ProToolsImportSessionViewModel() override;
 
-    // --- The catalogue of routes ---
-    std::vector<RouteOutput> availableRoutes;
-    std::map<std::string, std::string> discoveredFolders; // folder name -> input bus
-    std::map<std::string, std::string> templateFolders;
-    std::vector<RouteOutput> plannedSessionRoutes;
-    bool isDiscoveringRoutes = false;
-    // --- Placement ---
-    ImportationType importType = ImportationType::sessionStart;
-    std::optional<std::string> timelineSelection;
-    bool didTimelineSelectionReadFail = false;
-    PlaceTracksType placeTracksType = PlaceTracksType::inRoutingFolder;
-    std::vector<MarkerOption> markers;
-    std::optional<MarkerOption> selectedMarker;
-    bool didMarkersReadFail = false;
-    std::string spotPosition;
-    std::map<std::int64_t, std::string> markerStartTimes;
-    // --- Destination ---
-    std::string sessionFileName;
-    DestinationType destinationSession = DestinationType::newSession;
-    std::vector<PlacementAnchor> sessionPlacementAnchors;
-    bool isLoadingPlacementAnchors = false;
-    std::optional<std::string> placementAnchorError;
-    std::optional<PlacementAnchor> selectedPlacementAnchor;
-    std::optional<std::string> placementAnchorSessionKey;
-    std::optional<std::string> pendingPlacementAnchorName;
-    std::optional<Path> destinationFolder;
-    std::optional<Path> existingSessionURL;
-    std::optional<Path> settingsTemplateURL;
-    std::optional<std::string> settingsTemplateName;
-    // --- Routing and the settings it follows ---
-    std::vector<TemplateTrack> templateTracks;
-    std::map<QUuid, std::string> templateTrackByTrack;
-    ImportMode placementMode = ImportMode::routing;
-    std::vector<ImportCategoryDefault> templateCategories;
-    ImportAudioMode importAudioMode = ImportAudioMode::copyAndConvert;
-    ve::Tempo editorTempo{};
-    std::optional<ImportSource> source;
-    std::optional<std::string> liveSessionName;
-    bool hasSeededDestination = false;
-    TrackTable<RouteOutput> selectedRoutes;
-    RoutePrefillReport prefillReport;
-    std::optional<RoutePrefillReport> loggedPrefillSummary;
-    std::optional<PrefillAuthority> lastPrefillAuthority;
-    std::set<QUuid> routingSelection;
-    std::optional<QUuid> routingAnchor;
-    std::optional<TemplateSessionMismatch> templateSessionMismatch;
-    std::vector<std::string> missingResumedDestinations;
-    bool judgesResumedChoicesOnNextCatalogue = false;
-    std::optional<Path> openSessionPath;
+    // The screen's state. It changes only through the operations below, which tell the watchers;
+    // tests and the gallery's fixtures set it directly through ImportSessionStateAccess.
+    struct State {
+        // --- The catalogue of routes ---
+        std::vector<RouteOutput> availableRoutes;
+        std::map<std::string, std::string> discoveredFolders; // folder name -> input bus
+        std::map<std::string, std::string> templateFolders;
+        std::vector<RouteOutput> plannedSessionRoutes;
+        bool isDiscoveringRoutes = false;
+        // --- Placement ---
+        ImportationType importType = ImportationType::sessionStart;
+        std::optional<std::string> timelineSelection;
+        bool didTimelineSelectionReadFail = false;
+        PlaceTracksType placeTracksType = PlaceTracksType::inRoutingFolder;
+        std::vector<MarkerOption> markers;
+        std::optional<MarkerOption> selectedMarker;
+        bool didMarkersReadFail = false;
+        std::string spotPosition;
+        std::map<std::int64_t, std::string> markerStartTimes;
+        // --- Destination ---
+        std::string sessionFileName;
+        DestinationType destinationSession = DestinationType::newSession;
+        std::vector<PlacementAnchor> sessionPlacementAnchors;
+        bool isLoadingPlacementAnchors = false;
+        std::optional<std::string> placementAnchorError;
+        std::optional<PlacementAnchor> selectedPlacementAnchor;
+        std::optional<std::string> placementAnchorSessionKey;
+        std::optional<std::string> pendingPlacementAnchorName;
+        std::optional<Path> destinationFolder;
+        std::optional<Path> existingSessionURL;
+        std::optional<Path> settingsTemplateURL;
+        std::optional<std::string> settingsTemplateName;
+        // --- Routing and the settings it follows ---
+        std::vector<TemplateTrack> templateTracks;
+        std::map<QUuid, std::string> templateTrackByTrack;
+        ImportMode placementMode = ImportMode::routing;
+        std::vector<ImportCategoryDefault> templateCategories;
+        ImportAudioMode importAudioMode = ImportAudioMode::copyAndConvert;
+        ve::Tempo editorTempo{};
+        std::optional<ImportSource> source;
+        std::optional<std::string> liveSessionName;
+        bool hasSeededDestination = false;
+        TrackTable<RouteOutput> selectedRoutes;
+        RoutePrefillReport prefillReport;
+        std::optional<RoutePrefillReport> loggedPrefillSummary;
+        std::optional<PrefillAuthority> lastPrefillAuthority;
+        std::set<QUuid> routingSelection;
+        std::optional<QUuid> routingAnchor;
+        std::optional<TemplateSessionMismatch> templateSessionMismatch;
+        std::vector<std::string> missingResumedDestinations;
+        bool judgesResumedChoicesOnNextCatalogue = false;
+        std::optional<Path> openSessionPath;
+    };
+    const State& state() const { return state_; }
 
     // Many changes, their watchers told once: while a batch is open the model holds its changed()
     // back, and the outermost batch's end emits it once if anything changed.
@@ -264,6 +269,8 @@ signals:
     void changed();
 
 private:
+    friend struct ImportSessionStateAccess;
+
     // changed() now, or at the end of the open batch.
     void notifyChanged();
     void judgeRoutes(const std::vector<RouteOutput>& offered, const std::map<std::string, std::string>& folders,
@@ -285,6 +292,7 @@ private:
         RoutePrefillReport report;
     };
 
+    State state_;
     sk::UserDefaults& defaults_;
     bool importsTemplateTracks_ = false;
     bool moveIntoMatchingFolders_ = true;

@@ -19,7 +19,7 @@ KindTexts kindTexts(ImportDestinationKind kind)
 
 StatusLine statusLine(const ProToolsImportSessionViewModel& model, const std::vector<ve::Track>& tracks)
 {
-    if (model.isDiscoveringRoutes) {
+    if (model.state().isDiscoveringRoutes) {
         return {"Reading routing from Pro Tools\u2026", false};
     }
     if (tracks.empty()) {
@@ -41,7 +41,7 @@ std::string refreshTooltip(const ProToolsImportSessionViewModel& model)
 
 bool refreshEnabled(const ProToolsImportSessionViewModel& model)
 {
-    return !model.isDiscoveringRoutes && !model.routesComeFromTemplate();
+    return !model.state().isDiscoveringRoutes && !model.routesComeFromTemplate();
 }
 
 namespace {
@@ -64,12 +64,12 @@ std::string joined(const std::vector<std::string>& names)
 
 std::optional<Warning> templateMismatchWarning(const ProToolsImportSessionViewModel& model)
 {
-    if (!model.templateSessionMismatch) {
+    if (!model.state().templateSessionMismatch) {
         return std::nullopt;
     }
-    std::vector<std::string> names = model.templateSessionMismatch->missingFolders;
-    names.insert(names.end(), model.templateSessionMismatch->missingRoutes.begin(),
-                 model.templateSessionMismatch->missingRoutes.end());
+    std::vector<std::string> names = model.state().templateSessionMismatch->missingFolders;
+    names.insert(names.end(), model.state().templateSessionMismatch->missingRoutes.begin(),
+                 model.state().templateSessionMismatch->missingRoutes.end());
     if (names.empty()) {
         return std::nullopt;
     }
@@ -86,7 +86,7 @@ std::optional<Warning> templateMismatchWarning(const ProToolsImportSessionViewMo
 
 std::optional<Warning> resumedDestinationsWarning(const ProToolsImportSessionViewModel& model)
 {
-    const std::vector<std::string>& names = model.missingResumedDestinations;
+    const std::vector<std::string>& names = model.state().missingResumedDestinations;
     if (names.empty()) {
         return std::nullopt;
     }
@@ -103,7 +103,7 @@ std::optional<Warning> resumedDestinationsWarning(const ProToolsImportSessionVie
 
 std::optional<std::string> routeFallbackWarning(const ProToolsImportSessionViewModel& model)
 {
-    const auto& fallbacks = model.prefillReport.fellBackRoutes;
+    const auto& fallbacks = model.state().prefillReport.fellBackRoutes;
     if (model.destinationKind() != ImportDestinationKind::output || fallbacks.empty()) {
         return std::nullopt;
     }
@@ -116,10 +116,11 @@ std::optional<std::string> routeFallbackWarning(const ProToolsImportSessionViewM
 
 std::optional<std::string> unmatchedCategories(const ProToolsImportSessionViewModel& model)
 {
-    if (model.destinationKind() != ImportDestinationKind::output || model.prefillReport.unmatchedCategories.empty()) {
+    if (model.destinationKind() != ImportDestinationKind::output
+        || model.state().prefillReport.unmatchedCategories.empty()) {
         return std::nullopt;
     }
-    return joined(model.prefillReport.unmatchedCategories);
+    return joined(model.state().prefillReport.unmatchedCategories);
 }
 
 std::optional<std::string> rowFallbackTooltip(const ProToolsImportSessionViewModel& model, const QUuid& trackID)
@@ -142,8 +143,8 @@ std::string routeButtonTooltip(const std::optional<RouteOutput>& selected)
 
 std::set<QUuid> choiceTargets(const ProToolsImportSessionViewModel& model, const QUuid& trackID)
 {
-    if (model.routingSelection.size() > 1 && model.routingSelection.count(trackID)) {
-        return model.routingSelection;
+    if (model.state().routingSelection.size() > 1 && model.state().routingSelection.count(trackID)) {
+        return model.state().routingSelection;
     }
     return {trackID};
 }

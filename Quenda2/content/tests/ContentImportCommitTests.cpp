@@ -7,6 +7,7 @@
 
 #include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/importmodel/ImportPlacementViewModel.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/coding/Json.h>
@@ -53,9 +54,9 @@ void dropTwoFiles(ContentHarness& h)
     h.engine().setTracks(std::move(tracks));
     ProToolsImportSessionViewModel& model = importScreenModel(h);
     model.chooseDestination(DestinationType::newSession);
-    model.sessionFileName = "  Mix ";
-    model.destinationFolder = "/Sessions";
-    model.placeTracksType = PlaceTracksType::topOfSession;
+    ImportSessionStateAccess::of(model).sessionFileName = "  Mix ";
+    ImportSessionStateAccess::of(model).destinationFolder = "/Sessions";
+    ImportSessionStateAccess::of(model).placeTracksType = PlaceTracksType::topOfSession;
     model.setOpenSessionPath(mixPath);
 }
 
@@ -80,10 +81,10 @@ TEST(ContentImportCommitTests, TheStatusFollowsTheDestinationUntilTheSessionIsMa
 
     model.setOpenSessionPath(std::nullopt);
     EXPECT_EQ(commit.statusText(), QStringLiteral("Create the session in Pro Tools (step 3)."));
-    model.destinationFolder.reset();
+    ImportSessionStateAccess::of(model).destinationFolder.reset();
     emit model.changed();
     EXPECT_EQ(commit.statusText(), QStringLiteral("Choose a folder for the session (step 2)."));
-    model.destinationFolder = "/Sessions";
+    ImportSessionStateAccess::of(model).destinationFolder = "/Sessions";
     model.setOpenSessionPath(mixPath);
     EXPECT_TRUE(commit.canCommit()) << commit.statusText().toStdString();
     EXPECT_TRUE(commit.isImport());
@@ -145,7 +146,7 @@ TEST(ContentImportCommitTests, NoDestinationGetsNoJobAndTheScreenStays)
 {
     ContentHarness h(true);
     dropTwoFiles(h);
-    importScreenModel(h).sessionFileName = " \t";
+    ImportSessionStateAccess::of(importScreenModel(h)).sessionFileName = " \t";
     emit importScreenModel(h).changed();
     editsession::OrganizeCommitModel& commit = *h.content->organizePass()->commit();
 
@@ -218,9 +219,10 @@ TEST(ContentImportCommitTests, TheQueuedImportIsTheGoldenPayload)
     h.engine().setGridMode(ve::MultiTrackEngine::GridMode::musical);
     h.engine().setTempo(ve::Tempo(96, ve::TimeSignature{6, 8}));
     ProToolsImportSessionViewModel& model = importScreenModel(h);
-    model.selectedRoutes[h.engine().tracks().front().id] = RouteOutput{"Gtr Bus", RouteOutputType::bus, std::nullopt};
-    model.importType = ImportationType::spot;
-    model.spotPosition = "0:02.000";
+    ImportSessionStateAccess::of(model).selectedRoutes[h.engine().tracks().front().id] =
+        RouteOutput{"Gtr Bus", RouteOutputType::bus, std::nullopt};
+    ImportSessionStateAccess::of(model).importType = ImportationType::spot;
+    ImportSessionStateAccess::of(model).spotPosition = "0:02.000";
     emit model.changed();
 
     // WHEN it is added to the queue

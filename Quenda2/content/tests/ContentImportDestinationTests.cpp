@@ -62,7 +62,7 @@ TEST(ContentImportDestination, TheCardPresentsTheWindowsImportModel)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(world.screenModel, screen);
     card->setSessionName("Album Mix");
-    EXPECT_EQ(screen->sessionFileName, "Album Mix");
+    EXPECT_EQ(screen->state().sessionFileName, "Album Mix");
 }
 
 TEST(ContentImportDestination, LeavingThePageForWantOfASessionGoesBackToTheDashboard)

@@ -5,6 +5,7 @@
 #include "ContentTestSupport.h"
 
 #include <Quenda2/content/ImportScreenSessionModel.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
 
@@ -118,7 +119,8 @@ TEST(ContentOrganizeTests, TheSettingsPageReadsTheRoutesAndACommitMeanwhileWaits
         co_await routesRead.wait();
         // What the destination step's prefill does: each track takes its category's route.
         ProToolsImportSessionViewModel* model = h.content->importModel().importScreenModel();
-        model->selectedRoutes[h.engine().tracks().front().id] = RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
+        ImportSessionStateAccess::of(*model).selectedRoutes[h.engine().tracks().front().id] =
+            RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
     };
     loadDemo(h);
     OrganizePass& pass = *h.content->organizePass();
@@ -153,15 +155,16 @@ TEST(ContentOrganizeTests, ACommitWaitsForAReadOfTheRoutesThatWasAlreadyOnItsWay
     loadDemo(h);
     model = h.content->importModel().importScreenModel();
     OrganizePass& pass = *h.content->organizePass();
-    model->isDiscoveringRoutes = true;
+    ImportSessionStateAccess::of(*model).isDiscoveringRoutes = true;
 
     pass.selectPage(ImportScreens::SessionSettings);
     pass.commit()->addToQueue();
     ContentHarness::settle();
     EXPECT_TRUE(h.queue.jobs().empty());
 
-    model->selectedRoutes[h.engine().tracks().front().id] = RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
-    model->isDiscoveringRoutes = false;
+    ImportSessionStateAccess::of(*model).selectedRoutes[h.engine().tracks().front().id] =
+        RouteOutput{"Drum Bus", std::nullopt, std::nullopt};
+    ImportSessionStateAccess::of(*model).isDiscoveringRoutes = false;
     emit model->changed();
     ContentHarness::settle();
     const ImportJobPayload& payload = onlyPayload(h);
@@ -178,7 +181,7 @@ TEST(ContentOrganizeTests, ACommitWaitingForTheRoutesIsMadeOnceWhenTheModelChang
     loadDemo(h);
     ProToolsImportSessionViewModel& model = *h.content->importModel().importScreenModel();
     OrganizePass& pass = *h.content->organizePass();
-    model.isDiscoveringRoutes = true;
+    ImportSessionStateAccess::of(model).isDiscoveringRoutes = true;
     pass.selectPage(ImportScreens::SessionSettings);
     pass.commit()->addToQueue();
     ContentHarness::settle();
@@ -186,7 +189,7 @@ TEST(ContentOrganizeTests, ACommitWaitingForTheRoutesIsMadeOnceWhenTheModelChang
 
     // WHEN the read ends with the model changing three times before the event loop turns (its
     // routes, its route catalogue, the end of the read), and again afterwards
-    model.isDiscoveringRoutes = false;
+    ImportSessionStateAccess::of(model).isDiscoveringRoutes = false;
     emit model.changed();
     emit model.changed();
     emit model.changed();

@@ -29,17 +29,17 @@ TEST(ImportScreenSessionModel, AReopenedJobsChoicesFindTheirTracksByName)
     screen.resetForNewSession();
     screen.applyResumption(resumption);
     const ProToolsImportSessionViewModel& model = screen.model();
-    EXPECT_EQ(model.selectedRoutes.at(tracks[0].id).name, "Drum Bus");
-    EXPECT_EQ(model.templateTrackByTrack.at(tracks[1].id), "Lead Vox");
-    EXPECT_EQ(model.importType, ImportationType::spot);
-    EXPECT_EQ(model.spotPosition, "0:02.000");
-    EXPECT_EQ(model.placeTracksType, PlaceTracksType::bottomOfSession);
-    EXPECT_EQ(model.sessionFileName, "Mix");
-    EXPECT_TRUE(model.judgesResumedChoicesOnNextCatalogue);
+    EXPECT_EQ(model.state().selectedRoutes.at(tracks[0].id).name, "Drum Bus");
+    EXPECT_EQ(model.state().templateTrackByTrack.at(tracks[1].id), "Lead Vox");
+    EXPECT_EQ(model.state().importType, ImportationType::spot);
+    EXPECT_EQ(model.state().spotPosition, "0:02.000");
+    EXPECT_EQ(model.state().placeTracksType, PlaceTracksType::bottomOfSession);
+    EXPECT_EQ(model.state().sessionFileName, "Mix");
+    EXPECT_TRUE(model.state().judgesResumedChoicesOnNextCatalogue);
     // the toolbar's routing tools act on the same selection
     screen.setRoutingSelection({tracks[1].id});
     screen.assignRouteToSelection(RouteOutput{"Out 1-2", RouteOutputType::output, std::nullopt});
-    EXPECT_EQ(model.selectedRoutes.at(tracks[1].id).name, "Out 1-2");
+    EXPECT_EQ(model.state().selectedRoutes.at(tracks[1].id).name, "Out 1-2");
 }
 
 TEST(ImportScreenSessionModel, TheToolbarsSelectionIsTheModelsAndItsWatchersHearOfIt)
@@ -53,12 +53,12 @@ TEST(ImportScreenSessionModel, TheToolbarsSelectionIsTheModelsAndItsWatchersHear
     screen.setRoutingSelection({track});
     screen.setRoutingAnchor(std::nullopt);
     // THEN the model holds the selection and told it once
-    EXPECT_EQ(screen.model().routingSelection, std::set<QUuid>{track});
+    EXPECT_EQ(screen.model().state().routingSelection, std::set<QUuid>{track});
     EXPECT_EQ(model.count(), 1);
     EXPECT_EQ(toolbar.count(), 1);
     // a new anchor is a change of its own
     screen.setRoutingAnchor(track);
-    EXPECT_EQ(screen.model().routingAnchor, track);
+    EXPECT_EQ(screen.model().state().routingAnchor, track);
     EXPECT_EQ(model.count(), 2);
 }
 

@@ -7,6 +7,7 @@
 #include "automation/tests/FakeRouteDiscovery.h"
 
 #include <Quenda2/importmodel/ImportDestinationStep.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <SystemKit/concurrency/AsyncLatch.h>
 #include <TestSupport/Async.h>
 
@@ -26,7 +27,7 @@ protected:
     {
         sessions.latch->open();
         discovery.catalogue.routes = {output("Out 1-2"), bus("Drum Bus")};
-        model.destinationFolder = "/S";
+        ImportSessionStateAccess::of(model).destinationFolder = "/S";
     }
 
     ImportModelWorld world;
@@ -40,7 +41,7 @@ protected:
 
 TEST_F(ImportDestinationStepTest, CreatingThePlannedSessionShowsTheSpinnerUntilItsIOIsRead)
 {
-    model.sessionFileName = "Mix";
+    ImportSessionStateAccess::of(model).sessionFileName = "Mix";
     model.chooseDestination(DestinationType::newSession);
     EXPECT_EQ(step.creationStatus().kind, ImportDestinationStep::Status::Kind::note);
     ASSERT_TRUE(step.canCreate());
@@ -57,13 +58,13 @@ TEST_F(ImportDestinationStepTest, CreatingThePlannedSessionShowsTheSpinnerUntilI
     EXPECT_EQ(step.creationStatus(), (ImportDestinationStep::Status{ImportDestinationStep::Status::Kind::done,
                                                                     "Created and open in Pro Tools \u2014 its I/O "
                                                                     "has been read."}));
-    EXPECT_EQ(model.selectedRoutes.at(tracks[0].id).name, "Drum Bus");
+    EXPECT_EQ(model.state().selectedRoutes.at(tracks[0].id).name, "Drum Bus");
     EXPECT_EQ(model.importDestination(true), ImportDestination::existingSession("/S/Mix/Mix.ptx"));
 }
 
 TEST_F(ImportDestinationStepTest, AFailedCreationIsShownUntilTheNameChanges)
 {
-    model.sessionFileName = "Mix";
+    ImportSessionStateAccess::of(model).sessionFileName = "Mix";
     sessions.failure = "A session named 'Mix' already exists in '/S'.";
     world.takeLines();
     runTask(step.createPlannedSession(*model.importDestination(false)));
@@ -72,7 +73,7 @@ TEST_F(ImportDestinationStepTest, AFailedCreationIsShownUntilTheNameChanges)
     EXPECT_EQ(world.takeLines(), std::vector<std::string>{"Import: creating the destination session failed: A "
                                                           "session named 'Mix' already exists in '/S'."});
     EXPECT_TRUE(discovery.calls.empty());
-    model.sessionFileName = "Mix 2";
+    ImportSessionStateAccess::of(model).sessionFileName = "Mix 2";
     step.plannedSessionFileChanged();
     EXPECT_EQ(step.creationStatus().kind, ImportDestinationStep::Status::Kind::note);
 }
@@ -106,7 +107,7 @@ TEST_F(ImportDestinationStepTest, TheRefreshNeedsAnOpenSessionAndRunsNoTemplateC
     for (const std::string& line : world.takeLines()) {
         EXPECT_FALSE(line.starts_with("template check")) << line;
     }
-    EXPECT_EQ(model.availableRoutes.size(), 2U);
+    EXPECT_EQ(model.state().availableRoutes.size(), 2U);
 }
 
 TEST_F(ImportDestinationStepTest, CurrentSessionIsOfferedOnlyWhileASessionIsOpenAndNeverOutlivesIt)
@@ -117,13 +118,13 @@ TEST_F(ImportDestinationStepTest, CurrentSessionIsOfferedOnlyWhileASessionIsOpen
     sessions.session = ptk::SessionInfo{"Song", "/A/Song.ptx", 48000, 24};
     EXPECT_EQ(step.destinationChoices().front(), DestinationType::currentSession);
     step.seedDestinationFromSession(sessions.session);
-    EXPECT_EQ(model.destinationSession, DestinationType::currentSession);
+    EXPECT_EQ(model.state().destinationSession, DestinationType::currentSession);
     EXPECT_EQ(step.currentSessionStatus(), "Importing into \u201cSong\u201d session");
     step.seedDestinationFromSession(std::nullopt);
-    EXPECT_EQ(model.destinationSession, DestinationType::newSession);
+    EXPECT_EQ(model.state().destinationSession, DestinationType::newSession);
     // once chosen, a session that opens does not change it
     step.seedDestinationFromSession(sessions.session);
-    EXPECT_EQ(model.destinationSession, DestinationType::newSession);
+    EXPECT_EQ(model.state().destinationSession, DestinationType::newSession);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Where an import goes: the session name rule, the planned session file, the destination each
 // choice gives and the one line that says so; the seeding of the destination type.
 #include "ImportModelWorld.h"
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,8 @@ class SessionNameRule : public testing::TestWithParam<NameCase> {};
 TEST_P(SessionNameRule, ReportsWhyANameCannotBeUsedAndThenGivesNoDestination)
 {
     ImportModelWorld world;
-    world.model->destinationFolder = "/S";
-    world.model->sessionFileName = GetParam().typed;
+    ImportSessionStateAccess::of(*world.model).destinationFolder = "/S";
+    ImportSessionStateAccess::of(*world.model).sessionFileName = GetParam().typed;
     EXPECT_EQ(world.model->sessionNameProblem(), GetParam().problem);
     if (GetParam().problem) {
         EXPECT_EQ(world.model->importDestination(true), std::nullopt);
@@ -66,12 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ImportDestination, NewSessionTrimsBlanksButKeepsTheNameAsTyped)
 {
     ImportModelWorld world;
-    world.model->destinationFolder = "/S";
-    world.model->sessionFileName = "  Mix\t ";
+    ImportSessionStateAccess::of(*world.model).destinationFolder = "/S";
+    ImportSessionStateAccess::of(*world.model).sessionFileName = "  Mix\t ";
     EXPECT_EQ(world.model->importDestination(true), ImportDestination::newSession("Mix", "/S"));
     EXPECT_EQ(world.model->plannedSessionFileURL(), std::filesystem::path("/S/Mix/Mix.ptx"));
     EXPECT_EQ(world.model->destinationSummary(true), "into the new session \u201cMix\u201d");
-    EXPECT_EQ(world.model->sessionFileName, "  Mix\t ");
+    EXPECT_EQ(world.model->state().sessionFileName, "  Mix\t ");
 }
 
 TEST(ImportDestination, EachChoiceGivesItsDestinationAndSummary)
@@ -100,11 +101,11 @@ TEST(ImportDestination, EachChoiceGivesItsDestinationAndSummary)
     };
     for (const Case& c : cases) {
         ImportModelWorld world;
-        world.model->destinationFolder = "/S";
+        ImportSessionStateAccess::of(*world.model).destinationFolder = "/S";
         world.model->chooseDestination(c.type);
-        world.model->sessionFileName = c.name;
-        world.model->existingSessionURL = c.existing;
-        world.model->settingsTemplateURL = c.templateFile;
+        ImportSessionStateAccess::of(*world.model).sessionFileName = c.name;
+        ImportSessionStateAccess::of(*world.model).existingSessionURL = c.existing;
+        ImportSessionStateAccess::of(*world.model).settingsTemplateURL = c.templateFile;
         SCOPED_TRACE(std::string(rawValue(c.type)) + " " + c.summary);
         EXPECT_EQ(world.model->importDestination(c.allowsCurrent), c.destination);
         EXPECT_EQ(world.model->destinationSummary(c.allowsCurrent), c.summary);
@@ -119,8 +120,8 @@ TEST(ImportDestination, APlannedSessionAlreadyOpenIsImportedIntoAsAnExistingOne)
     std::filesystem::create_directories(root / "S" / "Mix");
     std::filesystem::create_directory_symlink(root / "S", root / "link");
     ImportModelWorld world;
-    world.model->destinationFolder = root / "S";
-    world.model->sessionFileName = "Mix";
+    ImportSessionStateAccess::of(*world.model).destinationFolder = root / "S";
+    ImportSessionStateAccess::of(*world.model).sessionFileName = "Mix";
     world.model->setOpenSessionPath(root / "link" / "Mix" / "Mix.ptx");
     // THEN the job imports into it instead of creating it again
     EXPECT_TRUE(world.model->plannedSessionIsOpen());
@@ -135,19 +136,19 @@ TEST(ImportDestination, SeedingChoosesOnceAndNeverOverridesTheUser)
     ImportModelWorld world;
     // Pro Tools runs without a session: nothing is seeded yet
     world.model->seedDestination(false, true, true);
-    EXPECT_EQ(world.model->destinationSession, DestinationType::newSession);
-    EXPECT_FALSE(world.model->hasSeededDestination);
+    EXPECT_EQ(world.model->state().destinationSession, DestinationType::newSession);
+    EXPECT_FALSE(world.model->state().hasSeededDestination);
     // after Pro Tools quit, the settings template seeds Template
     world.model->seedDestination(false, false, true);
-    EXPECT_EQ(world.model->destinationSession, DestinationType::template_);
-    EXPECT_TRUE(world.model->hasSeededDestination);
+    EXPECT_EQ(world.model->state().destinationSession, DestinationType::template_);
+    EXPECT_TRUE(world.model->state().hasSeededDestination);
     world.model->seedDestination(true, true, true);
-    EXPECT_EQ(world.model->destinationSession, DestinationType::template_);
+    EXPECT_EQ(world.model->state().destinationSession, DestinationType::template_);
 
     ImportModelWorld chosen;
     chosen.model->chooseDestination(DestinationType::existingSession);
     chosen.model->seedDestination(true, true, false);
-    EXPECT_EQ(chosen.model->destinationSession, DestinationType::existingSession);
+    EXPECT_EQ(chosen.model->state().destinationSession, DestinationType::existingSession);
 }
 
 TEST(ImportDestination, TheTemplateTracksChoiceIsRememberedForTheNextModel)

@@ -6,6 +6,7 @@
 #include "automation/tests/FakeRouteDiscovery.h"
 
 #include <Quenda2/importmodel/ImportDestinationViewModel.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
     {
         sessions.latch->open();
         discovery.catalogue.routes = {output("Out 1-2")};
-        model.destinationFolder.reset();
+        ImportSessionStateAccess::of(model).destinationFolder.reset();
         model.chooseDestination(DestinationType::newSession);
     }
 
@@ -47,7 +48,7 @@ TEST_F(ImportDestinationViewModelTest, TheSegmentsFollowTheOpenSessionAndChooseT
     view.setCurrentIndex(0);
     EXPECT_EQ(view.card(), "currentSession");
     EXPECT_EQ(view.currentSessionText(), "Importing into \u201cBand\u201d session");
-    EXPECT_TRUE(model.hasSeededDestination);
+    EXPECT_TRUE(model.state().hasSeededDestination);
     EXPECT_GE(spy.count(), 1);
     view.setCurrentIndex(3);
     EXPECT_EQ(view.card(), "template");
@@ -74,7 +75,7 @@ TEST_F(ImportDestinationViewModelTest, TheBadgesMoveFromTheNameToTheFolderToTheC
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        model.destinationFolder.reset();
+        ImportSessionStateAccess::of(model).destinationFolder.reset();
         view.setSessionName(QString::fromUtf8(c.name));
         if (c.folder) {
             view.chooseFolder(c.folder);
@@ -87,7 +88,7 @@ TEST_F(ImportDestinationViewModelTest, TheBadgesMoveFromTheNameToTheFolderToTheC
     }
     EXPECT_EQ(view.folderLabel(), "S");
     EXPECT_EQ(view.folderTooltip(), "/S");
-    model.destinationFolder.reset();
+    ImportSessionStateAccess::of(model).destinationFolder.reset();
     EXPECT_EQ(view.folderLabel(), "No folder selected");
     EXPECT_EQ(view.folderTooltip(), "No folder selected yet");
     EXPECT_EQ(view.createTooltip(), "Name the session and choose a folder first");

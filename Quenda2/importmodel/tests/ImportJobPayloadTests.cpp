@@ -1,6 +1,7 @@
 // The queued job the choices become: golden payloads for each import mode, an organise run, a
 // marker and a spot placement, and the rules a payload follows whatever the mode.
 #include "ImportModelWorld.h"
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/coding/Json.h>
@@ -50,11 +51,11 @@ protected:
         settings.categories[0].stripSilence = true;
         settings.categories[0].stripParams = StripSilenceParams{-40, 0.1, 5, 20};
         settings.proTools.trackHeight = TrackHeight::medium;
-        model.destinationFolder = "/S";
-        model.sessionFileName = " Mix ";
+        ImportSessionStateAccess::of(model).destinationFolder = "/S";
+        ImportSessionStateAccess::of(model).sessionFileName = " Mix ";
         model.chooseDestination(DestinationType::newSession);
-        model.selectedRoutes[tracks[0].id] = bus("Drum Bus");
-        model.templateTrackByTrack[tracks[1].id] = "Lead Vox";
+        ImportSessionStateAccess::of(model).selectedRoutes[tracks[0].id] = bus("Drum Bus");
+        ImportSessionStateAccess::of(model).templateTrackByTrack[tracks[1].id] = "Lead Vox";
         inputs.settings = settings;
         inputs.tracksToDelete = {"Old"};
         inputs.stereoActions[std::filesystem::path("/Audio/Kick.wav")] = StereoContentAction::monoRight;
@@ -97,9 +98,10 @@ TEST_F(ImportJobPayloadTest, AnOrganiseRunGoesToTheCurrentSessionWithItsDeletion
 
 TEST_F(ImportJobPayloadTest, AMarkerPlacementCarriesTheMarkersStartTime)
 {
-    model.importType = ImportationType::marker;
-    model.placeTracksType = PlaceTracksType::belowATrack;
-    model.selectedPlacementAnchor = PlacementAnchor{"Drums", ptk::TrackType::routingFolder, 2};
+    ImportSessionStateAccess::of(model).importType = ImportationType::marker;
+    ImportSessionStateAccess::of(model).placeTracksType = PlaceTracksType::belowATrack;
+    ImportSessionStateAccess::of(model).selectedPlacementAnchor =
+        PlacementAnchor{"Drums", ptk::TrackType::routingFolder, 2};
     model.applyMarkers({{3, "Chorus"}}, {{3, "0:42.500"}});
     EXPECT_FALSE(model.isPlacementIncomplete());
     const auto payload = model.makeJobPayload(tracks, AppState::import_, true, inputs);
@@ -110,14 +112,14 @@ TEST_F(ImportJobPayloadTest, AMarkerPlacementCarriesTheMarkersStartTime)
 
 TEST_F(ImportJobPayloadTest, ASpotInBarsAndBeatsIsCarriedAsMinutesAndSeconds)
 {
-    model.importType = ImportationType::spot;
-    model.spotPosition = "  2|1|000 ";
+    ImportSessionStateAccess::of(model).importType = ImportationType::spot;
+    ImportSessionStateAccess::of(model).spotPosition = "  2|1|000 ";
     EXPECT_FALSE(model.isPlacementIncomplete());
     const auto payload = model.makeJobPayload(tracks, AppState::import_, true, inputs);
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->data.spotLocation, "0:02.000");
     expectGolden(*payload, "payload-spot");
-    model.spotPosition = " 0:01.500";
+    ImportSessionStateAccess::of(model).spotPosition = " 0:01.500";
     EXPECT_EQ(model.typedSpotLocation(), " 0:01.500");
 }
 
@@ -138,17 +140,17 @@ TEST_F(ImportJobPayloadTest, PlacementIsIncompleteWithoutAPositionItCanRead)
                           Case{ImportationType::spot, "soon", false, true},
                           Case{ImportationType::spot, " 1;02 ", false, true},
                           Case{ImportationType::spot, " 3|9 ", false, false}}) {
-        model.importType = c.type;
-        model.spotPosition = c.spot;
-        model.didTimelineSelectionReadFail = c.selectionFailed;
+        ImportSessionStateAccess::of(model).importType = c.type;
+        ImportSessionStateAccess::of(model).spotPosition = c.spot;
+        ImportSessionStateAccess::of(model).didTimelineSelectionReadFail = c.selectionFailed;
         EXPECT_EQ(model.isPlacementIncomplete(), c.incomplete) << title(c.type) << " '" << c.spot << "'";
     }
     // at a tempo that cannot convert bars and beats, only a time in minutes and seconds will do
-    model.importType = ImportationType::spot;
-    model.editorTempo.bpm = 0;
-    model.spotPosition = "2|1|000";
+    ImportSessionStateAccess::of(model).importType = ImportationType::spot;
+    ImportSessionStateAccess::of(model).editorTempo.bpm = 0;
+    ImportSessionStateAccess::of(model).spotPosition = "2|1|000";
     EXPECT_TRUE(model.isPlacementIncomplete());
-    model.spotPosition = "0:02.000";
+    ImportSessionStateAccess::of(model).spotPosition = "0:02.000";
     EXPECT_FALSE(model.isPlacementIncomplete());
 }
 
@@ -175,7 +177,7 @@ TEST_F(ImportJobPayloadTest, TheSmallTablesKeepTheFirstOfADuplicateNameAndSayWhy
 TEST_F(ImportJobPayloadTest, AnEmptyNameAndNoTracksStillMakeAPayload)
 {
     model.chooseDestination(DestinationType::currentSession);
-    model.sessionFileName = "";
+    ImportSessionStateAccess::of(model).sessionFileName = "";
     const auto payload = model.makeJobPayload({}, AppState::import_, true, inputs);
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->data.name, "Quenda Import");

@@ -1,6 +1,7 @@
 #pragma once
 // A model over in-memory defaults, editor tracks made from a name, a category and a file, import
 // categories with a route, and the log lines of the "general" category.
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
@@ -58,8 +59,8 @@ struct ImportModelWorld {
     // A current session that is open and readable, seeded.
     void openCurrentSession(std::vector<RouteOutput> routes, std::map<std::string, std::string> folders = {})
     {
-        model->availableRoutes = std::move(routes);
-        model->discoveredFolders = std::move(folders);
+        ImportSessionStateAccess::of(*model).availableRoutes = std::move(routes);
+        ImportSessionStateAccess::of(*model).discoveredFolders = std::move(folders);
         model->chooseDestination(DestinationType::currentSession);
     }
 };

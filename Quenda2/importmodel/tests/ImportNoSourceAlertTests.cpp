@@ -66,7 +66,7 @@ TEST_F(ImportNoSourceAlertTest, ItShowsWithoutASourceAndGoesWhenASessionOpensOrA
     EXPECT_TRUE(alert.isShowing());
     model.applyImportDefaults(std::string("/T/Band.ptx"), std::string("Band"), ImportMode::routing, {bus("Drum Bus")},
                               {}, {});
-    EXPECT_EQ(model.source, ImportSource::template_("Band"));
+    EXPECT_EQ(model.state().source, ImportSource::template_("Band"));
     EXPECT_FALSE(alert.isShowing());
 }
 

@@ -1,6 +1,7 @@
 // Where the audio lands: markers (and a failed read of them), the timeline selection, the track
 // list read per session key, and the routing rows' selection.
 #include "ImportModelWorld.h"
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,21 @@ TEST(ImportPlacement, MarkersKeepASelectionByNumberOrMatchTheTypedPosition)
     ImportModelWorld world;
     auto& model = *world.model;
     model.applyMarkers({{1, "Intro"}, {3, "Chorus"}}, {{1, "0:00.000"}, {3, "0:42.500"}});
-    EXPECT_EQ(model.selectedMarker, (MarkerOption{1, "Intro"}));
-    model.selectedMarker = MarkerOption{3, "Chorus"};
+    EXPECT_EQ(model.state().selectedMarker, (MarkerOption{1, "Intro"}));
+    ImportSessionStateAccess::of(model).selectedMarker = MarkerOption{3, "Chorus"};
     model.applyMarkers({{3, "Big Chorus"}}, {{3, "0:42.500"}});
-    EXPECT_EQ(model.selectedMarker->number, 3);
-    EXPECT_EQ(model.selectedMarker->label(), "3 \u00b7 Chorus");
+    EXPECT_EQ(model.state().selectedMarker->number, 3);
+    EXPECT_EQ(model.state().selectedMarker->label(), "3 \u00b7 Chorus");
 
     ImportModelWorld typed;
-    typed.model->spotPosition = "0:42.500";
+    ImportSessionStateAccess::of(*typed.model).spotPosition = "0:42.500";
     typed.model->applyMarkers({{1, "Intro"}, {3, "Chorus"}}, {{1, "0:00.000"}, {3, "0:42.500"}});
-    EXPECT_EQ(typed.model->selectedMarker->number, 3);
-    typed.model->spotPosition = "1:00.000";
-    typed.model->selectedMarker.reset();
+    EXPECT_EQ(typed.model->state().selectedMarker->number, 3);
+    ImportSessionStateAccess::of(*typed.model).spotPosition = "1:00.000";
+    ImportSessionStateAccess::of(*typed.model).selectedMarker.reset();
     typed.model->applyMarkers({{1, "Intro"}}, {{1, "0:00.000"}});
-    EXPECT_EQ(typed.model->selectedMarker, std::nullopt);
-    typed.model->importType = ImportationType::marker;
+    EXPECT_EQ(typed.model->state().selectedMarker, std::nullopt);
+    ImportSessionStateAccess::of(*typed.model).importType = ImportationType::marker;
     EXPECT_EQ(typed.model->unmatchedMarkerPosition(), "1:00.000");
 }
 
@@ -43,21 +44,21 @@ TEST(ImportPlacement, AFailedMarkerReadIsKeptApartFromASessionWithoutMarkers)
     auto& model = *world.model;
     model.applyMarkers({{1, "Intro"}}, {{1, "0:00.000"}});
     model.applyMarkersReadFailure();
-    EXPECT_TRUE(model.didMarkersReadFail);
-    EXPECT_TRUE(model.markers.empty());
-    EXPECT_EQ(model.selectedMarker, std::nullopt);
+    EXPECT_TRUE(model.state().didMarkersReadFail);
+    EXPECT_TRUE(model.state().markers.empty());
+    EXPECT_EQ(model.state().selectedMarker, std::nullopt);
     model.applyMarkers({}, {});
-    EXPECT_FALSE(model.didMarkersReadFail);
+    EXPECT_FALSE(model.state().didMarkersReadFail);
 }
 
 TEST(ImportPlacement, TheTimelineSelectionReadsStartArrowEnd)
 {
     ImportModelWorld world;
     world.model->applyTimelineSelection("00:00:01:00", "00:00:04:00", false);
-    EXPECT_EQ(world.model->timelineSelection, "00:00:01:00 \u2192 00:00:04:00");
+    EXPECT_EQ(world.model->state().timelineSelection, "00:00:01:00 \u2192 00:00:04:00");
     world.model->applyTimelineSelection(std::nullopt, "", true);
-    EXPECT_EQ(world.model->timelineSelection, std::nullopt);
-    EXPECT_TRUE(world.model->didTimelineSelectionReadFail);
+    EXPECT_EQ(world.model->state().timelineSelection, std::nullopt);
+    EXPECT_TRUE(world.model->state().didTimelineSelectionReadFail);
 }
 
 TEST(ImportPlacement, TrackListReadsArePerSessionKeyAndALateResultIsDropped)
@@ -68,22 +69,22 @@ TEST(ImportPlacement, TrackListReadsArePerSessionKeyAndALateResultIsDropped)
     EXPECT_FALSE(model.beginPlacementAnchorLoad("A", true)); // a read runs
     ASSERT_TRUE(model.beginPlacementAnchorLoad("B", false));
     model.finishPlacementAnchorLoad(std::vector{anchor("Old")}, "A");
-    EXPECT_TRUE(model.isLoadingPlacementAnchors);
-    EXPECT_TRUE(model.sessionPlacementAnchors.empty());
+    EXPECT_TRUE(model.state().isLoadingPlacementAnchors);
+    EXPECT_TRUE(model.state().sessionPlacementAnchors.empty());
     model.finishPlacementAnchorLoad(std::vector{anchor("Drums", ptk::TrackType::routingFolder), anchor("Kick")}, "B");
-    EXPECT_FALSE(model.isLoadingPlacementAnchors);
-    EXPECT_EQ(model.sessionPlacementAnchors.size(), 2U);
+    EXPECT_FALSE(model.state().isLoadingPlacementAnchors);
+    EXPECT_EQ(model.state().sessionPlacementAnchors.size(), 2U);
     EXPECT_FALSE(model.beginPlacementAnchorLoad("B", false)); // loaded
     // a selection survives a re-read only when a track of exactly that name is still there
-    model.selectedPlacementAnchor = anchor("Kick");
+    ImportSessionStateAccess::of(model).selectedPlacementAnchor = anchor("Kick");
     ASSERT_TRUE(model.beginPlacementAnchorLoad("B", true));
     model.finishPlacementAnchorLoad(std::vector{anchor("kick")}, "B");
-    EXPECT_EQ(model.selectedPlacementAnchor, std::nullopt);
+    EXPECT_EQ(model.state().selectedPlacementAnchor, std::nullopt);
     // a failure empties the list and keeps its message
     ASSERT_TRUE(model.beginPlacementAnchorLoad("B", true));
     model.finishPlacementAnchorLoad(std::string("PTSL said no"), "B");
-    EXPECT_EQ(model.placementAnchorError, "PTSL said no");
-    EXPECT_TRUE(model.sessionPlacementAnchors.empty());
+    EXPECT_EQ(model.state().placementAnchorError, "PTSL said no");
+    EXPECT_TRUE(model.state().sessionPlacementAnchors.empty());
     // a cancelled read lets the next one for the key start
     ASSERT_TRUE(model.beginPlacementAnchorLoad("B", true));
     model.abandonPlacementAnchorLoad("B");
@@ -97,8 +98,8 @@ TEST(ImportPlacement, AResumedAnchorNameWaitsForTheTrackListAndMatchesWithoutCas
     model.restorePlacementAnchor("bass");
     ASSERT_TRUE(model.beginPlacementAnchorLoad("A", false));
     model.finishPlacementAnchorLoad(std::vector{anchor("Drums"), anchor("Bass")}, "A");
-    EXPECT_EQ(model.selectedPlacementAnchor->name, "Bass");
-    EXPECT_EQ(model.pendingPlacementAnchorName, std::nullopt);
+    EXPECT_EQ(model.state().selectedPlacementAnchor->name, "Bass");
+    EXPECT_EQ(model.state().pendingPlacementAnchorName, std::nullopt);
 }
 
 TEST(ImportPlacement, BelowATrackNeedsASessionKey)
@@ -107,14 +108,14 @@ TEST(ImportPlacement, BelowATrackNeedsASessionKey)
     auto& model = *world.model;
     ASSERT_TRUE(model.beginPlacementAnchorLoad("A", false));
     EXPECT_EQ(ProToolsImportSessionViewModel::placeTracksChoices(true).back(), PlaceTracksType::belowATrack);
-    model.placeTracksType = PlaceTracksType::belowATrack;
+    ImportSessionStateAccess::of(model).placeTracksType = PlaceTracksType::belowATrack;
     model.keepPlacementAllowed();
-    EXPECT_EQ(model.placeTracksType, PlaceTracksType::belowATrack);
+    EXPECT_EQ(model.state().placeTracksType, PlaceTracksType::belowATrack);
     model.clearPlacementAnchors();
-    EXPECT_EQ(model.placeTracksType, PlaceTracksType::topOfSession);
-    model.placeTracksType = PlaceTracksType::belowATrack;
+    EXPECT_EQ(model.state().placeTracksType, PlaceTracksType::topOfSession);
+    ImportSessionStateAccess::of(model).placeTracksType = PlaceTracksType::belowATrack;
     model.keepPlacementAllowed();
-    EXPECT_EQ(model.placeTracksType, PlaceTracksType::topOfSession);
+    EXPECT_EQ(model.state().placeTracksType, PlaceTracksType::topOfSession);
 }
 
 TEST(ImportPlacement, RoutingRowsSelectByReplaceToggleAndRange)
@@ -123,29 +124,29 @@ TEST(ImportPlacement, RoutingRowsSelectByReplaceToggleAndRange)
     auto& model = *world.model;
     const std::vector<QUuid> ids{QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
     model.selectRoutingRow(ids[2], RoutingClickKind::range, ids); // no anchor: the row alone
-    EXPECT_EQ(model.routingSelection, std::set<QUuid>{ids[2]});
-    EXPECT_EQ(model.routingAnchor, ids[2]);
+    EXPECT_EQ(model.state().routingSelection, std::set<QUuid>{ids[2]});
+    EXPECT_EQ(model.state().routingAnchor, ids[2]);
     model.selectRoutingRow(ids[0], RoutingClickKind::range, ids);
-    EXPECT_EQ(model.routingSelection, (std::set<QUuid>{ids[0], ids[1], ids[2]}));
-    EXPECT_EQ(model.routingAnchor, ids[2]);
+    EXPECT_EQ(model.state().routingSelection, (std::set<QUuid>{ids[0], ids[1], ids[2]}));
+    EXPECT_EQ(model.state().routingAnchor, ids[2]);
     model.selectRoutingRow(ids[1], RoutingClickKind::toggle, ids);
-    EXPECT_EQ(model.routingSelection, (std::set<QUuid>{ids[0], ids[2]}));
+    EXPECT_EQ(model.state().routingSelection, (std::set<QUuid>{ids[0], ids[2]}));
     EXPECT_EQ(model.firstSelectedTrack(ids), ids[0]);
     model.selectRoutingRow(ids[3], RoutingClickKind::replace, ids);
     model.selectRoutingRow(ids[3], RoutingClickKind::replace, ids);
-    EXPECT_TRUE(model.routingSelection.empty());
-    EXPECT_EQ(model.routingAnchor, std::nullopt);
+    EXPECT_TRUE(model.state().routingSelection.empty());
+    EXPECT_EQ(model.state().routingAnchor, std::nullopt);
     EXPECT_EQ(model.firstSelectedTrack(ids), ids[0]);
     // one pick goes to every selected row
     model.selectRoutingRow(ids[0], RoutingClickKind::replace, ids);
     model.selectRoutingRow(ids[1], RoutingClickKind::toggle, ids);
     model.assignRouteToSelection(bus("Bus 1"));
-    EXPECT_EQ(model.selectedRoutes.size(), 2U);
+    EXPECT_EQ(model.state().selectedRoutes.size(), 2U);
     model.pruneRoutingSelection({ids[0]});
-    EXPECT_EQ(model.routingSelection, std::set<QUuid>{ids[0]});
-    EXPECT_EQ(model.routingAnchor, std::nullopt);
+    EXPECT_EQ(model.state().routingSelection, std::set<QUuid>{ids[0]});
+    EXPECT_EQ(model.state().routingAnchor, std::nullopt);
     model.assignRouteToSelection(std::nullopt);
-    EXPECT_EQ(model.selectedRoutes.size(), 1U);
+    EXPECT_EQ(model.state().selectedRoutes.size(), 1U);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <Quenda2/importmodel/ImportPlacementViewModel.h>
 #include <Quenda2/importmodel/ImportSessionReads.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <TestSupport/Async.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
 
@@ -49,7 +50,7 @@ TEST_F(ImportPlacementViewModelTest, ChoosingMarkerReadsTheMarkersAndListsThemBy
     EXPECT_EQ(view.markerTitles(), (QStringList{"3 \u00b7 Chorus", "Marker 4"}));
     EXPECT_EQ(view.markerIndex(), 0);
     view.setMarkerIndex(1);
-    EXPECT_EQ(model.selectedMarker->number, 4);
+    EXPECT_EQ(model.state().selectedMarker->number, 4);
     EXPECT_EQ(view.markerTitle(), "Marker 4");
     EXPECT_EQ(view.markerWarning(), "");
 }
@@ -76,18 +77,18 @@ TEST_F(ImportPlacementViewModelTest, EachImportAtStateHasItsSentence)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange(model);
-        model.importType = c.type;
+        ImportSessionStateAccess::of(model).importType = c.type;
         EXPECT_EQ(view.selectionKind(), c.kind);
         EXPECT_EQ(view.selectionText(), c.text);
     }
-    model.importType = ImportationType::marker;
+    ImportSessionStateAccess::of(model).importType = ImportationType::marker;
     model.applyMarkersReadFailure();
     EXPECT_FALSE(view.showsMarkerPicker());
     EXPECT_EQ(view.markerWarning(), "Couldn't read the markers from Pro Tools \u2014 open the session you want to "
                                     "import into, or pick another placement.");
     model.applyMarkers({}, {});
     EXPECT_EQ(view.markerWarning(), "This session has no markers \u2014 nothing to spot to.");
-    model.spotPosition = "0:45.000";
+    ImportSessionStateAccess::of(model).spotPosition = "0:45.000";
     model.applyMarkers({MarkerOption{3, "Chorus"}}, {{3, "0:30.000"}});
     EXPECT_EQ(view.markerIndex(), -1);
     EXPECT_EQ(view.markerTitle(), "No marker");
@@ -113,13 +114,13 @@ TEST_F(ImportPlacementViewModelTest, BelowATrackIsOfferedOnceASessionIsKnownAndR
     EXPECT_TRUE(view.belowATrack());
     EXPECT_EQ(view.anchorTitles(), (QStringList{"Drums  \u2013  Folder", "Kick"}));
     // Choosing it reads the list again; the shown one stays meanwhile, with the small spinner.
-    model.isLoadingPlacementAnchors = true;
+    ImportSessionStateAccess::of(model).isLoadingPlacementAnchors = true;
     EXPECT_TRUE(view.isRereadingAnchors());
     EXPECT_EQ(view.anchorKind(), "");
     drainEvents();
-    model.isLoadingPlacementAnchors = false;
+    ImportSessionStateAccess::of(model).isLoadingPlacementAnchors = false;
     view.setAnchorIndex(1);
-    EXPECT_EQ(model.selectedPlacementAnchor->name, "Kick");
+    EXPECT_EQ(model.state().selectedPlacementAnchor->name, "Kick");
     EXPECT_EQ(view.anchorTitle(), "Kick");
 
     reads.sessionChanged(std::nullopt);
@@ -130,20 +131,20 @@ TEST_F(ImportPlacementViewModelTest, BelowATrackIsOfferedOnceASessionIsKnownAndR
 
 TEST_F(ImportPlacementViewModelTest, TheFormatMenuRewritesThePositionAndBarsBeatsLeavesWithTheMusicalGrid)
 {
-    model.spotPosition = "0:02.000";
+    ImportSessionStateAccess::of(model).spotPosition = "0:02.000";
     EXPECT_EQ(view.spotFormatIndex(), 0);
     view.setSpotFormatIndex(1); // not offered: stays Min:Secs
-    EXPECT_EQ(model.spotPosition, "0:02.000");
+    EXPECT_EQ(model.state().spotPosition, "0:02.000");
     view.setOffersBarsBeats(true);
     view.setSpotFormatIndex(1);
-    EXPECT_EQ(model.spotPosition, "2|1|000");
+    EXPECT_EQ(model.state().spotPosition, "2|1|000");
     EXPECT_EQ(part(0, "label").toString(), "Bar");
     EXPECT_EQ(part(0, "value").toInt(), 2);
     view.setSpotFormatIndex(0);
-    EXPECT_EQ(model.spotPosition, "0:02.000");
+    EXPECT_EQ(model.state().spotPosition, "0:02.000");
     view.setSpotFormatIndex(1);
     view.setOffersBarsBeats(false);
-    EXPECT_EQ(model.spotPosition, "0:02.000");
+    EXPECT_EQ(model.state().spotPosition, "0:02.000");
     EXPECT_EQ(view.spotFormatIndex(), 0);
 }
 
@@ -151,22 +152,22 @@ TEST_F(ImportPlacementViewModelTest, APartsEditIsHeldInItsRangeAndWrittenOnlyWhe
 {
     model.setEditorTempo(ve::Tempo{120.0, {3, 4}});
     view.setOffersBarsBeats(true);
-    model.spotPosition = "2|1|000";
+    ImportSessionStateAccess::of(model).spotPosition = "2|1|000";
     EXPECT_EQ(part(1, "high").toInt(), 3);
     view.setSpotPart(1, 7);
-    EXPECT_EQ(model.spotPosition, "2|3|000");
+    EXPECT_EQ(model.state().spotPosition, "2|3|000");
     QSignalSpy spy(&model, &ProToolsImportSessionViewModel::changed);
     view.setSpotPart(1, 3);
     EXPECT_EQ(spy.count(), 0);
 
-    model.spotPosition = "1:2.5";
+    ImportSessionStateAccess::of(model).spotPosition = "1:2.5";
     view.setOffersBarsBeats(false);
     EXPECT_EQ(part(0, "value").toInt(), 1);
     EXPECT_EQ(part(1, "value").toInt(), 2);
     EXPECT_EQ(part(2, "value").toInt(), 500);
     view.setSpotPart(1, 75);
-    EXPECT_EQ(model.spotPosition, "1:59.500");
-    model.spotPosition = "1;02";
+    EXPECT_EQ(model.state().spotPosition, "1:59.500");
+    ImportSessionStateAccess::of(model).spotPosition = "1;02";
     EXPECT_EQ(part(0, "value").toInt(), 0);
     EXPECT_EQ(part(2, "value").toInt(), 0);
 }
@@ -182,16 +183,16 @@ TEST_F(ImportPlacementViewModelTest, ChoosingSpotStoresThePositionItShows)
     for (const Case c : {Case{"", "0:00.000"}, Case{"soon", "0:00.000"}, Case{" 1;02 ", "0:00.000"},
                          Case{"1:2.5", "1:2.5"}, Case{"5|3|240", "5|3|240"}}) {
         SCOPED_TRACE(c.before);
-        model.importType = ImportationType::sessionStart;
-        model.spotPosition = c.before;
+        ImportSessionStateAccess::of(model).importType = ImportationType::sessionStart;
+        ImportSessionStateAccess::of(model).spotPosition = c.before;
 
         view.setImportAtIndex(3);
 
-        EXPECT_EQ(model.spotPosition, c.after);
+        EXPECT_EQ(model.state().spotPosition, c.after);
         EXPECT_FALSE(model.isPlacementIncomplete());
     }
-    model.importType = ImportationType::sessionStart;
-    model.spotPosition.clear();
+    ImportSessionStateAccess::of(model).importType = ImportationType::sessionStart;
+    ImportSessionStateAccess::of(model).spotPosition.clear();
     view.setImportAtIndex(3);
     EXPECT_EQ(part(0, "text").toString(), "0");
     EXPECT_EQ(part(1, "text").toString(), "00");
@@ -205,10 +206,10 @@ TEST_F(ImportPlacementViewModelTest, LeavingSpotWithItsShownPositionUntouchedPut
     // position is empty again, and the markers read pick their first one
     client.memoryLocationsResult = std::vector<ptk::PTSLMemoryLocation>{markerAt(3, "Chorus", "0:30.000")};
     view.setImportAtIndex(3);
-    ASSERT_EQ(model.spotPosition, "0:00.000");
+    ASSERT_EQ(model.state().spotPosition, "0:00.000");
     view.setImportAtIndex(2);
     drainEvents();
-    EXPECT_EQ(model.spotPosition, "");
+    EXPECT_EQ(model.state().spotPosition, "");
     EXPECT_EQ(view.markerIndex(), 0);
 
     // GIVEN Spot chosen again and its seconds edited, WHEN another choice is made, THEN the
@@ -216,25 +217,25 @@ TEST_F(ImportPlacementViewModelTest, LeavingSpotWithItsShownPositionUntouchedPut
     view.setImportAtIndex(3);
     view.setSpotPart(1, 5);
     view.setImportAtIndex(0);
-    EXPECT_EQ(model.spotPosition, "0:05.000");
+    EXPECT_EQ(model.state().spotPosition, "0:05.000");
 
     // GIVEN Spot chosen, then the screen reset and a job resumed that spots at 0:00.000, WHEN
     // another choice is made, THEN the resumed position stays
-    model.spotPosition.clear();
+    ImportSessionStateAccess::of(model).spotPosition.clear();
     view.setImportAtIndex(3);
     model.resetForNewSession();
-    model.importType = ImportationType::spot;
-    model.spotPosition = "0:00.000";
+    ImportSessionStateAccess::of(model).importType = ImportationType::spot;
+    ImportSessionStateAccess::of(model).spotPosition = "0:00.000";
     emit model.changed();
     view.setImportAtIndex(0);
-    EXPECT_EQ(model.spotPosition, "0:00.000");
+    EXPECT_EQ(model.state().spotPosition, "0:00.000");
 }
 
 TEST_F(ImportPlacementViewModelTest, EveryKeystrokeInAPartKeepsItsDigitsAndSetsThePart)
 {
     // GIVEN Spot over a position that reads in neither form, as a resumed job may hold it
-    model.importType = ImportationType::spot;
-    model.spotPosition = "soon";
+    ImportSessionStateAccess::of(model).importType = ImportationType::spot;
+    ImportSessionStateAccess::of(model).spotPosition = "soon";
     struct Case {
         int part;
         const char* draft;
@@ -247,7 +248,7 @@ TEST_F(ImportPlacementViewModelTest, EveryKeystrokeInAPartKeepsItsDigitsAndSetsT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draft);
         EXPECT_EQ(view.editSpotPart(c.part, QString::fromLatin1(c.draft)), c.kept);
-        EXPECT_EQ(model.spotPosition, c.position);
+        EXPECT_EQ(model.state().spotPosition, c.position);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <Quenda2/importmodel/ImportScreenTexts.h>
 #include <Quenda2/importmodel/ImportSessionReads.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <VeltoProToolsKit/tests/sim/ClientSimFixture.h>
 
 #include <gtest/gtest.h>
@@ -39,20 +40,20 @@ protected:
 
 TEST_F(ImportScreenReadsSim, TheDemoSessionsMarkersSelectionAndTracksAreRead)
 {
-    model.importType = ImportationType::marker;
+    ImportSessionStateAccess::of(model).importType = ImportationType::marker;
     runTask(reads.loadMarkers({}));
-    ASSERT_EQ(model.markers.size(), 2U);
-    EXPECT_EQ(model.markers[0].label(), "1 \u00b7 Intro");
-    EXPECT_EQ(model.markers[1].label(), "2 \u00b7 Verse");
-    EXPECT_FALSE(model.markerStartTimes.at(2).empty());
+    ASSERT_EQ(model.state().markers.size(), 2U);
+    EXPECT_EQ(model.state().markers[0].label(), "1 \u00b7 Intro");
+    EXPECT_EQ(model.state().markers[1].label(), "2 \u00b7 Verse");
+    EXPECT_FALSE(model.state().markerStartTimes.at(2).empty());
 
-    model.importType = ImportationType::selection;
+    ImportSessionStateAccess::of(model).importType = ImportationType::selection;
     runTask(reads.loadTimelineSelection({}));
-    EXPECT_FALSE(model.didTimelineSelectionReadFail);
+    EXPECT_FALSE(model.state().didTimelineSelectionReadFail);
 
     runTask(reads.loadPlacementAnchors(std::string("demo"), false, {}));
     std::vector<std::string> labels;
-    for (const PlacementAnchor& anchor : model.sessionPlacementAnchors) {
+    for (const PlacementAnchor& anchor : model.state().sessionPlacementAnchors) {
         labels.push_back(ImportScreenTexts::anchorLabel(anchor));
     }
     ASSERT_FALSE(labels.empty());
@@ -63,37 +64,37 @@ TEST_F(ImportScreenReadsSim, TheDemoSessionsMarkersSelectionAndTracksAreRead)
 TEST_F(ImportScreenReadsSim, ARefusedRegistrationAndAFailedReadAreFailuresNotAnEmptySession)
 {
     host.proTools.faults().setDropCalls(true, {command::registerConnection});
-    model.importType = ImportationType::marker;
+    ImportSessionStateAccess::of(model).importType = ImportationType::marker;
     runTask(reads.loadMarkers({}));
-    EXPECT_TRUE(model.didMarkersReadFail);
+    EXPECT_TRUE(model.state().didMarkersReadFail);
     host.proTools.faults().setDropCalls(false);
 
     host.proTools.faults().failCalls(command::getMemoryLocations, {1});
     runTask(reads.loadMarkers({}));
-    EXPECT_TRUE(model.didMarkersReadFail);
+    EXPECT_TRUE(model.state().didMarkersReadFail);
     // choosing Marker again reads again
     runTask(reads.loadMarkers({}));
-    EXPECT_FALSE(model.didMarkersReadFail);
-    EXPECT_EQ(model.markers.size(), 2U);
+    EXPECT_FALSE(model.state().didMarkersReadFail);
+    EXPECT_EQ(model.state().markers.size(), 2U);
 
     host.proTools.faults().failCalls(command::getTrackList, {1});
     runTask(reads.loadPlacementAnchors(std::string("demo"), false, {}));
-    EXPECT_EQ(model.placementAnchorError, std::string(ImportSessionReads::anchorsFailure));
+    EXPECT_EQ(model.state().placementAnchorError, std::string(ImportSessionReads::anchorsFailure));
 }
 
 TEST_F(ImportScreenReadsSim, ASlowSelectionReadOvertakenByAnotherChoiceStoresNothing)
 {
     host.connect();
     host.proTools.faults().setHoldReplies(true, {command::getTimelineSelection});
-    model.importType = ImportationType::selection;
+    ImportSessionStateAccess::of(model).importType = ImportationType::selection;
     auto reading = reads.loadTimelineSelection({});
-    model.importType = ImportationType::spot;
+    ImportSessionStateAccess::of(model).importType = ImportationType::spot;
     awaitHeldCalls(1);
     host.proTools.faults().setHoldReplies(false);
     host.proTools.releaseHeldReplies();
     runTask(std::move(reading));
-    EXPECT_EQ(model.timelineSelection, std::nullopt);
-    EXPECT_FALSE(model.didTimelineSelectionReadFail);
+    EXPECT_EQ(model.state().timelineSelection, std::nullopt);
+    EXPECT_FALSE(model.state().didTimelineSelectionReadFail);
 }
 
 TEST_F(ImportScreenReadsSim, ALateTrackListForASessionNoLongerOpenIsDropped)
@@ -107,9 +108,9 @@ TEST_F(ImportScreenReadsSim, ALateTrackListForASessionNoLongerOpenIsDropped)
     host.proTools.releaseHeldReplies();
     runTask(std::move(first));
     runTask(std::move(second));
-    EXPECT_EQ(model.placementAnchorSessionKey, "/S/New/New.ptx");
-    EXPECT_FALSE(model.isLoadingPlacementAnchors);
-    EXPECT_FALSE(model.sessionPlacementAnchors.empty());
+    EXPECT_EQ(model.state().placementAnchorSessionKey, "/S/New/New.ptx");
+    EXPECT_FALSE(model.state().isLoadingPlacementAnchors);
+    EXPECT_FALSE(model.state().sessionPlacementAnchors.empty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ImportModelWorld.h"
 
 #include <Quenda2/importmodel/ImportScreenTexts.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ TEST(ImportScreenTexts, PlacementNotesSayWhatIsMissing)
     model.applyMarkersReadFailure();
     EXPECT_EQ(Texts::markerNote(model).text, "Couldn't read the markers from Pro Tools \u2014 open the session you "
                                              "want to import into, or pick another placement.");
-    model.importType = ImportationType::marker;
-    model.spotPosition = "0:09.000";
+    ImportSessionStateAccess::of(model).importType = ImportationType::marker;
+    ImportSessionStateAccess::of(model).spotPosition = "0:09.000";
     model.applyMarkers({{1, "Intro"}}, {{1, "0:00.000"}});
     EXPECT_EQ(Texts::markerNote(model).text, "No marker at 0:09.000 in this session \u2014 the import will land at "
                                              "that position. Pick a marker to change it.");
@@ -62,12 +63,13 @@ TEST(ImportScreenTexts, TheTrackSourceNoteCountsPresetsOrTemplateTracks)
     auto& model = *world.model;
     const std::filesystem::path avid = "/home/u/Documents/Pro Tools/Track Presets/Avid";
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "No audio tracks in the template to duplicate from");
-    model.placementMode = ImportMode::trackPreset;
+    ImportSessionStateAccess::of(model).placementMode = ImportMode::trackPreset;
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "No Track Presets found in Avid");
     model.setTrackPresets(std::nullopt, {"Vocal Chain"});
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "1 Track Preset in Avid");
-    model.placementMode = ImportMode::matchTemplate;
-    model.templateTracks = {{"Kick", 0, std::nullopt, {}}, {"Snare", 0, std::nullopt, {}}};
+    ImportSessionStateAccess::of(model).placementMode = ImportMode::matchTemplate;
+    ImportSessionStateAccess::of(model).templateTracks = {{"Kick", 0, std::nullopt, {}},
+                                                          {"Snare", 0, std::nullopt, {}}};
     EXPECT_EQ(Texts::trackSourceNote(model, avid), "2 audio tracks in the template");
     EXPECT_EQ(Texts::templateTracksHelp(false), "No template set. Choose one in Settings.");
 }

@@ -4,6 +4,7 @@
 
 #include <Quenda2/importmodel/ImportScreenTexts.h>
 #include <Quenda2/importmodel/ImportSessionReads.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <TestSupport/Async.h>
 #include <VeltoProToolsKit/client/PTSLError.h>
 #include <VeltoProToolsKit/tests/fakes/FakePTSLClient.h>
@@ -42,7 +43,7 @@ class ImportSessionReadsTest : public testing::Test {
 protected:
     void choose(ImportationType type)
     {
-        model.importType = type;
+        ImportSessionStateAccess::of(model).importType = type;
         reads.importTypeChanged();
     }
 
@@ -58,15 +59,15 @@ TEST_F(ImportSessionReadsTest, SelectionIsReadAfterRegisteringAndAFailureIsFlagg
     choose(ImportationType::selection);
     drainEvents();
     EXPECT_EQ(client.calls, (std::vector<std::string>{"connect", "timelineSelection"}));
-    EXPECT_EQ(model.timelineSelection, "00:00:01:00 \u2192 00:00:03:00");
-    EXPECT_FALSE(model.didTimelineSelectionReadFail);
+    EXPECT_EQ(model.state().timelineSelection, "00:00:01:00 \u2192 00:00:03:00");
+    EXPECT_FALSE(model.state().didTimelineSelectionReadFail);
 
     for (const char* failing : {"connect", "timelineSelection"}) {
         client.fail(failing, ptk::PTSLError::connectionFailed("refused"));
         choose(ImportationType::selection);
         drainEvents();
-        EXPECT_EQ(model.timelineSelection, std::nullopt) << failing;
-        EXPECT_TRUE(model.didTimelineSelectionReadFail) << failing;
+        EXPECT_EQ(model.state().timelineSelection, std::nullopt) << failing;
+        EXPECT_TRUE(model.state().didTimelineSelectionReadFail) << failing;
         EXPECT_TRUE(model.isPlacementIncomplete());
         client.succeed(failing);
     }
@@ -81,8 +82,8 @@ TEST_F(ImportSessionReadsTest, ASlowSelectionReadOvertakenByAnotherChoiceStoresN
     choose(ImportationType::spot);
     hold->open();
     drainEvents();
-    EXPECT_EQ(model.timelineSelection, std::nullopt);
-    EXPECT_FALSE(model.didTimelineSelectionReadFail);
+    EXPECT_EQ(model.state().timelineSelection, std::nullopt);
+    EXPECT_FALSE(model.state().didTimelineSelectionReadFail);
 }
 
 TEST_F(ImportSessionReadsTest, MarkersAreListedAndAFailedReadIsSaidSoAndReadAgain)
@@ -92,17 +93,17 @@ TEST_F(ImportSessionReadsTest, MarkersAreListedAndAFailedReadIsSaidSoAndReadAgai
     client.fail("memoryLocations", ptk::PTSLError::connectionFailed("gone"));
     choose(ImportationType::marker);
     drainEvents();
-    EXPECT_TRUE(model.didMarkersReadFail);
-    EXPECT_TRUE(model.markers.empty());
+    EXPECT_TRUE(model.state().didMarkersReadFail);
+    EXPECT_TRUE(model.state().markers.empty());
     // choosing Marker again reads again
     client.succeed("memoryLocations");
     choose(ImportationType::sessionStart);
     choose(ImportationType::marker);
     drainEvents();
-    EXPECT_FALSE(model.didMarkersReadFail);
-    EXPECT_EQ(model.markers.size(), 3U);
-    EXPECT_EQ(model.markers[1].label(), "3 \u00b7 Chorus");
-    EXPECT_EQ(model.markerStartTimes.at(3), "0:42.500");
+    EXPECT_FALSE(model.state().didMarkersReadFail);
+    EXPECT_EQ(model.state().markers.size(), 3U);
+    EXPECT_EQ(model.state().markers[1].label(), "3 \u00b7 Chorus");
+    EXPECT_EQ(model.state().markerStartTimes.at(3), "0:42.500");
     // with markers in hand, choosing Marker again does not read
     const auto before = client.calls.size();
     choose(ImportationType::marker);
@@ -115,7 +116,7 @@ TEST_F(ImportSessionReadsTest, ARefusedRegistrationForMarkersIsAFailureToo)
     client.fail("connect", ptk::PTSLError::connectionFailed("refused"));
     choose(ImportationType::marker);
     drainEvents();
-    EXPECT_TRUE(model.didMarkersReadFail);
+    EXPECT_TRUE(model.state().didMarkersReadFail);
 }
 
 TEST_F(ImportSessionReadsTest, TheTrackListOfAnEarlierSessionNeverLandsInTheLaterOne)
@@ -125,7 +126,7 @@ TEST_F(ImportSessionReadsTest, TheTrackListOfAnEarlierSessionNeverLandsInTheLate
     const auto hold = client.hold("trackList");
     reads.sessionChanged(session("A", "/S/A/A.ptx"));
     drainEvents();
-    EXPECT_TRUE(model.isLoadingPlacementAnchors);
+    EXPECT_TRUE(model.state().isLoadingPlacementAnchors);
     // WHEN session B opens (named only) before it answers
     client.succeed("trackList");
     reads.sessionChanged(session("B", std::nullopt));
@@ -133,14 +134,14 @@ TEST_F(ImportSessionReadsTest, TheTrackListOfAnEarlierSessionNeverLandsInTheLate
     hold->open();
     drainEvents();
     // THEN only B's read counts
-    EXPECT_EQ(model.placementAnchorSessionKey, "B");
-    EXPECT_FALSE(model.isLoadingPlacementAnchors);
-    ASSERT_EQ(model.sessionPlacementAnchors.size(), 1U);
+    EXPECT_EQ(model.state().placementAnchorSessionKey, "B");
+    EXPECT_FALSE(model.state().isLoadingPlacementAnchors);
+    ASSERT_EQ(model.state().sessionPlacementAnchors.size(), 1U);
     // and without a session the anchors are cleared
     reads.sessionChanged(std::nullopt);
     drainEvents();
-    EXPECT_EQ(model.placementAnchorSessionKey, std::nullopt);
-    EXPECT_TRUE(model.sessionPlacementAnchors.empty());
+    EXPECT_EQ(model.state().placementAnchorSessionKey, std::nullopt);
+    EXPECT_TRUE(model.state().sessionPlacementAnchors.empty());
 }
 
 TEST_F(ImportSessionReadsTest, AFailedTrackListSaysSoAndALeftReadIsReadAgainOnReturn)
@@ -148,24 +149,24 @@ TEST_F(ImportSessionReadsTest, AFailedTrackListSaysSoAndALeftReadIsReadAgainOnRe
     client.fail("trackList", ptk::PTSLError::connectionFailed("gone"));
     reads.sessionChanged(session("A", "/S/A/A.ptx"));
     drainEvents();
-    EXPECT_EQ(model.placementAnchorError, std::string(ImportSessionReads::anchorsFailure));
+    EXPECT_EQ(model.state().placementAnchorError, std::string(ImportSessionReads::anchorsFailure));
     // leaving while the list is read, then coming back to the same session, reads again
     client.succeed("trackList");
     client.trackListResult = {ptTrack("Kick")};
     const auto hold = client.hold("trackList");
-    model.placeTracksType = PlaceTracksType::belowATrack;
+    ImportSessionStateAccess::of(model).placeTracksType = PlaceTracksType::belowATrack;
     reads.placeTracksChanged();
     drainEvents();
     reads.cancelAll();
     drainEvents();
-    EXPECT_FALSE(model.isLoadingPlacementAnchors);
+    EXPECT_FALSE(model.state().isLoadingPlacementAnchors);
     hold->open();
     client.succeed("trackList");
     ImportSessionReads again(client, model);
     client.trackListResult = {ptTrack("Kick"), ptTrack("Snare")};
     again.sessionChanged(session("A", "/S/A/A.ptx"));
     drainEvents();
-    EXPECT_EQ(model.sessionPlacementAnchors.size(), 2U);
+    EXPECT_EQ(model.state().sessionPlacementAnchors.size(), 2U);
 }
 
 TEST_F(ImportSessionReadsTest, TheSameSessionIsReadAgainAfterTheModelIsResetForANewPass)
@@ -174,15 +175,15 @@ TEST_F(ImportSessionReadsTest, TheSameSessionIsReadAgainAfterTheModelIsResetForA
     client.trackListResult = {ptTrack("Kick")};
     reads.sessionChanged(session("A", "/S/A/A.ptx"));
     drainEvents();
-    ASSERT_EQ(model.placementAnchorSessionKey, "/S/A/A.ptx");
+    ASSERT_EQ(model.state().placementAnchorSessionKey, "/S/A/A.ptx");
     // WHEN the next pass resets the model and its page appears with A still open
     model.resetForNewSession();
     client.trackListResult = {ptTrack("Kick"), ptTrack("Snare")};
     reads.sessionChanged(session("A", "/S/A/A.ptx"));
     drainEvents();
     // THEN A is known again, so "Below a Track" is offered and its note is gone
-    EXPECT_EQ(model.placementAnchorSessionKey, "/S/A/A.ptx");
-    EXPECT_EQ(model.sessionPlacementAnchors.size(), 2U);
+    EXPECT_EQ(model.state().placementAnchorSessionKey, "/S/A/A.ptx");
+    EXPECT_EQ(model.state().sessionPlacementAnchors.size(), 2U);
     EXPECT_EQ(ImportScreenTexts::belowATrackNote(model).kind, ImportScreenTexts::Note::Kind::none);
 }
 

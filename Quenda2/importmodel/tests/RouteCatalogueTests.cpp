@@ -6,6 +6,7 @@
 #include "automation/tests/FakeRouteDiscovery.h"
 
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <TestSupport/Async.h>
 
 #include <gtest/gtest.h>
@@ -59,17 +60,17 @@ protected:
 
 TEST_F(RouteCatalogue, EachDestinationOffersItsOwnRoutes)
 {
-    model.availableRoutes = {output("Out 1-2"), bus("Bus 1")};
-    model.discoveredFolders = {{"Drums", "Bus 1"}};
+    ImportSessionStateAccess::of(model).availableRoutes = {output("Out 1-2"), bus("Bus 1")};
+    ImportSessionStateAccess::of(model).discoveredFolders = {{"Drums", "Bus 1"}};
     // not seeded: the live catalogue and its folders
     EXPECT_EQ(names(model.routeChoices()), (std::vector<std::string>{"Out 1-2", "Bus 1", "Drums"}));
     // a new session not yet open: "Out 1-2" alone, no folders
-    model.destinationFolder = "/S";
-    model.sessionFileName = "Mix";
+    ImportSessionStateAccess::of(model).destinationFolder = "/S";
+    ImportSessionStateAccess::of(model).sessionFileName = "Mix";
     model.chooseDestination(DestinationType::newSession);
     EXPECT_EQ(model.routeChoices(), std::vector<RouteOutput>{fallbackRoute()});
     // an existing file not open: nothing
-    model.existingSessionURL = "/A/Song.ptx";
+    ImportSessionStateAccess::of(model).existingSessionURL = "/A/Song.ptx";
     model.chooseDestination(DestinationType::existingSession);
     EXPECT_TRUE(model.routeChoices().empty());
     EXPECT_EQ(model.destinationReadability(), DestinationReadability::unknownUntilOpened);
@@ -79,12 +80,12 @@ TEST_F(RouteCatalogue, TemplateRoutesComeFirstAndALiveRouteOfTheSameCleanedNameI
 {
     adoptTemplate();
     model.chooseDestination(DestinationType::template_);
-    model.availableRoutes = {bus("drum bus Inactive."), bus("FX 1")};
-    model.discoveredFolders = {{"Drums", "Live Bus"}};
+    ImportSessionStateAccess::of(model).availableRoutes = {bus("drum bus Inactive."), bus("FX 1")};
+    ImportSessionStateAccess::of(model).discoveredFolders = {{"Drums", "Live Bus"}};
     EXPECT_EQ(names(model.routeCatalogue()), (std::vector<std::string>{"Drum Bus", "Out 1-2", "Vox Bus", "FX 1"}));
     // the live input bus wins over the template's for the same folder; a folder named like a route adds nothing
     EXPECT_EQ(model.folderCatalogue(), (std::map<std::string, std::string>{{"Drums", "Live Bus"}, {"Vox", "Vox Bus"}}));
-    model.discoveredFolders["vox bus "] = "X";
+    ImportSessionStateAccess::of(model).discoveredFolders["vox bus "] = "X";
     EXPECT_EQ(names(model.routeChoices()),
               (std::vector<std::string>{"Drum Bus", "Out 1-2", "Vox Bus", "FX 1", "Drums", "Vox"}));
 }
@@ -107,12 +108,12 @@ TEST_F(RouteCatalogue, TheBackgroundLoadReadsOnceUnderTheGateAndLogsWhatItRead)
     world.takeLines();
     const auto task = model.loadRouteCatalogueIfNeeded(discovery);
     ASSERT_TRUE(task);
-    EXPECT_TRUE(model.isDiscoveringRoutes);
+    EXPECT_TRUE(model.state().isDiscoveringRoutes);
     EXPECT_EQ(model.loadRouteCatalogueIfNeeded(discovery), std::nullopt);
     drainEvents();
-    EXPECT_FALSE(model.isDiscoveringRoutes);
-    EXPECT_EQ(model.availableRoutes, discovery.catalogue.routes);
-    EXPECT_EQ(model.discoveredFolders, discovery.inputs.inputs);
+    EXPECT_FALSE(model.state().isDiscoveringRoutes);
+    EXPECT_EQ(model.state().availableRoutes, discovery.catalogue.routes);
+    EXPECT_EQ(model.state().discoveredFolders, discovery.inputs.inputs);
     EXPECT_EQ(discovery.calls, (std::vector<std::string>{"discoverAllRoutes, gate held", "routingFolderInputs"}));
     EXPECT_EQ(world.takeLines(),
               (std::vector<std::string>{"route catalogue: 2 I/O path(s); 2 routing folder(s)",
@@ -124,8 +125,8 @@ TEST_F(RouteCatalogue, TheBackgroundLoadReadsOnceUnderTheGateAndLogsWhatItRead)
 
 TEST_F(RouteCatalogue, TheReReadKeepsWhatItDidNotReadAndRefusesASecondReadMeanwhile)
 {
-    model.availableRoutes = {output("Old")};
-    model.discoveredFolders = {{"Drums", "Drum Bus"}};
+    ImportSessionStateAccess::of(model).availableRoutes = {output("Old")};
+    ImportSessionStateAccess::of(model).discoveredFolders = {{"Drums", "Drum Bus"}};
     discovery.catalogue.routes = {output("Out 1-2")};
     // GIVEN the gate is held elsewhere, so the first re-read waits
     auto holder = Gate::shared().hold({});
@@ -138,14 +139,14 @@ TEST_F(RouteCatalogue, TheReReadKeepsWhatItDidNotReadAndRefusesASecondReadMeanwh
     drainEvents();
     ASSERT_TRUE(first->finished);
     EXPECT_TRUE(first->value);
-    EXPECT_EQ(names(model.availableRoutes), std::vector<std::string>{"Out 1-2"});
-    EXPECT_EQ(model.discoveredFolders, (std::map<std::string, std::string>{{"Drums", "Drum Bus"}}));
+    EXPECT_EQ(names(model.state().availableRoutes), std::vector<std::string>{"Out 1-2"});
+    EXPECT_EQ(model.state().discoveredFolders, (std::map<std::string, std::string>{{"Drums", "Drum Bus"}}));
 
     // an empty read keeps the catalogue and says so
     discovery.catalogue.routes.clear();
     world.takeLines();
     EXPECT_FALSE(runTask(model.rescanRoutes(discovery)));
-    EXPECT_EQ(names(model.availableRoutes), std::vector<std::string>{"Out 1-2"});
+    EXPECT_EQ(names(model.state().availableRoutes), std::vector<std::string>{"Out 1-2"});
     EXPECT_EQ(world.takeLines(),
               (std::vector<std::string>{"route rescan: 0 I/O path(s); 0 routing folder(s) \u2014 empty, previous "
                                         "catalogue kept",
@@ -159,23 +160,23 @@ TEST_F(RouteCatalogue, ARescanThatAddsOrRenamesARouteIsSeenByTheNextPrefillAndRo
     const std::vector categories{importCategory("Drums", "Out 1-2"), importCategory("Vocals", "Vox Bus")};
     model.prefillRoutes(tracks, categories);
     EXPECT_EQ(names(model.routeChoices()), (std::vector<std::string>{"Out 1-2", "Verb", "Drums"}));
-    EXPECT_EQ(model.selectedRoutes.at(tracks[1].id).name, "Out 1-2"); // no Vox Bus yet: the main output
+    EXPECT_EQ(model.state().selectedRoutes.at(tracks[1].id).name, "Out 1-2"); // no Vox Bus yet: the main output
     const std::vector<RouteOutput>& choices = model.routeChoices();
 
     // WHEN a rescan finds Vox Bus added and Verb renamed
     discovery.catalogue.routes = {output("Out 1-2"), bus("Verb Long"), bus("Vox Bus")};
     ASSERT_TRUE(runTask(model.rescanRoutes(discovery)));
-    model.selectedRoutes.clear();
+    ImportSessionStateAccess::of(model).selectedRoutes.clear();
     model.prefillRoutes(tracks, categories);
 
     // THEN both see the new routes, and the list handed out before shows them too
-    EXPECT_EQ(model.selectedRoutes.at(tracks[1].id).name, "Vox Bus");
-    EXPECT_TRUE(model.prefillReport.fellBackRoutes.empty());
+    EXPECT_EQ(model.state().selectedRoutes.at(tracks[1].id).name, "Vox Bus");
+    EXPECT_TRUE(model.state().prefillReport.fellBackRoutes.empty());
     EXPECT_EQ(names(model.routeChoices()), (std::vector<std::string>{"Out 1-2", "Verb Long", "Vox Bus", "Drums"}));
     EXPECT_EQ(names(choices), names(model.routeChoices()));
 
     // AND a route that changes only in its mapped output is handed out as it now is
-    model.availableRoutes[2].mappedOutput = "Out 3-4";
+    ImportSessionStateAccess::of(model).availableRoutes[2].mappedOutput = "Out 3-4";
     EXPECT_EQ(model.routeChoices()[2].mappedOutput, std::optional<std::string>("Out 3-4"));
 }
 
@@ -194,8 +195,8 @@ TEST_F(RouteCatalogue, AResetWhileTheLoadWaitsForTheGateDropsItAndLeavesTheQueue
     EXPECT_EQ(Gate::shared().waiterCount(), 0U);
     EXPECT_TRUE(task->isFinished());
     EXPECT_TRUE(discovery.calls.empty());
-    EXPECT_FALSE(model.isDiscoveringRoutes);
-    EXPECT_TRUE(model.availableRoutes.empty());
+    EXPECT_FALSE(model.state().isDiscoveringRoutes);
+    EXPECT_TRUE(model.state().availableRoutes.empty());
     hold.reset();
     EXPECT_FALSE(Gate::shared().isHeld());
 }

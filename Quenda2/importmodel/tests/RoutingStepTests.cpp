@@ -2,6 +2,7 @@
 // session lacks, which rows a choice applies to, and the route popover's search and groups.
 #include "ImportModelWorld.h"
 
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 #include <Quenda2/importmodel/RoutePickerList.h>
 #include <Quenda2/importmodel/RoutingStepTexts.h>
 
@@ -30,17 +31,17 @@ TEST(RoutingStep, TheStatusLineCountsTracksWithoutADestination)
     for (int i = 0; i < 12; ++i) {
         tracks.push_back(editorTrack("T" + std::to_string(i), "Drums"));
         if (i > 0) {
-            model.selectedRoutes[tracks.back().id] = bus("Bus 1");
+            ImportSessionStateAccess::of(model).selectedRoutes[tracks.back().id] = bus("Bus 1");
         }
     }
     EXPECT_EQ(Step::statusLine(model, {}), Step::StatusLine{});
     EXPECT_EQ(Step::statusLine(model, tracks), (Step::StatusLine{"1 of 12 still without a output.", false}));
-    model.selectedRoutes[tracks[0].id] = bus("Bus 1");
+    ImportSessionStateAccess::of(model).selectedRoutes[tracks[0].id] = bus("Bus 1");
     EXPECT_EQ(Step::statusLine(model, tracks), (Step::StatusLine{"Every track has its output.", true}));
-    model.placementMode = ImportMode::matchTemplate;
+    ImportSessionStateAccess::of(model).placementMode = ImportMode::matchTemplate;
     EXPECT_EQ(Step::statusLine(model, tracks).text, "12 of 12 still without a template track.");
     EXPECT_EQ(Step::kindTexts(ImportDestinationKind::trackPreset).title, "Recall Presets");
-    model.isDiscoveringRoutes = true;
+    ImportSessionStateAccess::of(model).isDiscoveringRoutes = true;
     EXPECT_EQ(Step::statusLine(model, tracks).text, "Reading routing from Pro Tools\u2026");
     EXPECT_FALSE(Step::refreshEnabled(model));
 }
@@ -70,12 +71,12 @@ TEST(RoutingStep, TheStatusLineReadsTheSameSentenceOfEachModeOnBothRoads)
     for (const Case& c : cases) {
         ImportModelWorld world;
         auto& model = *world.model;
-        model.placementMode = c.mode;
+        ImportSessionStateAccess::of(model).placementMode = c.mode;
         std::vector<ve::Track> tracks;
         for (int i = 0; i < c.tracks; ++i) {
             tracks.push_back(editorTrack("T" + std::to_string(i), "Drums"));
             if (i < c.routed) {
-                model.selectedRoutes[tracks.back().id] = output("Out 1-2");
+                ImportSessionStateAccess::of(model).selectedRoutes[tracks.back().id] = output("Out 1-2");
             }
         }
         EXPECT_EQ(Step::statusLine(model, tracks), c.expected) << c.expected.text;
@@ -87,29 +88,30 @@ TEST(RoutingStep, WarningsNameTheCountTheFirstAndEveryItemInTheTooltip)
     ImportModelWorld world;
     auto& model = *world.model;
     EXPECT_EQ(Step::templateMismatchWarning(model), std::nullopt);
-    model.templateSessionMismatch = TemplateSessionMismatch{{"Drums"}, {}};
+    ImportSessionStateAccess::of(model).templateSessionMismatch = TemplateSessionMismatch{{"Drums"}, {}};
     EXPECT_EQ(Step::templateMismatchWarning(model)->text,
               "\u201cDrums\u201d is in your template but not in this session. Tracks aimed at it will land on the "
               "session\u2019s main output instead.");
-    model.templateSessionMismatch = TemplateSessionMismatch{{"Drums"}, {"Bus 3"}};
+    ImportSessionStateAccess::of(model).templateSessionMismatch = TemplateSessionMismatch{{"Drums"}, {"Bus 3"}};
     EXPECT_EQ(Step::templateMismatchWarning(model),
               (Step::Warning{"2 destinations from your template aren\u2019t in this session (Drums, \u2026). Tracks "
                              "aimed at them will land on the session\u2019s main output instead.",
                              "Drums, Bus 3"}));
-    model.missingResumedDestinations = {"FX"};
+    ImportSessionStateAccess::of(model).missingResumedDestinations = {"FX"};
     EXPECT_EQ(Step::resumedDestinationsWarning(model)->text,
               "\u201cFX\u201d was set when this job was queued but isn\u2019t in this session anymore. Pick a new "
               "destination for its tracks.");
     const QUuid a = QUuid::createUuid();
-    model.prefillReport.fellBackRoutes = {{"VOX", output("Out 1-2 Active.")}, {"GTR", output("Out 1-2 Active.")}};
-    model.prefillReport.fallbackByTrack[a] = {"VOX", output("Out 1-2 Active.")};
-    model.selectedRoutes[a] = output("Out 1-2 Active.");
+    ImportSessionStateAccess::of(model).prefillReport.fellBackRoutes = {{"VOX", output("Out 1-2 Active.")},
+                                                                        {"GTR", output("Out 1-2 Active.")}};
+    ImportSessionStateAccess::of(model).prefillReport.fallbackByTrack[a] = {"VOX", output("Out 1-2 Active.")};
+    ImportSessionStateAccess::of(model).selectedRoutes[a] = output("Out 1-2 Active.");
     EXPECT_EQ(Step::routeFallbackWarning(model),
               "2 routes aren\u2019t available in this session. Those tracks are routed to \u201cOut 1-2\u201d instead.");
     EXPECT_EQ(Step::rowFallbackTooltip(model, a),
               "\u201cVOX\u201d isn\u2019t available in this session. This track is routed to \u201cOut 1-2\u201d "
               "instead.");
-    model.placementMode = ImportMode::trackPreset;
+    ImportSessionStateAccess::of(model).placementMode = ImportMode::trackPreset;
     EXPECT_EQ(Step::routeFallbackWarning(model), std::nullopt);
     EXPECT_EQ(Step::rowFallbackTooltip(model, a), std::nullopt);
 }
@@ -137,10 +139,10 @@ TEST(RoutingStep, AChoiceOnASelectedRowAppliesToTheWholeSelection)
     ImportModelWorld world;
     auto& model = *world.model;
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid(), d = QUuid::createUuid();
-    model.routingSelection = {a, b, c};
+    ImportSessionStateAccess::of(model).routingSelection = {a, b, c};
     EXPECT_EQ(Step::choiceTargets(model, b), (std::set<QUuid>{a, b, c}));
     EXPECT_EQ(Step::choiceTargets(model, d), std::set<QUuid>{d});
-    model.routingSelection = {a};
+    ImportSessionStateAccess::of(model).routingSelection = {a};
     EXPECT_EQ(Step::choiceTargets(model, a), std::set<QUuid>{a});
     ImportDefaults settings;
     settings.categories = {importCategory("Drums")};

@@ -10,6 +10,7 @@
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/automation/windows/ProToolsWindowOps.h>
 #include <Quenda2/importmodel/ImportDestinationStep.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <ProToolsSimulator/commands/SessionLifecycle.h>
 #include <ProToolsSimulator/model/Track.h>
@@ -110,8 +111,9 @@ long openOrCreateRequests(ProToolsWorld& pt)
 // The cleaned name of the route a track has, or "(none)".
 std::string routeOfTrack(const ProToolsImportSessionViewModel& model, const ve::Track& track)
 {
-    const auto found = model.selectedRoutes.find(track.id);
-    return found == model.selectedRoutes.end() ? std::string("(none)") : RouteOutput::cleanedName(found->second.name);
+    const auto found = model.state().selectedRoutes.find(track.id);
+    return found == model.state().selectedRoutes.end() ? std::string("(none)")
+                                                       : RouteOutput::cleanedName(found->second.name);
 }
 
 // The destination step over the production session manager and route discovery, against `pt`,
@@ -197,7 +199,7 @@ TEST(ImportDestinationOpenSim, OpeningTheChosenSessionReadsItsIOPrefillsTheRoute
     ASSERT_TRUE(stage.model.routeFallback(stage.tracks[1].id).has_value());
     EXPECT_EQ(stage.model.routeFallback(stage.tracks[1].id)->requested, "Vox Bus");
     // AND the template check names the vocal folder and bus the session lacks
-    EXPECT_EQ(stage.model.templateSessionMismatch, (TemplateSessionMismatch{{"Vocals"}, {"Vox Bus"}}));
+    EXPECT_EQ(stage.model.state().templateSessionMismatch, (TemplateSessionMismatch{{"Vocals"}, {"Vox Bus"}}));
     EXPECT_EQ(stage.takeLines(),
               (std::vector<std::string>{
                   "route rescan: 2 I/O path(s); 1 routing folder(s)", "route rescan paths: [Main | Drum Bus]",
@@ -252,7 +254,7 @@ TEST(ImportDestinationOpenSim, WithProToolsNotRunningTheOpenLaunchesItWithTheFil
               (StepStatus{StepStatus::Kind::done, "Open in Pro Tools \u2014 its I/O has been read."}));
     EXPECT_EQ(routeOfTrack(stage.model, stage.tracks[0]), "Drum Bus");
     // AND without a settings template there is nothing to check the session against
-    EXPECT_FALSE(stage.model.templateSessionMismatch.has_value());
+    EXPECT_FALSE(stage.model.state().templateSessionMismatch.has_value());
     EXPECT_EQ(stage.takeLines(),
               (std::vector<std::string>{
                   "route rescan: 2 I/O path(s); 1 routing folder(s)", "route rescan paths: [Main | Drum Bus]",
@@ -277,8 +279,8 @@ TEST(ImportDestinationOpenSim, ASessionMadeFromTheSettingsTemplateBringsItsIOAnd
     stage.tracks.push_back(trackOfCategory("Rhodes", "Keys"));
     stage.adoptTemplate(picked, {templateBus("Drum Bus"), templateBus("Vox Bus")});
     stage.model.chooseDestination(DestinationType::template_);
-    stage.model.sessionFileName = "Gig";
-    stage.model.destinationFolder = root / "New";
+    ImportSessionStateAccess::of(stage.model).sessionFileName = "Gig";
+    ImportSessionStateAccess::of(stage.model).destinationFolder = root / "New";
     EXPECT_EQ(stage.step.templateStatus(), "From \u201cBand\u201d, loaded in Import settings");
     ASSERT_TRUE(stage.step.canCreate());
     EXPECT_TRUE(stage.takeLines().empty());
@@ -300,7 +302,7 @@ TEST(ImportDestinationOpenSim, ASessionMadeFromTheSettingsTemplateBringsItsIOAnd
     EXPECT_EQ(routeOfTrack(stage.model, stage.tracks[0]), "Drum Bus");
     EXPECT_EQ(routeOfTrack(stage.model, stage.tracks[1]), "Vox Bus");
     EXPECT_EQ(routeOfTrack(stage.model, stage.tracks[3]), "Keys Bus");
-    EXPECT_EQ(stage.model.templateSessionMismatch, (TemplateSessionMismatch{{"Keys"}, {"Keys Bus"}}));
+    EXPECT_EQ(stage.model.state().templateSessionMismatch, (TemplateSessionMismatch{{"Keys"}, {"Keys Bus"}}));
     const std::vector<std::string> lines = stage.takeLines();
     ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "route rescan: 3 I/O path(s); 1 routing folder(s)");
@@ -327,8 +329,8 @@ TEST(ImportDestinationOpenSim, ARefusedOpenOrCreateIsShownAndLeavesProToolsAndTh
          [](OpeningDestinationStage& stage, const fs::path& root) {
              sessionFileLaidOut(root / "New", "Gig", mainOutputBusesAndDrumFolder({"Drum Bus"}));
              stage.model.chooseDestination(DestinationType::newSession);
-             stage.model.sessionFileName = "Gig";
-             stage.model.destinationFolder = root / "New";
+             ImportSessionStateAccess::of(stage.model).sessionFileName = "Gig";
+             ImportSessionStateAccess::of(stage.model).destinationFolder = root / "New";
              return stage.step.createPlannedSession(*stage.model.importDestination(true));
          },
          "Couldn\u2019t create the session. " + exists},
@@ -339,8 +341,8 @@ TEST(ImportDestinationOpenSim, ARefusedOpenOrCreateIsShownAndLeavesProToolsAndTh
              sessionFileLaidOut(root / "New", "Gig", mainOutputBusesAndDrumFolder({"Drum Bus"}));
              stage.adoptTemplate(templ, {templateBus("Drum Bus")});
              stage.model.chooseDestination(DestinationType::template_);
-             stage.model.sessionFileName = "Gig";
-             stage.model.destinationFolder = root / "New";
+             ImportSessionStateAccess::of(stage.model).sessionFileName = "Gig";
+             ImportSessionStateAccess::of(stage.model).destinationFolder = root / "New";
              return stage.step.createPlannedSession(*stage.model.importDestination(true));
          },
          "Couldn\u2019t create the session. " + exists},
@@ -348,8 +350,8 @@ TEST(ImportDestinationOpenSim, ARefusedOpenOrCreateIsShownAndLeavesProToolsAndTh
          [](OpeningDestinationStage& stage, const fs::path& root) {
              stage.adoptTemplate(root / "Gone.ptxt", {templateBus("Drum Bus")});
              stage.model.chooseDestination(DestinationType::template_);
-             stage.model.sessionFileName = "Gig";
-             stage.model.destinationFolder = root / "New";
+             ImportSessionStateAccess::of(stage.model).sessionFileName = "Gig";
+             ImportSessionStateAccess::of(stage.model).destinationFolder = root / "New";
              return stage.step.createPlannedSession(*stage.model.importDestination(true));
          },
          "Couldn\u2019t create the session. The template \u201cGone\u201d set in Import settings isn\u2019t there any "
@@ -377,20 +379,20 @@ TEST(ImportDestinationOpenSim, ARefusedOpenOrCreateIsShownAndLeavesProToolsAndTh
 
         // THEN the step shows the refusal as its warning and logs it, reads nothing, and Pro Tools
         // keeps its session
-        const StepStatus shown = stage.model.destinationSession == DestinationType::existingSession
+        const StepStatus shown = stage.model.state().destinationSession == DestinationType::existingSession
                                      ? stage.step.openStatus()
                                      : stage.step.creationStatus();
         EXPECT_EQ(shown, (StepStatus{StepStatus::Kind::warning, row.warning}));
         const std::vector<std::string> lines = stage.takeLines();
         ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
-        const std::string failed = stage.model.destinationSession == DestinationType::existingSession
+        const std::string failed = stage.model.state().destinationSession == DestinationType::existingSession
                                        ? "Import: opening the chosen session failed: "
                                        : "Import: creating the destination session failed: ";
         EXPECT_EQ(lines[0], failed + shown.text.substr(shown.text.find(". ") + 2)) << lines[0];
         EXPECT_EQ(stage.openInProTools(), "Before");
         EXPECT_EQ(openOrCreateRequests(pt), 0);
-        EXPECT_TRUE(stage.model.selectedRoutes.empty());
-        EXPECT_FALSE(stage.model.templateSessionMismatch.has_value());
+        EXPECT_TRUE(stage.model.state().selectedRoutes.empty());
+        EXPECT_FALSE(stage.model.state().templateSessionMismatch.has_value());
         EXPECT_FALSE(stage.step.isOpeningExistingSession || stage.step.isCreatingPlannedSession);
         EXPECT_FALSE(StepGate::shared().isHeld());
     }

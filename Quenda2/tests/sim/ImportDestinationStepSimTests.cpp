@@ -7,6 +7,7 @@
 #include "automation/tests/FakeRouteDiscovery.h"
 
 #include <Quenda2/importmodel/ImportDestinationStep.h>
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 #include <SystemKit/logging/Logger.h>
@@ -45,8 +46,8 @@ TEST(ImportDestinationStepSim, CreatingThePlannedSessionOpensItReadsItsIOAndARep
     const std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
     ProToolsImportSessionViewModel model(*defaults);
     model.chooseDestination(DestinationType::newSession);
-    model.sessionFileName = "Mix";
-    model.destinationFolder = target;
+    ImportSessionStateAccess::of(model).sessionFileName = "Mix";
+    ImportSessionStateAccess::of(model).destinationFolder = target;
     FakeRouteDiscovery discovery;
     discovery.catalogue.routes = {RouteOutput{"Out 1-2 Active.", RouteOutputType::output, std::nullopt},
                                   RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt}};

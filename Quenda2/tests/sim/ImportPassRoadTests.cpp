@@ -5,6 +5,7 @@
 // session open before is left as it was.
 
 #include "tests/sim/PassScreen.h"
+#include <Quenda2/importmodel/ImportSessionStateAccess.h>
 
 #include <ProToolsSimulator/model/Session.h>
 #include <ProToolsSimulator/model/SessionFile.h>
@@ -115,9 +116,9 @@ TEST(ImportPassRoad, TwoFilesLandOnTheirRoutesInANewSessionAndTheSessionOpenBefo
     EXPECT_EQ(screen.shownPage, 1);
     EXPECT_FALSE(screen.pass.isReadingRoutes()) << "the import screen's page reads its own destination's routes";
     screen.model.chooseDestination(DestinationType::newSession);
-    screen.model.placeTracksType = PlaceTracksType::topOfSession;
-    screen.model.sessionFileName = "Album";
-    screen.model.destinationFolder = w.newSessionsFolder();
+    ImportSessionStateAccess::of(screen.model).placeTracksType = PlaceTracksType::topOfSession;
+    ImportSessionStateAccess::of(screen.model).sessionFileName = "Album";
+    ImportSessionStateAccess::of(screen.model).destinationFolder = w.newSessionsFolder();
     emit screen.model.changed();
     EXPECT_EQ(commit.statusText(), QStringLiteral("Create the session in Pro Tools (step 3)."));
     screen.createSession();

@@ -49,8 +49,8 @@ struct SettingsWorld {
     void store() { defaults->setString("Quenda2.settings.importDefaults", "changed"); }
     std::optional<std::string> routeOf(std::size_t track) const
     {
-        const auto found = model.selectedRoutes.find(tracks[track].id);
-        return found == model.selectedRoutes.end() ? std::nullopt : std::optional(found->second.name);
+        const auto found = model.state().selectedRoutes.find(tracks[track].id);
+        return found == model.state().selectedRoutes.end() ? std::nullopt : std::optional(found->second.name);
     }
     QString routing(const char* property) const
     {
@@ -76,7 +76,7 @@ TEST(ImportScreenPageSettings, AWriteThatLeavesTheImportDefaultsAsTheyWereOnlyRe
 
     world.settings.proTools.importAudio = ImportAudioMode::copy;
     world.store();
-    EXPECT_EQ(world.model.importAudioMode, ImportAudioMode::copy);
+    EXPECT_EQ(world.model.state().importAudioMode, ImportAudioMode::copy);
     EXPECT_EQ(modelChanged.count(), 1);
     EXPECT_EQ(world.routeOf(0), "Drum Bus");
     EXPECT_EQ(world.routeOf(1), std::nullopt);
@@ -114,7 +114,7 @@ TEST(ImportScreenPageSettings, EachChangedSettingReachesThePage)
              d.trackPresetsFolderPath = presets.path().toStdString();
          },
          [](const SettingsWorld& w) {
-             EXPECT_EQ(w.model.placementMode, ImportMode::trackPreset);
+             EXPECT_EQ(w.model.state().placementMode, ImportMode::trackPreset);
              EXPECT_EQ(w.model.trackPresets(), std::vector<std::string>{"Lead Vox"});
              EXPECT_EQ(w.routing("title"), "Recall Presets");
          }},
@@ -126,12 +126,11 @@ TEST(ImportScreenPageSettings, EachChangedSettingReachesThePage)
              d.templateRoutes = {RouteOutput{"Strings Bus", RouteOutputType::bus, std::nullopt}};
          },
          [](const SettingsWorld& w) {
-             EXPECT_EQ(w.model.settingsTemplateURL, std::filesystem::path("/Templates/Band.ptx"));
-             EXPECT_EQ(w.model.settingsTemplateName, "Band");
+             EXPECT_EQ(w.model.state().settingsTemplateURL, std::filesystem::path("/Templates/Band.ptx"));
+             EXPECT_EQ(w.model.state().settingsTemplateName, "Band");
              EXPECT_TRUE(w.page->templateIsSet());
          }},
-        {"the folder choice follows",
-         [](ImportDefaults& d) { d.moveIntoMatchingFolders = false; },
+        {"the folder choice follows", [](ImportDefaults& d) { d.moveIntoMatchingFolders = false; },
          [](const SettingsWorld& w) { EXPECT_FALSE(w.model.moveIntoMatchingFolders()); }},
     };
     for (const Case& c : cases) {
@@ -161,12 +160,12 @@ TEST(ImportScreenPageSettings, AHiddenPageTakesTheSettingsWhenItShowsAgain)
     world.settings.proTools.importAudio = ImportAudioMode::addWithoutCopying;
     world.settings.mode = ImportMode::matchTemplate;
     world.store();
-    EXPECT_EQ(world.model.importAudioMode, ImportAudioMode::copyAndConvert);
-    EXPECT_EQ(world.model.placementMode, ImportMode::routing);
+    EXPECT_EQ(world.model.state().importAudioMode, ImportAudioMode::copyAndConvert);
+    EXPECT_EQ(world.model.state().placementMode, ImportMode::routing);
 
     world.page->appeared();
-    EXPECT_EQ(world.model.importAudioMode, ImportAudioMode::addWithoutCopying);
-    EXPECT_EQ(world.model.placementMode, ImportMode::matchTemplate);
+    EXPECT_EQ(world.model.state().importAudioMode, ImportAudioMode::addWithoutCopying);
+    EXPECT_EQ(world.model.state().placementMode, ImportMode::matchTemplate);
 }
 
 } // namespace

@@ -63,8 +63,8 @@ struct TracksWorld {
     }
     std::optional<std::string> routeOf(const ve::Track& track) const
     {
-        const auto found = model.selectedRoutes.find(track.id);
-        return found == model.selectedRoutes.end() ? std::nullopt : std::optional(found->second.name);
+        const auto found = model.state().selectedRoutes.find(track.id);
+        return found == model.state().selectedRoutes.end() ? std::nullopt : std::optional(found->second.name);
     }
 
     std::unique_ptr<sk::UserDefaults> defaults = sk::UserDefaults::inMemory();
