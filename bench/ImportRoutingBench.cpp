@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +66,10 @@ private:
     std::vector<double> measured_;
 };
 
+struct UuidHash {
+    std::size_t operator()(const QUuid& id) const { return qHash(id); }
+};
+
 // 512 tracks in 16 categories, each category routed to one of the 400 routes (three of them
 // missing from the session, so they fall back to its main output).
 struct PrefillScene {
@@ -74,6 +79,7 @@ struct PrefillScene {
     std::vector<ImportCategoryDefault> categories;
     std::unordered_set<std::string> keys;  // the floor's table: the cleaned route names
     std::vector<std::string> requested;    // the floor's lookups: one cleaned name per track
+    std::unordered_map<std::string, RouteOutput> routeByName; // the table build's: cleaned name -> route
 
     explicit PrefillScene(const std::vector<RouteOutput>& offered)
     {
@@ -85,6 +91,7 @@ struct PrefillScene {
         }
         for (const RouteOutput& route : offered) {
             keys.insert(sk::text::lowercased(RouteOutput::cleanedName(route.name)));
+            routeByName.emplace(sk::text::lowercased(RouteOutput::cleanedName(route.name)), route);
         }
         for (int i = 0; i < trackCount; ++i) {
             requested.push_back(sk::text::lowercased(categories[static_cast<std::size_t>(i % categoryCount)].route));
@@ -99,6 +106,23 @@ struct PrefillScene {
                               ve::TrackCategory{categories[static_cast<std::size_t>(i % categoryCount)].name, 0});
         }
         return list;
+    }
+
+    // The floor's lookups, each track's route then written into a hash table keyed by track, made
+    // afresh for the tracks: the least a table of new tracks costs, whatever its layout.
+    double tableBuildMs(const std::vector<ve::Track>& list) const
+    {
+        const auto start = Clock::now();
+        std::unordered_map<QUuid, RouteOutput, UuidHash> table;
+        table.reserve(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto route = routeByName.find(requested[i]);
+            if (route != routeByName.end()) {
+                table.emplace(list[i].id, route->second);
+            }
+        }
+        benchmark::DoNotOptimize(table.size());
+        return bench::millisecondsSince(start);
     }
 
     double floorMs() const
@@ -162,11 +186,17 @@ void BM_ImportPrefillOfNewTracksBesideHashLookups(benchmark::State& state)
     }
     std::size_t next = 0;
     MediansBesideFloor figures;
+    std::vector<double> tableBuilds;
     for (auto _ : state) {
         const double floorMs = scene.floorMs();
+        tableBuilds.push_back(scene.tableBuildMs(takes[next]));
         figures.add(state, floorMs, prefillAndChoicesMs(model, takes[next++], scene.categories));
     }
     figures.report(state);
+    std::sort(tableBuilds.begin(), tableBuilds.end());
+    const double tableBuild = tableBuilds[tableBuilds.size() / 2];
+    state.counters["hashTableBuildMedianMs"] = tableBuild;
+    state.counters["hashTableBuildRatio"] = tableBuild / state.counters["hashLookupsMedianMs"];
 }
 BENCHMARK(BM_ImportPrefillOfNewTracksBesideHashLookups)->UseManualTime()->Iterations(20);
 
