@@ -102,12 +102,12 @@ void PresenterVideoPlayer::setRestartToken(int token)
     restartToken_ = token;
     emit restartTokenChanged();
     if (player_) {
-        // The same player from the start: the clip is not loaded again.
-        ++playing_;
-        endReported_ = false;
-        player_->setPosition(0);
-        player_->play();
-        reports_.start();
+        // A new player, not the same one sent back to the start: the media library tells a clip's
+        // end from its own threads and the main thread hears of it a turn later, so an end heard
+        // after a restart may be the end of the pass the restart overtook, and would stop the clip
+        // that had just started over. A new player hears nothing of the old one's pass. The
+        // picture shown stays until the new player's first one replaces it.
+        load(Picture::kept);
     }
 }
 
@@ -139,9 +139,9 @@ bool PresenterVideoPlayer::playing() const
     return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
 }
 
-void PresenterVideoPlayer::load()
+void PresenterVideoPlayer::load(Picture picture)
 {
-    dismantle();
+    dismantle(picture);
     if (source_.isEmpty()) {
         return;
     }
@@ -178,7 +178,7 @@ void PresenterVideoPlayer::load()
     emit playingChanged();
 }
 
-void PresenterVideoPlayer::dismantle()
+void PresenterVideoPlayer::dismantle(Picture picture)
 {
     reports_.stop();
     if (!player_) {
@@ -193,7 +193,7 @@ void PresenterVideoPlayer::dismantle()
     player_.reset();
     audio_.reset();
     frames_.reset();
-    if (sink_) {
+    if (sink_ && picture == Picture::cleared) {
         sink_->setVideoFrame(QVideoFrame());
     }
     emit playingChanged();

@@ -61,8 +61,10 @@ signals:
     void progress(double fraction);
 
 private:
-    void load();
-    void dismantle();
+    // What the view's output shows once a player is dropped: nothing, or its last picture.
+    enum class Picture { cleared, kept };
+    void load(Picture picture = Picture::cleared);
+    void dismantle(Picture picture = Picture::cleared);
     void reportTime();
     void finish();
 

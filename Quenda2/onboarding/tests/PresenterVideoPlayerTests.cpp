@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace quenda::onboarding;
@@ -126,6 +128,32 @@ TEST(PresenterVideoPlayer, ANewRestartTokenPlaysTheClipAgainFromTheStart)
     EXPECT_LT(reports.times.front(), 0.6);
     for (std::size_t i = 1; i < reports.times.size(); ++i) {
         EXPECT_GT(reports.times[i], reports.times[i - 1]);
+    }
+}
+
+TEST(PresenterVideoPlayer, ARestartAsTheClipEndsOnABusyMachinePlaysItOverAgain)
+{
+    // The restart comes while the clip plays, or once it has played out but before the main
+    // thread, busy with other work, has heard of its end: a replay pressed as the clip ends.
+    for (const bool endNotYetHeard : {false, true}) {
+        SCOPED_TRACE(endNotYetHeard ? "its end not yet heard" : "while it plays");
+        PresenterVideoPlayer player;
+        QSignalSpy times(&player, &PresenterVideoPlayer::time);
+        player.setSource(fixture("two-seconds.mp4"));
+        ASSERT_TRUE(times.wait(3000));
+        if (endNotYetHeard) {
+            // The main thread held, as other work holds it, until the two-second clip has
+            // played out. Held too short on a slow machine, this only restarts a playing clip.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        }
+        QSignalSpy ended(&player, &PresenterVideoPlayer::ended);
+        const auto restarted = std::chrono::steady_clock::now();
+        player.setRestartToken(1);
+        waitForEnd(player, ended);
+        // It played its two seconds over again before it ended (a busy machine only makes that
+        // longer), and told that end once.
+        EXPECT_GE(std::chrono::steady_clock::now() - restarted, std::chrono::milliseconds(1500));
+        EXPECT_EQ(ended.count(), 1);
     }
 }
 
