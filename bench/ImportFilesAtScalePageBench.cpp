@@ -158,8 +158,9 @@ public:
     int frames() const { return frames_; }
 
 private:
-    std::unique_ptr<QObject> makePage(quenda::ProToolsImportSessionViewModel& model,
-                                      quenda::ImportDestinationPage& destination, ve::MultiTrackEngine& engine)
+    std::unique_ptr<quenda::importscreen::ImportScreenPage> makePage(quenda::ProToolsImportSessionViewModel& model,
+                                                                     quenda::ImportDestinationPage& destination,
+                                                                     ve::MultiTrackEngine& engine)
     {
         using namespace quenda;
         importscreen::ImportScreenPage::Services services = importscreen::makePreviewPageServices(

@@ -85,8 +85,7 @@ ContentViewModel::Services ContentViewModel::Services::from(AppContainer& contai
         .makeImportPage =
             [&container, &sessions](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
                                     ve::MultiTrackEngine& engine, HomeViewModel& loader) {
-                return std::unique_ptr<QObject>(
-                    importscreen::makeProductionImportPage(model, destination, engine, loader, container, sessions));
+                return importscreen::makeProductionImportPage(model, destination, engine, loader, container, sessions);
             },
         .exportDependencies = [&container] { return ExportWorkflowModel::dependencies(container); },
         .recordRecent =
@@ -141,15 +140,15 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     sessionLoader_ = std::make_unique<HomeViewModel>();
     if (importDestination_ && services_.makeImportPage) {
         importPage_ = services_.makeImportPage(*importScreenModel, *importDestination_, *engine_, *sessionLoader_);
-        if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
-            connect(page, &importscreen::ImportScreenPage::leaveWithoutSource, this, &ContentViewModel::requestGoHome);
-        }
     }
-    // The tour counts a route picker opened and an output picked on the routing step.
-    if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
+    if (importPage_) {
+        connect(importPage_.get(), &importscreen::ImportScreenPage::leaveWithoutSource, this,
+                &ContentViewModel::requestGoHome);
+        // The tour counts a route picker opened and an output picked on the routing step.
         const auto noteRouting = [this] { tour_->noteRoutingInteraction(); };
-        connect(&page->routingModel(), &importscreen::ImportRoutingViewModel::routePickerOpened, this, noteRouting);
-        connect(&page->routingModel(), &importscreen::ImportRoutingViewModel::outputPicked, this, noteRouting);
+        importscreen::ImportRoutingViewModel& routing = importPage_->routingModel();
+        connect(&routing, &importscreen::ImportRoutingViewModel::routePickerOpened, this, noteRouting);
+        connect(&routing, &importscreen::ImportRoutingViewModel::outputPicked, this, noteRouting);
     }
     if (services_.makeResumer) {
         resumer_ = services_.makeResumer(*sessionLoader_, *engine_, *importModel_);
@@ -326,8 +325,8 @@ void ContentViewModel::prepareScreen(AppState screen)
         importModel_->resetForNewSession();
         // The one settings page serves both roads; organising works on the loaded session, so
         // its page asks for no destination.
-        if (auto* page = qobject_cast<importscreen::ImportScreenPage*>(importPage_.get())) {
-            page->setIsImport(screen == AppState::import_);
+        if (importPage_) {
+            importPage_->setIsImport(screen == AppState::import_);
         }
         setImportSubScreen(ImportScreens::Editor);
         organizePass_->reset(screen);

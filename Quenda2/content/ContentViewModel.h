@@ -22,6 +22,7 @@
 #include <Quenda2/home/HomeViewModel.h>
 #include <Quenda2/home/ImportFilesRowLoad.h>
 #include <Quenda2/import/ImportLeftOutNote.h>
+#include <Quenda2/import/ImportScreenPage.h>
 #include <Quenda2/importmodel/ImportDestinationPage.h>
 #include <Quenda2/queue/QueueJob.h>
 #include <Quenda2/queue/QueueManaging.h>
@@ -160,8 +161,8 @@ public:
             makeImportDestination{};
         // The whole session-settings page over the destination card, the model, the engine and the
         // loader whose loads gather the dropped files; empty: the card alone.
-        std::function<std::unique_ptr<QObject>(ProToolsImportSessionViewModel&, ImportDestinationPage&,
-                                               ve::MultiTrackEngine&, HomeViewModel&)>
+        std::function<std::unique_ptr<importscreen::ImportScreenPage>(
+            ProToolsImportSessionViewModel&, ImportDestinationPage&, ve::MultiTrackEngine&, HomeViewModel&)>
             makeImportPage{};
         // Fresh services for the export model, built each time the export screen appears (its
         // commit sink among them); empty: the model keeps what it was configured with.
@@ -243,7 +244,7 @@ public:
     ExportSessionModel& exportModel() const { return *exportModel_; }
     ui::ImportRoutingSource* importRouting() const { return importModel_.get(); }
     QObject* importDestination() const { return importDestination_ ? &importDestination_->view() : nullptr; }
-    QObject* importPage() const { return importPage_.get(); }
+    importscreen::ImportScreenPage* importPage() const { return importPage_.get(); }
     ui::ExportRefreshSource* exportRefresh() const { return exportModel_.get(); }
     exportscreens::ExportScreenHost* exportScreen() const { return exportScreen_; }
     ve::MultiTrackEngine* engine() const { return engine_.get(); }
@@ -363,7 +364,7 @@ private:
     std::unique_ptr<ImportSessionModel> importModel_;
     std::unique_ptr<ImportDestinationPage> importDestination_;
     std::unique_ptr<OrganizePass> organizePass_;
-    std::unique_ptr<QObject> importPage_;
+    std::unique_ptr<importscreen::ImportScreenPage> importPage_;
     std::unique_ptr<HomeViewModel> sessionLoader_;
     std::unique_ptr<JobResuming> resumer_;
     std::unique_ptr<ContentPrintShortcuts> printShortcuts_;

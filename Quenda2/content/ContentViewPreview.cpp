@@ -99,8 +99,8 @@ ContentViewPreview::ContentViewPreview(ContentTour* tour, QObject* parent)
         .makeImportPage =
             [this](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
                    ve::MultiTrackEngine& engine, HomeViewModel&) {
-                return std::unique_ptr<QObject>(importscreen::makePreviewScreenPage(
-                    model, destination, *defaults_, [&engine] { return engine.tracks(); }));
+                return importscreen::makePreviewScreenPage(model, destination, *defaults_,
+                                                           [&engine] { return engine.tracks(); });
             },
         .tour = tour,
         .recordScreen = [](const std::string&) {},

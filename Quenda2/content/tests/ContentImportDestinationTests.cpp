@@ -37,7 +37,7 @@ struct DestinationWorld {
                 auto made = std::make_unique<importscreen::ImportScreenPage>(model, destination, *defaults,
                                                                              importscreen::ImportScreenPage::Services{});
                 page = made.get();
-                return std::unique_ptr<QObject>(std::move(made));
+                return made;
             };
         }
         return std::make_unique<ContentViewModel>(std::move(services));
@@ -79,14 +79,13 @@ TEST(ContentImportDestination, LeavingThePageForWantOfASessionGoesBackToTheDashb
     };
     services.makeImportPage = [&world](ProToolsImportSessionViewModel& model, ImportDestinationPage& destination,
                                        ve::MultiTrackEngine&, HomeViewModel&) {
-        return std::unique_ptr<QObject>(
-            std::make_unique<importscreen::ImportScreenPage>(model, destination, *world.defaults,
-                                                             importscreen::ImportScreenPage::Services{}));
+        return std::make_unique<importscreen::ImportScreenPage>(model, destination, *world.defaults,
+                                                                importscreen::ImportScreenPage::Services{});
     };
     ContentViewModel content(std::move(services));
     content.navigate(AppState::import_);
     ASSERT_EQ(content.currentState(), AppState::import_);
-    auto* page = qobject_cast<importscreen::ImportScreenPage*>(content.importPage());
+    importscreen::ImportScreenPage* page = content.importPage();
     ASSERT_NE(page, nullptr);
 
     // WHEN the user declines to open Pro Tools
