@@ -22,8 +22,8 @@
 #include "QuickBenchSupport.h"
 
 #include <Quenda2/content/ContentViewPreview.h>
-#include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/import/ImportScreenPagePreview.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/ui/SessionLoadStatusSource.h>
 

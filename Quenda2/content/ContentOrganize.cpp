@@ -2,11 +2,11 @@
 // analysis, and what its commit does to the content (the recent sessions, the queue, the screen,
 // the toast).
 #include <Quenda2/content/ContentViewModel.h>
-#include <Quenda2/content/ImportScreenSessionModel.h>
 
 #include <Quenda2/container/AppContainer.h>
 #include <Quenda2/editsession/OrganizeCommitCheck.h>
 #include <Quenda2/home/ImportFilesRowLoad.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 #include <Quenda2/recognition/RecognitionManager.h>
 #include <Quenda2/recognition/StereoContentService.h>
 #include <Quenda2/session/SessionManager.h>

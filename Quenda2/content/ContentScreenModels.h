@@ -1,14 +1,15 @@
 #pragma once
 
-// What the main window calls on the models of the organise/import and export screens. The main
-// window owns one of each for its whole life; the screens' own models implement these (the
-// placeholders below stand in until they exist). Both also serve the toolbar's tools through
-// their bases. Main thread only.
+// The models the main window holds for the organise/import and export screens, one of each for
+// its whole life. For import it is the import screen's model itself, which is an
+// ImportSessionModel (Quenda2/importmodel); for export, a model behind ExportSessionModel below.
+// The least models below stand in for either where no screen model is given. Both also serve the
+// toolbar's tools through their bases. Main thread only.
 
+#include <Quenda2/importmodel/ImportSessionModel.h>
 #include <Quenda2/model/ExportData.h>
 #include <Quenda2/queue/QueueJobResumption.h>
 #include <Quenda2/ui/RefreshExportButton.h>
-#include <Quenda2/ui/RoutingToolbarButtons.h>
 
 #include <QObject>
 #include <QString>
@@ -18,26 +19,10 @@
 #include <set>
 
 namespace quenda {
-class ProToolsImportSessionViewModel;
 class ProToolsExportSessionViewModel;
 } // namespace quenda
 
 namespace quenda::content {
-
-class ImportSessionModel : public ui::ImportRoutingSource {
-    Q_OBJECT
-
-public:
-    using ui::ImportRoutingSource::ImportRoutingSource;
-
-    // Placement, destination and routing back to their defaults (default destination folder).
-    virtual void resetForNewSession() = 0;
-    // A reopened job's routes, template tracks and placement.
-    virtual void applyResumption(const QueueJobResumption& resumption) = 0;
-    // The import screen's model this one serves, which its destination card, settings page and
-    // organise pass work on; null when it serves none.
-    virtual ProToolsImportSessionViewModel* importScreenModel() = 0;
-};
 
 class ExportSessionModel : public ui::ExportRefreshSource {
     Q_OBJECT
@@ -83,7 +68,7 @@ public:
     void setRoutingSelection(std::set<QUuid> selection) override;
     void setRoutingAnchor(std::optional<QUuid>) override {}
     bool isDiscoveringRoutes() const override { return false; }
-    std::vector<RouteOutput> routeChoices() const override { return {}; }
+    const std::vector<RouteOutput>& routeChoices() const override { return noChoices_; }
     void assignRouteToSelection(std::optional<RouteOutput>) override {}
     void resetForNewSession() override;
     void applyResumption(const QueueJobResumption& resumption) override { resumed_ = resumption; }
@@ -94,6 +79,7 @@ public:
 
 private:
     std::set<QUuid> selection_;
+    const std::vector<RouteOutput> noChoices_;
     int resetCount_ = 0;
     std::optional<QueueJobResumption> resumed_;
 };

@@ -2,14 +2,14 @@
 #include <Quenda2/content/ContentViewModel.h>
 
 #include <Quenda2/content/ExportWorkflowModel.h>
-#include <Quenda2/content/ImportScreenSessionModel.h>
 
 #include <Quenda2/account/AuthManager.h>
 #include <Quenda2/automation/routing/ProToolsRouteDiscovery.h>
 #include <Quenda2/container/AppContainer.h>
-#include <Quenda2/import/ImportScreenPageProduction.h>
 #include <Quenda2/dashboard/DashboardViewModel.h>
 #include <Quenda2/editsession/EditorPreferences.h>
+#include <Quenda2/import/ImportScreenPageProduction.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 #include <Quenda2/notifications/InAppNotificationStore.h>
 #include <Quenda2/queue/QueueManager.h>
 #include <Quenda2/recognition/RecognitionManager.h>
@@ -130,9 +130,13 @@ ContentViewModel::ContentViewModel(Services services, QObject* parent)
     exportModel_ = services_.makeExportModel
                        ? services_.makeExportModel()
                        : std::make_unique<PlaceholderExportSessionModel>([this] { return sessionIsOpen(); });
-    importModel_ = services_.makeImportModel
-                       ? services_.makeImportModel()
-                       : std::make_unique<ImportScreenSessionModel>(services_.defaults, [this] { return engine_->tracks(); });
+    if (services_.makeImportModel) {
+        importModel_ = services_.makeImportModel();
+    } else {
+        auto model = std::make_unique<ProToolsImportSessionViewModel>(services_.defaults);
+        model->setEditorTracks([this] { return engine_->tracks(); });
+        importModel_ = std::move(model);
+    }
     ProToolsImportSessionViewModel* importScreenModel = importModel_->importScreenModel();
     if (importScreenModel && services_.makeImportDestination) {
         importDestination_ = services_.makeImportDestination(*importScreenModel, [this] { return engine_->tracks(); });

@@ -29,6 +29,8 @@
 #include <Quenda2/settings/AudioNormalize.h>
 #include <Quenda2/ui/HomeExit.h>
 
+#include <vEditorEngine/document/MultiTrackEngine.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -45,9 +47,6 @@
 
 namespace sk {
 class UserDefaults;
-}
-namespace ve {
-class MultiTrackEngine;
 }
 
 namespace quenda {
@@ -95,7 +94,7 @@ class ContentViewModel : public QObject {
     Q_PROPERTY(bool canPresentPopup READ canPresentPopup NOTIFY tourChanged)
     Q_PROPERTY(quenda::ui::HomeExit* homeExit READ homeExit CONSTANT)
     Q_PROPERTY(quenda::QueueManaging* queue READ queue CONSTANT)
-    Q_PROPERTY(quenda::ui::ImportRoutingSource* importRouting READ importRouting CONSTANT)
+    Q_PROPERTY(quenda::ImportRoutingSource* importRouting READ importRouting CONSTANT)
     // The import screen's destination card (an ImportDestinationViewModel), or null.
     Q_PROPERTY(QObject* importDestination READ importDestination CONSTANT)
     // The import screen's session-settings page (an ImportScreenPage over the same model), or null.
@@ -242,7 +241,7 @@ public:
     QueueManaging* queue() const { return &services_.queue; }
     ImportSessionModel& importModel() const { return *importModel_; }
     ExportSessionModel& exportModel() const { return *exportModel_; }
-    ui::ImportRoutingSource* importRouting() const { return importModel_.get(); }
+    ImportRoutingSource* importRouting() const { return importModel_.get(); }
     QObject* importDestination() const { return importDestination_ ? &importDestination_->view() : nullptr; }
     importscreen::ImportScreenPage* importPage() const { return importPage_.get(); }
     ui::ExportRefreshSource* exportRefresh() const { return exportModel_.get(); }

@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
-namespace quenda::content {
-
+namespace quenda {
 class ImportSessionModel;
+} // namespace quenda
+
+namespace quenda::content {
 
 class JobResuming {
 public:

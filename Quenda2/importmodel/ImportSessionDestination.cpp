@@ -59,11 +59,18 @@ std::string stem(const std::filesystem::path& path)
 } // namespace
 
 ProToolsImportSessionViewModel::ProToolsImportSessionViewModel(sk::UserDefaults& defaults, QObject* parent)
-    : QObject(parent)
+    : ImportSessionModel(parent)
     , defaults_(defaults)
     , importsTemplateTracks_(defaults.boolean(importsTemplateTracksKey).value_or(false))
 {
     state_.destinationFolder = resolvedDestinationFolder(defaults);
+    // Any change may move the selection, the discovery flag or the choices; the toolbar hears of
+    // each changed(), the batched ones too, before the model's other watchers.
+    connect(this, &ProToolsImportSessionViewModel::changed, this, [this] {
+        emit routingSelectionChanged();
+        emit isDiscoveringRoutesChanged();
+        emit routeChoicesChanged();
+    });
 }
 
 ProToolsImportSessionViewModel::~ProToolsImportSessionViewModel()

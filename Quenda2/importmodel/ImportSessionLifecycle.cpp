@@ -266,4 +266,9 @@ void ProToolsImportSessionViewModel::applyResumption(const QueueJobResumption& r
     notifyChanged();
 }
 
+void ProToolsImportSessionViewModel::applyResumption(const QueueJobResumption& resumption)
+{
+    applyResumption(resumption, editorTracks_ ? editorTracks_() : std::vector<ve::Track>{});
+}
+
 } // namespace quenda

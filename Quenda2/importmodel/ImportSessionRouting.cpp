@@ -69,7 +69,7 @@ std::optional<QUuid> ProToolsImportSessionViewModel::firstSelectedTrack(const st
     return orderedIDs.empty() ? std::nullopt : std::optional(orderedIDs.front());
 }
 
-void ProToolsImportSessionViewModel::assignRouteToSelection(const std::optional<RouteOutput>& route)
+void ProToolsImportSessionViewModel::assignRouteToSelection(std::optional<RouteOutput> route)
 {
     for (const QUuid& id : state_.routingSelection) {
         if (route) {
@@ -107,7 +107,7 @@ void ProToolsImportSessionViewModel::setRoutingSelection(std::set<QUuid> selecti
     notifyChanged();
 }
 
-void ProToolsImportSessionViewModel::setRoutingAnchor(const std::optional<QUuid>& anchor)
+void ProToolsImportSessionViewModel::setRoutingAnchor(std::optional<QUuid> anchor)
 {
     if (anchor != state_.routingAnchor) {
         state_.routingAnchor = anchor;

@@ -3,11 +3,13 @@
 // lands in time and in the track list (placement), which route, template track or track preset
 // each editor track gets (routing), and at commit the queued job those choices become. Main
 // thread. Its state is read through state(); every operation that changes it emits changed(),
-// once for a whole ChangeBatch.
+// once for a whole ChangeBatch. The main window holds it as its ImportSessionModel and the
+// toolbar's routing tools as their ImportRoutingSource; their signals follow every changed().
+#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 #include <Quenda2/importmodel/ImportChoices.h>
+#include <Quenda2/importmodel/ImportSessionModel.h>
 #include <Quenda2/importmodel/ImportSessionTypes.h>
 #include <Quenda2/importmodel/SpotPosition.h>
-#include <Quenda2/automation/routing/DAWRouteDiscovery.h>
 #include <Quenda2/model/AppState.h>
 #include <Quenda2/model/AudioClassification.h>
 #include <Quenda2/model/ImportDestination.h>
@@ -30,6 +32,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,7 +49,7 @@ namespace quenda {
 
 class OfferedRoutes;
 
-class ProToolsImportSessionViewModel : public QObject {
+class ProToolsImportSessionViewModel : public ImportSessionModel {
     Q_OBJECT
 
 public:
@@ -189,11 +192,12 @@ public:
     // --- Routing rows ---
     void selectRoutingRow(const QUuid& trackID, RoutingClickKind kind, const std::vector<QUuid>& orderedIDs);
     void pruneRoutingSelection(const std::set<QUuid>& ids);
+    const std::set<QUuid>& routingSelection() const override { return state_.routingSelection; }
     // The selection as the toolbar's tools set it; the anchor is told only when it moves.
-    void setRoutingSelection(std::set<QUuid> selection);
-    void setRoutingAnchor(const std::optional<QUuid>& anchor);
+    void setRoutingSelection(std::set<QUuid> selection) override;
+    void setRoutingAnchor(std::optional<QUuid> anchor) override;
     std::optional<QUuid> firstSelectedTrack(const std::vector<QUuid>& orderedIDs) const;
-    void assignRouteToSelection(const std::optional<RouteOutput>& route);
+    void assignRouteToSelection(std::optional<RouteOutput> route) override;
     void assignTemplateDestinationToSelection(const std::string& name);
     void dropExplicitDestinations(const std::set<QUuid>& ids);
     // One row's own route (none: it loses its route) or template track, apart from the selection.
@@ -217,7 +221,8 @@ public:
     std::vector<RouteOutput> offeredRoutes() const;
     // The offered routes, then the folders no route names. The list is the model's own: a later
     // call after the routes changed updates it in place.
-    const std::vector<RouteOutput>& routeChoices() const;
+    const std::vector<RouteOutput>& routeChoices() const override;
+    bool isDiscoveringRoutes() const override { return state_.isDiscoveringRoutes; }
     std::optional<sk::TaskHandle<void>> loadRouteCatalogueIfNeeded(DAWRouteDiscovery& discovery);
     QCoro::Task<bool> rescanRoutes(DAWRouteDiscovery& discovery, std::stop_token stop = {});
     void cancelRouteDiscovery();
@@ -235,12 +240,17 @@ public:
                                                   const std::map<std::string, std::string>& folders);
 
     // --- Lifecycle ---
-    void resetForNewSession();
+    void resetForNewSession() override;
     void judgeResumedChoices();
     // A reopened job's routes and template tracks (found among `tracks` by name), its session
     // name, placement and anchor; what the reopened session does not offer is judged against its
     // first catalogue.
     void applyResumption(const QueueJobResumption& resumption, const std::vector<ve::Track>& tracks);
+    // The same with the editor's tracks as the tracks source gives them now (none without one).
+    void applyResumption(const QueueJobResumption& resumption) override;
+    // The editor's tracks, read when the window reopens a job; empty: no tracks.
+    void setEditorTracks(std::function<std::vector<ve::Track>()> tracks) { editorTracks_ = std::move(tracks); }
+    ProToolsImportSessionViewModel* importScreenModel() override { return this; }
 
     // --- The job ---
     struct JobInputs {
@@ -305,6 +315,7 @@ private:
     mutable std::unique_ptr<OfferedRoutes> offered_;
     mutable std::uint64_t offeredGeneration_ = 0; // counts the times offered_ was made
     std::optional<PrefillMemo> prefillMemo_;
+    std::function<std::vector<ve::Track>()> editorTracks_;
 };
 
 } // namespace quenda

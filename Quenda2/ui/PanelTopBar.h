@@ -54,8 +54,8 @@ class PanelTopBarModel : public QObject {
     Q_PROPERTY(bool showsRoutingActions READ showsRoutingActions WRITE setShowsRoutingActions NOTIFY layoutChanged)
     Q_PROPERTY(quenda::ui::ExportRefreshSource* exportSource READ exportSource WRITE setExportSource NOTIFY
                    exportSourceChanged)
-    Q_PROPERTY(quenda::ui::ImportRoutingSource* importSource READ importSource WRITE setImportSource NOTIFY
-                   importSourceChanged)
+    Q_PROPERTY(
+        quenda::ImportRoutingSource* importSource READ importSource WRITE setImportSource NOTIFY importSourceChanged)
     Q_PROPERTY(ve::MultiTrackEngine* engine READ engine WRITE setEngine NOTIFY engineChanged)
     // The guided tour's OnboardingState.isOnScreen.
     Q_PROPERTY(bool onboardingOnScreen READ onboardingOnScreen WRITE setOnboardingOnScreen NOTIFY layoutChanged)

@@ -31,7 +31,7 @@ public:
     }
     void setRoutingAnchor(std::optional<QUuid>) override {}
     bool isDiscoveringRoutes() const override { return discovering; }
-    std::vector<RouteOutput> routeChoices() const override { return routes; }
+    const std::vector<RouteOutput>& routeChoices() const override { return routes; }
     void assignRouteToSelection(std::optional<RouteOutput>) override {}
 
     std::set<QUuid> selection;

@@ -35,7 +35,7 @@ class PanelTopBarPreview : public QObject {
     Q_PROPERTY(bool discoveringRoutes READ discoveringRoutes WRITE setDiscoveringRoutes NOTIFY changed)
     Q_PROPERTY(quenda::QueueManaging* queue READ queue CONSTANT)
     Q_PROPERTY(quenda::ui::ExportRefreshSource* exportSource READ exportSource CONSTANT)
-    Q_PROPERTY(quenda::ui::ImportRoutingSource* importSource READ importSource CONSTANT)
+    Q_PROPERTY(quenda::ImportRoutingSource* importSource READ importSource CONSTANT)
     Q_PROPERTY(ve::MultiTrackEngine* engine READ engine CONSTANT)
 
 public:

@@ -3,6 +3,7 @@
 // The routing actions above the import and organise screens: the selection counter, select-all
 // (Command-A) and the assign-bus menu.
 
+#include <Quenda2/model/ImportRoutingSource.h>
 #include <Quenda2/model/RouteOutput.h>
 
 #include <vEditorEngine/document/MultiTrackEngine.h>
@@ -20,37 +21,11 @@
 
 namespace quenda::ui {
 
-// What the routing actions read and change of the import screen's model. The model tells every
-// change of the selection, of the discovery flag and of what routeChoices returns.
-class ImportRoutingSource : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-    ~ImportRoutingSource() override = default;
-
-    // The tracks selected in the routing list.
-    virtual const std::set<QUuid>& routingSelection() const = 0;
-    virtual void setRoutingSelection(std::set<QUuid> selection) = 0;
-    // The anchor of shift-click range selection in the routing list.
-    virtual void setRoutingAnchor(std::optional<QUuid> anchor) = 0;
-    virtual bool isDiscoveringRoutes() const = 0;
-    // The routes offered for assignment, possibly none.
-    virtual std::vector<RouteOutput> routeChoices() const = 0;
-    // Every selected track gets the route, or loses its route when none is given.
-    virtual void assignRouteToSelection(std::optional<RouteOutput> route) = 0;
-
-Q_SIGNALS:
-    void routingSelectionChanged();
-    void isDiscoveringRoutesChanged();
-    void routeChoicesChanged();
-};
-
 // "<n> selected", shown while anything is selected.
 class RoutingSelectionCounterModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quenda::ui::ImportRoutingSource* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(quenda::ImportRoutingSource* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QString text READ text NOTIFY stateChanged)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY stateChanged)
 
@@ -75,7 +50,7 @@ private:
 class SelectAllRoutingButtonModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quenda::ui::ImportRoutingSource* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(quenda::ImportRoutingSource* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(ve::MultiTrackEngine* engine READ engine WRITE setEngine NOTIFY engineChanged)
     Q_PROPERTY(bool allSelected READ allSelected NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
@@ -125,7 +100,7 @@ private:
 class AssignBusMenuModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quenda::ui::ImportRoutingSource* source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(quenda::ImportRoutingSource* source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString symbol READ symbol CONSTANT)
     Q_PROPERTY(QString clearTitle READ clearTitle CONSTANT)

@@ -5,9 +5,9 @@
 // whole job as stored compared with its golden file.
 #include "ContentTestSupport.h"
 
-#include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/importmodel/ImportPlacementViewModel.h>
 #include <Quenda2/importmodel/ImportSessionStateAccess.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
 #include <SystemKit/coding/Codec.h>
 #include <SystemKit/coding/Json.h>

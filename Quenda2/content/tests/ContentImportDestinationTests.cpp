@@ -7,8 +7,8 @@
 #include "../../automation/tests/FakeRouteDiscovery.h"
 #include "../../importmodel/tests/FakeSessionOpening.h"
 
-#include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/import/ImportScreenPage.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // are still being read, which waits for them.
 #include "ContentTestSupport.h"
 
-#include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/importmodel/ImportSessionStateAccess.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
 #include <SystemKit/concurrency/AsyncLatch.h>
 

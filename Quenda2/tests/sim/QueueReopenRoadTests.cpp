@@ -9,10 +9,10 @@
 #include "tests/sim/PassScreen.h"
 
 #include <Quenda2/content/ContentViewModel.h>
-#include <Quenda2/content/ImportScreenSessionModel.h>
 #include <Quenda2/content/OrganizePass.h>
 #include <Quenda2/content/QueueJobResumer.h>
 #include <Quenda2/home/HomeViewModel.h>
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 #include <Quenda2/platform/SystemInfo.h>
 #include <Quenda2/queue/QueueJobResumption.h>
 #include <Quenda2/recognition/ChannelDownmixer.h>
@@ -113,33 +113,33 @@ struct ReopenedImportScreen {
     explicit ReopenedImportScreen(ImportRoadWorld& world)
         : w(world)
         , home(&world.pt.world.time)
-        , pass(
-              content::OrganizePass::Hooks{
-                  .engine = *home.engine,
-                  .defaults = *home.defaults,
-                  .importModel = [this]() -> ProToolsImportSessionViewModel* { return &importModel.model(); },
-                  .setPage = [](int) {},
-                  .runNow = queuesIn(w, jobs),
-                  .enqueue = {},
-              },
-              content::OrganizePassSources{
-                  .session = sessionFactsOf(w),
-                  .importDefaults = [this] { return home.importDefaults; },
-                  // As the main window reads them: what the stereo analysis said of each file.
-                  .analysis =
-                      [this](ProToolsImportSessionViewModel::JobInputs& inputs) {
-                          for (const auto& [url, verdict] : home.stereo.verdicts()) {
-                              inputs.stereoVerdicts[url.path()] = verdict;
-                          }
-                          for (const auto& [url, original] : home.stereo.originals()) {
-                              inputs.originalFiles[url.path()] = original.path();
-                          }
-                          for (const auto& [url, action] : home.stereo.actions()) {
-                              inputs.stereoActions[url.path()] = action;
-                          }
-                      },
-              })
+        , pass(content::OrganizePass::Hooks{
+                   .engine = *home.engine,
+                   .defaults = *home.defaults,
+                   .importModel = [this]() -> ProToolsImportSessionViewModel* { return &importModel; },
+                   .setPage = [](int) {},
+                   .runNow = queuesIn(w, jobs),
+                   .enqueue = {},
+               },
+               content::OrganizePassSources{
+                   .session = sessionFactsOf(w),
+                   .importDefaults = [this] { return home.importDefaults; },
+                   // As the main window reads them: what the stereo analysis said of each file.
+                   .analysis =
+                       [this](ProToolsImportSessionViewModel::JobInputs& inputs) {
+                           for (const auto& [url, verdict] : home.stereo.verdicts()) {
+                               inputs.stereoVerdicts[url.path()] = verdict;
+                           }
+                           for (const auto& [url, original] : home.stereo.originals()) {
+                               inputs.originalFiles[url.path()] = original.path();
+                           }
+                           for (const auto& [url, action] : home.stereo.actions()) {
+                               inputs.stereoActions[url.path()] = action;
+                           }
+                       },
+               })
     {
+        importModel.setEditorTracks([this] { return home.engine->tracks(); });
         ImportDefaults defaults;
         defaults.categories = importCategories();
         home.useImportDefaults(std::move(defaults));
@@ -171,8 +171,8 @@ struct ReopenedImportScreen {
     // Session Settings: into the session open in Pro Tools, then Import confirmed; the job queued.
     std::optional<QueueJob> importIntoCurrentSession()
     {
-        importModel.model().chooseDestination(DestinationType::currentSession);
-        emit importModel.model().changed();
+        importModel.chooseDestination(DestinationType::currentSession);
+        emit importModel.changed();
         pass.refresh();
         editsession::OrganizeCommitModel& commit = *pass.commit();
         EXPECT_TRUE(commit.canCommit()) << commit.statusText().toStdString();
@@ -199,7 +199,7 @@ struct ReopenedImportScreen {
     RecentsManager recents{std::make_shared<RecentSessionsStore>(home.folder() / "recents.vbin"), persister,
                            w.pt.world.time};
     HomeViewModel loader;
-    content::ImportScreenSessionModel importModel{*home.defaults, [this] { return home.engine->tracks(); }};
+    ProToolsImportSessionViewModel importModel{*home.defaults};
     content::QueueJobResumer resumer{loader,
                                      [this] {
                                          return SessionLoadInputs{w.sessions.manager, w.sessions.repository,

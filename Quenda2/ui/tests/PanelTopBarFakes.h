@@ -76,7 +76,7 @@ public:
         anchorWrites += 1;
     }
     bool isDiscoveringRoutes() const override { return discovering_; }
-    std::vector<RouteOutput> routeChoices() const override { return choices_; }
+    const std::vector<RouteOutput>& routeChoices() const override { return choices_; }
     void assignRouteToSelection(std::optional<RouteOutput> route) override { assigned.push_back(std::move(route)); }
 
     void publishChoices(std::vector<RouteOutput> choices)

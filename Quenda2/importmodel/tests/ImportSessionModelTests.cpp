@@ -1,6 +1,7 @@
-// The import screen's model as the main window holds it: a reopened job's choices find their
-// tracks by name, and the first catalogue afterwards judges them.
-#include <Quenda2/content/ImportScreenSessionModel.h>
+// The import screen's model as the main window and the toolbar hold it: a reopened job's choices
+// find their tracks by name through the editor's tracks source, and the first catalogue afterwards
+// judges them; the toolbar's routing tools work on the model's own selection.
+#include <Quenda2/importmodel/ProToolsImportSessionViewModel.h>
 
 #include <SystemKit/defaults/UserDefaults.h>
 
@@ -12,13 +13,15 @@ namespace {
 
 using namespace quenda;
 
-TEST(ImportScreenSessionModel, AReopenedJobsChoicesFindTheirTracksByName)
+TEST(ImportSessionModel, AReopenedJobsChoicesFindTheirTracksByName)
 {
     const auto defaults = sk::UserDefaults::inMemory();
     std::vector<ve::Track> tracks;
     tracks.emplace_back(QUuid::createUuid(), "Kick", std::vector<ve::TrackClip>{}, 0, ve::TrackCategory{"Drums", 0});
     tracks.emplace_back(QUuid::createUuid(), "Vox", std::vector<ve::TrackClip>{}, 1, ve::TrackCategory{"Vocals", 0});
-    content::ImportScreenSessionModel screen(*defaults, [&] { return tracks; });
+    ProToolsImportSessionViewModel model(*defaults);
+    model.setEditorTracks([&] { return tracks; });
+    ImportSessionModel& screen = model;
     QueueJobResumption resumption;
     resumption.routesByTrackName.emplace("Kick", RouteOutput{"Drum Bus", RouteOutputType::bus, std::nullopt});
     resumption.templateTracksByTrackName.emplace("Vox", "Lead Vox");
@@ -28,7 +31,7 @@ TEST(ImportScreenSessionModel, AReopenedJobsChoicesFindTheirTracksByName)
     resumption.sessionFileName = "Mix";
     screen.resetForNewSession();
     screen.applyResumption(resumption);
-    const ProToolsImportSessionViewModel& model = screen.model();
+    EXPECT_EQ(screen.importScreenModel(), &model);
     EXPECT_EQ(model.state().selectedRoutes.at(tracks[0].id).name, "Drum Bus");
     EXPECT_EQ(model.state().templateTrackByTrack.at(tracks[1].id), "Lead Vox");
     EXPECT_EQ(model.state().importType, ImportationType::spot);
@@ -42,24 +45,26 @@ TEST(ImportScreenSessionModel, AReopenedJobsChoicesFindTheirTracksByName)
     EXPECT_EQ(model.state().selectedRoutes.at(tracks[1].id).name, "Out 1-2");
 }
 
-TEST(ImportScreenSessionModel, TheToolbarsSelectionIsTheModelsAndItsWatchersHearOfIt)
+TEST(ImportSessionModel, TheToolbarsSelectionIsTheModelsAndItsWatchersHearOfIt)
 {
     const auto defaults = sk::UserDefaults::inMemory();
-    content::ImportScreenSessionModel screen(*defaults, {});
-    QSignalSpy model(&screen.model(), &ProToolsImportSessionViewModel::changed);
-    QSignalSpy toolbar(&screen, &ui::ImportRoutingSource::routingSelectionChanged);
+    ProToolsImportSessionViewModel model(*defaults);
+    ImportRoutingSource& toolbarSource = model;
+    QSignalSpy watchers(&model, &ProToolsImportSessionViewModel::changed);
+    QSignalSpy toolbar(&toolbarSource, &ImportRoutingSource::routingSelectionChanged);
     const QUuid track = QUuid::createUuid();
     // WHEN the toolbar selects a row and forgets the range anchor it never set
-    screen.setRoutingSelection({track});
-    screen.setRoutingAnchor(std::nullopt);
+    toolbarSource.setRoutingSelection({track});
+    toolbarSource.setRoutingAnchor(std::nullopt);
     // THEN the model holds the selection and told it once
-    EXPECT_EQ(screen.model().state().routingSelection, std::set<QUuid>{track});
-    EXPECT_EQ(model.count(), 1);
+    EXPECT_EQ(model.state().routingSelection, std::set<QUuid>{track});
+    EXPECT_EQ(toolbarSource.routingSelection(), std::set<QUuid>{track});
+    EXPECT_EQ(watchers.count(), 1);
     EXPECT_EQ(toolbar.count(), 1);
     // a new anchor is a change of its own
-    screen.setRoutingAnchor(track);
-    EXPECT_EQ(screen.model().state().routingAnchor, track);
-    EXPECT_EQ(model.count(), 2);
+    toolbarSource.setRoutingAnchor(track);
+    EXPECT_EQ(model.state().routingAnchor, track);
+    EXPECT_EQ(watchers.count(), 2);
 }
 
 } // namespace
