@@ -21,6 +21,9 @@ was made from (fitted without F too, the kind the application shipped before). U
 are fitted on the same calibration families; then every floor, U's and the measured file's alike,
 falls by 0.1 at a time until U with its floors acts on at least nine tenths as many of F's clips
 as S does with none. When U acts on fewer than that with no floor at all, no floor is kept.
+With `--pooled` as well, nothing is lowered: the floors are fitted once on the calibration
+families' clips judged by the measured file and F's clips judged by U, together, so that each
+class is held back as far as both kinds of timbre its judges never heard say it must be.
 
 Writes <work>/abstain.json (the floors, and per set of clips the verdicts before and after).
 """
@@ -155,12 +158,17 @@ def main():
     parser.add_argument("--unheard-font", help="a training font no fit of --unheard-model heard")
     parser.add_argument("--unheard-model", help="the file made as --model is, without that font")
     parser.add_argument("--unheard-start", help="the file --unheard-model was made from")
+    parser.add_argument("--pooled", action="store_true",
+                        help="fit the floors on the calibration families and the unheard font together, "
+                             "lowering none")
     args = parser.parse_args()
     unheard = [args.unheard_font, args.unheard_model, args.unheard_start]
     if any(unheard) and not all(unheard):
         raise SystemExit("abstain: --unheard-font, --unheard-model and --unheard-start go together")
     if args.unheard_font and args.floors:
         raise SystemExit("abstain: --unheard-font holds fitted floors; --floors fits none")
+    if args.pooled and not args.unheard_font:
+        raise SystemExit("abstain: --pooled fits on the unheard font too, so it needs --unheard-font")
     with open(os.path.join(args.work, "synth", "manifest.json")) as f:
         synth = json.load(f)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
@@ -177,7 +185,18 @@ def main():
         floors, steps = fit_floors(joined(list(calibration.values())), lowest)
     report = {"sets": {}, "leave_one_family_out": {}}
     down = 0
-    if args.unheard_font:
+    if args.pooled:
+        font = set_view(args.work, "clips", args.unheard_font, args.unheard_model)
+        start = acting_report(set_view(args.work, "clips", args.unheard_font, args.unheard_start))
+        floors, steps = fit_floors(joined(list(calibration.values()) + [font]), lowest)
+        figures = {"font": args.unheard_font, "start": start, "pooled": True,
+                   "before": acting_report(font), "after": acting_report(font, floors=floors)}
+        report["unheard"] = figures
+        print(f"floors fitted on {', '.join(calibration)} and on {args.unheard_font} by the file made without it")
+        print_acting(f"{args.unheard_font}, its start file", start)
+        print_acting(f"{args.unheard_font}, before", figures["before"])
+        print_acting(f"{args.unheard_font}, with the floors", figures["after"])
+    elif args.unheard_font:
         # the floors' cost on a sample font no fit heard, measured on the file made without it
         own = {name: set_view(args.work, "synth", name, args.unheard_model) for name in synth["calibration"]}
         own_floors, own_steps = fit_floors(joined(list(own.values())), lowest)
