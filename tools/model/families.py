@@ -52,7 +52,12 @@ string's or spreads them as a bar's or a bell's, plucked, struck, or driven on b
 and noise for bows, lips, reeds, breath and pipes; drum heads as loops tuned to a membrane's
 modes; clicks dispersed by long chains into falling sweeps for kicks and zaps; allpass-tuned
 resonances for vowels and bodies, a moving allpass chain for a phaser; networks of short
-dispersive lines for metals, long ones for washes.
+dispersive lines for metals, long ones for washes. pulsar (`pulsar.py`): pulsar synthesis, every
+voice trains of short pulsarets, one a period at the note's rate and silence for the rest of it, the
+pulsaret's own frequency a formant and its share of the period (the duty cycle) the formant's width,
+both moved by envelopes over the note; several trains summed for vowels and bodies, pulsars masked
+in sign patterns for odd harmonics and at random for roughness, and pulsars at random instants for
+noise, drums and effects.
 """
 
 import numpy as np
@@ -73,6 +78,7 @@ from modal import modal_drum, modal_note, modal_sfx
 from shaper import shaper_drum, shaper_note, shaper_sfx
 from ringmod import ringmod_drum, ringmod_note, ringmod_sfx
 from dispersion import dispersion_drum, dispersion_note, dispersion_sfx
+from pulsar import pulsar_drum, pulsar_note, pulsar_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -83,7 +89,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
-            "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion"]
+            "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -200,6 +206,21 @@ def patch(family, cls, rng):
         # and an organ's stops at 8', 4' and 2'
         settings.update({"stiff": float(rng.uniform(0.6, 1.5)), "spot": float(rng.uniform(0.1, 0.3)),
                          "pickup": float(rng.uniform(0.08, 0.25)), "tine": float(rng.uniform(6.5, 9.5)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
+                         "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
+                         "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "pulsar":
+        # drawn after the shared settings, so the other families' patches stay as they were: how
+        # far the duty cycles are scaled, how far the formant envelopes reach, the sustained
+        # voices' pulsaret envelope, the share of pulsars a rough voice loses, a tine's ratio, a
+        # bar's wood or metal and a vibraphone motor's rate, a bell's clash, the vowel a voice
+        # glides towards and how far, which of an effect's kinds plays, and an organ's stops at
+        # 8', 4' and 2'
+        settings.update({"duty": float(rng.uniform(0.75, 1.25)), "reach": float(rng.uniform(0.6, 1.4)),
+                         "shape": ("gauss", "hann", "expodec")[int(rng.integers(3))],
+                         "rough": float(rng.uniform(0.0, 0.06)), "tine": float(rng.uniform(6.5, 9.5)),
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
                          "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
@@ -752,6 +773,10 @@ def dispersion_melodic(cls, p, f0, held, vel, rng):
     return dispersion_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def pulsar_melodic(cls, p, f0, held, vel, rng):
+    return pulsar_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -759,21 +784,23 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
          "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic,
          "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic,
-         "dispersion": dispersion_melodic}
+         "dispersion": dispersion_melodic, "pulsar": pulsar_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
          "westcoast": westcoast_drum, "fof": fof_drum, "terrain": terrain_drum,
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
-         "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum}
+         "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
+         "pulsar": pulsar_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
            "spectral": spectral_sfx, "westcoast": westcoast_sfx, "fof": fof_sfx, "terrain": terrain_sfx,
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
-           "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx}
+           "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
+           "pulsar": pulsar_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
