@@ -57,7 +57,11 @@ voice trains of short pulsarets, one a period at the note's rate and silence for
 pulsaret's own frequency a formant and its share of the period (the duty cycle) the formant's width,
 both moved by envelopes over the note; several trains summed for vowels and bodies, pulsars masked
 in sign patterns for odd harmonics and at random for roughness, and pulsars at random instants for
-noise, drums and effects.
+noise, drums and effects. subharmonic (`subharmonic.py`): undertone synthesis by frequency division,
+every voice frequency dividers counting a master's cycles, squares and stepped saws at master/n mixed
+at per-class levels on the undertone grid, the master placed so the lowest sounding undertone is the
+note, the levels moved by envelopes; falling masters divided for kicks and toms, dividers of
+noise-timed clocks for snares, hats, breath and noise, masters at clashing ratios for metals.
 """
 
 import numpy as np
@@ -79,6 +83,7 @@ from shaper import shaper_drum, shaper_note, shaper_sfx
 from ringmod import ringmod_drum, ringmod_note, ringmod_sfx
 from dispersion import dispersion_drum, dispersion_note, dispersion_sfx
 from pulsar import pulsar_drum, pulsar_note, pulsar_sfx
+from subharmonic import subharmonic_drum, subharmonic_note, subharmonic_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -89,7 +94,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
-            "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar"]
+            "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -221,6 +226,21 @@ def patch(family, cls, rng):
         settings.update({"duty": float(rng.uniform(0.75, 1.25)), "reach": float(rng.uniform(0.6, 1.4)),
                          "shape": ("gauss", "hann", "expodec")[int(rng.integers(3))],
                          "rough": float(rng.uniform(0.0, 0.06)), "tine": float(rng.uniform(6.5, 9.5)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
+                         "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
+                         "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "subharmonic":
+        # drawn after the shared settings, so the other families' patches stay as they were: how
+        # much sooner a pluck's upper dividers die than its lower ones, the share of notes whose
+        # dividers all start from zero, how far a pulse master's width moves, how far a swell or a
+        # sweep reaches across the dividers, a sax clock's roughness, a tine's ratio, a bar's wood
+        # or metal and a vibraphone motor's rate, a bell's clash, the vowel a voice glides towards
+        # and how far, which of an effect's kinds plays, and an organ's stops at 8', 4' and 16'
+        settings.update({"taper": float(rng.uniform(0.5, 1.2)), "reset": float(rng.uniform(0.3, 1.0)),
+                         "pw": float(rng.uniform(0.5, 1.0)), "reach": float(rng.uniform(0.7, 1.3)),
+                         "rough": float(rng.uniform(0.2, 1.0)), "tine": float(rng.uniform(6.5, 9.5)),
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
                          "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
@@ -777,6 +797,10 @@ def pulsar_melodic(cls, p, f0, held, vel, rng):
     return pulsar_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def subharmonic_melodic(cls, p, f0, held, vel, rng):
+    return subharmonic_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -784,7 +808,8 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "gendyn": gendyn_melodic, "limitcycle": limitcycle_melodic, "scanned": scanned_melodic,
          "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic,
          "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic,
-         "dispersion": dispersion_melodic, "pulsar": pulsar_melodic}
+         "dispersion": dispersion_melodic, "pulsar": pulsar_melodic,
+         "subharmonic": subharmonic_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
@@ -792,7 +817,7 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
          "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
-         "pulsar": pulsar_drum}
+         "pulsar": pulsar_drum, "subharmonic": subharmonic_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
@@ -800,7 +825,7 @@ EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": c
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
            "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
-           "pulsar": pulsar_sfx}
+           "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
