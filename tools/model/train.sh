@@ -57,7 +57,7 @@ declare -A starts=(
   [without-csound]=3488d0fd
 )
 calibrated_on=csound
-epochs=10
+epochs=20
 # only the channels added beside each block of the start file's classifier are fitted, from
 # nothing, so at the rate a fit from nothing takes; the start file's own channels stay as they are
 grow=4,8,16,32
