@@ -61,7 +61,11 @@ noise, drums and effects. subharmonic (`subharmonic.py`): undertone synthesis by
 every voice frequency dividers counting a master's cycles, squares and stepped saws at master/n mixed
 at per-class levels on the undertone grid, the master placed so the lowest sounding undertone is the
 note, the levels moved by envelopes; falling masters divided for kicks and toms, dividers of
-noise-timed clocks for snares, hats, breath and noise, masters at clashing ratios for metals.
+noise-timed clocks for snares, hats, breath and noise, masters at clashing ratios for metals. lpc
+(`lpc.py`): linear-predictive synthesis as a speech coder decodes it, every voice an impulse train,
+a multipulse, a random codebook's noise vectors or a mixture of them through an all-pole lattice
+whose reflection coefficients, stepped down from per-class pole sets that envelopes move, are set a
+frame at a time and interpolated a subframe at a time.
 """
 
 import numpy as np
@@ -84,6 +88,7 @@ from ringmod import ringmod_drum, ringmod_note, ringmod_sfx
 from dispersion import dispersion_drum, dispersion_note, dispersion_sfx
 from pulsar import pulsar_drum, pulsar_note, pulsar_sfx
 from subharmonic import subharmonic_drum, subharmonic_note, subharmonic_sfx
+from lpc import lpc_drum, lpc_note, lpc_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -94,7 +99,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
-            "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic"]
+            "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic", "lpc"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -241,6 +246,35 @@ def patch(family, cls, rng):
         settings.update({"taper": float(rng.uniform(0.5, 1.2)), "reset": float(rng.uniform(0.3, 1.0)),
                          "pw": float(rng.uniform(0.5, 1.0)), "reach": float(rng.uniform(0.7, 1.3)),
                          "rough": float(rng.uniform(0.2, 1.0)), "tine": float(rng.uniform(6.5, 9.5)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
+                         "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
+                         "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "lpc":
+        # drawn after the shared settings, so the other families' patches stay as they were: the
+        # decoder's subframe (two to five milliseconds) and how many make a frame, the multipulse
+        # (its few pulses' places in the period and amplitudes, the first at the period's start and
+        # the strongest, so the pitch stays on the note), the codebook (vectors a subframe long, of
+        # unit power), how far envelopes move the poles, the share of jitter in voiced trains, a
+        # sax's roughness, a pad's two outlines (four poles each, frequency and bandwidth), a
+        # tine's ratio, a bar's wood or metal and a vibraphone motor's (or an organ rotor's) rate,
+        # a bell's clash, the vowel a voice glides towards and how far, which of an effect's kinds
+        # plays, and an organ's stops at 8', 4' and 16'
+        sub = int(rng.integers(64, 161))
+        places = int(rng.integers(2, 6))
+        others = rng.uniform(-0.6, 0.6, places - 1)  # together never more than 0.7 of the first
+        book = rng.standard_normal((int(rng.integers(32, 257)), sub))
+        low = np.array([[250, 60], [900, 80], [2000, 120], [3500, 200]], dtype=np.float64)
+        high = np.array([[900, 300], [2000, 400], [3500, 500], [6000, 900]], dtype=np.float64)
+        settings.update({"sub": sub, "frame": sub * int(rng.integers(3, 7)),
+                         "pulses": (np.concatenate([[0.0], np.sort(rng.uniform(0.1, 0.9, places - 1))]),
+                                    np.concatenate([[1.0], others / max(1.0, np.sum(np.abs(others)) / 0.7)])),
+                         "codebook": book / np.sqrt(np.mean(book ** 2, axis=1, keepdims=True)),
+                         "reach": float(rng.uniform(0.7, 1.3)), "jitter": float(rng.uniform(0.3, 1.5)),
+                         "rough": float(rng.uniform(0.2, 1.0)),
+                         "outlines": rng.uniform(low, high, (2, 4, 2)),
+                         "tine": float(rng.uniform(6.5, 9.5)),
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
                          "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
@@ -801,6 +835,10 @@ def subharmonic_melodic(cls, p, f0, held, vel, rng):
     return subharmonic_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def lpc_melodic(cls, p, f0, held, vel, rng):
+    return lpc_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -809,7 +847,7 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic,
          "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic,
          "dispersion": dispersion_melodic, "pulsar": pulsar_melodic,
-         "subharmonic": subharmonic_melodic}
+         "subharmonic": subharmonic_melodic, "lpc": lpc_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
@@ -817,7 +855,7 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
          "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
-         "pulsar": pulsar_drum, "subharmonic": subharmonic_drum}
+         "pulsar": pulsar_drum, "subharmonic": subharmonic_drum, "lpc": lpc_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
@@ -825,7 +863,7 @@ EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": c
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
            "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
-           "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx}
+           "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx, "lpc": lpc_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
