@@ -11,6 +11,8 @@ same fit on all calibration families but one is judged on that one. The floors t
 those fitted on every calibration family; the held-out family and the held-out fonts are only
 measured, after the floors are fixed.
 
+`--class-target` and `--overall-target` fit to other precisions than those two.
+
 With `--floors`, measures a file with the floors it ships with instead of fitting them. With
 `--atop`, every fitted floor is at least the one given there (the floors a file ships with), so
 the fitted rule never acts on a verdict the given one holds back.
@@ -158,10 +160,16 @@ def main():
     parser.add_argument("--unheard-font", help="a training font no fit of --unheard-model heard")
     parser.add_argument("--unheard-model", help="the file made as --model is, without that font")
     parser.add_argument("--unheard-start", help="the file --unheard-model was made from")
+    parser.add_argument("--class-target", type=float, default=CLASS_TARGET,
+                        help="the precision each class's floor is fitted to")
+    parser.add_argument("--overall-target", type=float, default=OVERALL_TARGET,
+                        help="the precision every floor rises together to, over all verdicts")
     parser.add_argument("--pooled", action="store_true",
                         help="fit the floors on the calibration families and the unheard font together, "
                              "lowering none")
     args = parser.parse_args()
+    global CLASS_TARGET, OVERALL_TARGET
+    CLASS_TARGET, OVERALL_TARGET = args.class_target, args.overall_target
     unheard = [args.unheard_font, args.unheard_model, args.unheard_start]
     if any(unheard) and not all(unheard):
         raise SystemExit("abstain: --unheard-font, --unheard-model and --unheard-start go together")
