@@ -150,6 +150,8 @@ def floors_json(floors):
 
 
 def main():
+    # the targets' options default to the module's and, once read, are what its fits use
+    global CLASS_TARGET, OVERALL_TARGET
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--work", required=True)
     parser.add_argument("--model", required=True)
@@ -168,7 +170,6 @@ def main():
                         help="fit the floors on the calibration families and the unheard font together, "
                              "lowering none")
     args = parser.parse_args()
-    global CLASS_TARGET, OVERALL_TARGET
     CLASS_TARGET, OVERALL_TARGET = args.class_target, args.overall_target
     unheard = [args.unheard_font, args.unheard_model, args.unheard_start]
     if any(unheard) and not all(unheard):
