@@ -11,7 +11,7 @@ same fit on all calibration families but one is judged on that one. The floors t
 those fitted on every calibration family; the held-out family and the held-out fonts are only
 measured, after the floors are fixed.
 
-`--class-target` and `--overall-target` fit to other precisions than those two.
+`--class-target` and `--overall-target` hold the fit to other precisions than those two.
 
 With `--floors`, measures a file with the floors it ships with instead of fitting them. With
 `--atop`, every fitted floor is at least the one given there (the floors a file ships with), so
