@@ -250,7 +250,9 @@ def main():
     if args.time:
         from measure import held_out_windows
 
-        windows = held_out_windows(args.sample[0], "TimGM6mb")[0]
+        with open(os.path.join(args.sample[0], "clips", "manifest.json")) as f:
+            font = json.load(f)["held_out"][0]
+        windows = held_out_windows(args.sample[0], font)[0]
         report["time"] = time_one([args.reference, args.model], windows[0])
     with open(args.report, "w") as f:
         json.dump(report, f, indent=1)
