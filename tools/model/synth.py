@@ -2,13 +2,14 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Twenty-four families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
+Twenty-seven families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
-`limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter`, `modal`, `shaper`, `dispersion` and
-`pulsar`, are training augmentation (`--train`: clips of their own seed blocks, some with a change
-of timbre as the fonts' training clips get, fitted on beside the fonts). `ringmod`, `subharmonic`
-and `lpc`, which no fit has heard, calibrate the floors of a file trained on them; `paf` is held
-out entirely and only ever measured, from a block of its own: no file and no figure has met it. Every family takes blocks of render seeds of its
+`limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter`, `modal`, `shaper`, `dispersion`,
+`pulsar`, `subharmonic`, `lpc` and `paf`, are training augmentation (`--train`: clips of their own
+seed blocks, some with a change of timbre as the fonts' training clips get, fitted on beside the
+fonts). `ringmod`, which no fit has heard, calibrates the floors of a file trained on them; `fbam`
+is held out entirely and only ever measured, from a block of its own: no file and no figure has
+met it. Every family takes blocks of render seeds of its
 own, after the fonts', and no two blocks are the same. Without `--families`, only the
 calibration and held-out families are rendered; a family rendered with `--families` and not held
 out calibrates (its floors clips are what `abstain.py` fits on), and the manifest keeps every
@@ -34,9 +35,9 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf",
-            "shifter", "modal", "shaper", "dispersion", "pulsar"]
-CALIBRATION = ["ringmod", "subharmonic", "lpc"]
-HELD_OUT = ["paf"]
+            "shifter", "modal", "shaper", "dispersion", "pulsar", "subharmonic", "lpc", "paf"]
+CALIBRATION = ["ringmod"]
+HELD_OUT = ["fbam"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
