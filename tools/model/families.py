@@ -70,7 +70,14 @@ synthesis, every formant a pair of cosine carriers on the two harmonics that bra
 crossfaded by the centre's place between them and multiplied by a bell-shaped function of the
 fundamental's cosine whose index sets the bandwidth, the carriers aligned to the fundamental's period
 so the sum is periodic at the note; several formants summed for vowels and bodies, their centres,
-widths and levels moved by envelopes; noise as formants on shaken or diffusing fundamentals.
+widths and levels moved by envelopes; noise as formants on shaken or diffusing fundamentals. fbam
+(`fbam.py`): feedback amplitude modulation, every voice a cosine at the note whose output multiplies,
+through a feedback coefficient β, its own next sample, y[n] = c[n]·(1 + β·y[n−1]), β moving it from a
+pure tone towards a bright, saw-like series; feedback through a period-fraction delay for nasal
+outlines, a second oscillator fed into the first for formants, tines, bells and metals, a
+second-order form for a tilted series, two opposite β's summed for odd harmonics, and β moved by
+envelopes over each note; noise as FBAM on shaken oscillators, run at twice the rate and
+brought down through a polyphase low-pass.
 """
 
 import numpy as np
@@ -95,6 +102,7 @@ from pulsar import pulsar_drum, pulsar_note, pulsar_sfx
 from subharmonic import subharmonic_drum, subharmonic_note, subharmonic_sfx
 from lpc import lpc_drum, lpc_note, lpc_sfx
 from paf import paf_drum, paf_note, paf_sfx
+from fbam import fbam_drum, fbam_note, fbam_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -106,7 +114,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
             "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic", "lpc",
-            "paf"]
+            "paf", "fbam"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -302,6 +310,20 @@ def patch(family, cls, rng):
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
                          "second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
+                         "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "fbam":
+        # drawn after the shared settings, so the other families' patches stay as they were: how
+        # far envelopes move β, the second-order term's share of β (its tilt), the fraction of a
+        # period fed back through for nasal voices, the jitter of a voice's pitch, a bow's and a
+        # sax's roughness, a tine's ratio, a bar's wood or metal and a vibraphone motor's (or an
+        # organ rotor's) rate, a bell's clash, which of an effect's kinds plays, and an organ's
+        # stops at 8', 4' and 2'
+        settings.update({"reach": float(rng.uniform(0.7, 1.3)), "tilt": float(rng.uniform(-0.3, 0.3)),
+                         "lag": float(rng.uniform(0.15, 0.45)), "jitter": float(rng.uniform(0.3, 1.5)),
+                         "rough": float(rng.uniform(0.2, 1.0)), "tine": float(rng.uniform(6.5, 9.5)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
                          "kind": float(rng.uniform()),
                          "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
     return settings
@@ -867,6 +889,10 @@ def paf_melodic(cls, p, f0, held, vel, rng):
     return paf_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def fbam_melodic(cls, p, f0, held, vel, rng):
+    return fbam_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -875,7 +901,8 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "sync": sync_melodic, "walsh": walsh_melodic, "dsf": dsf_melodic, "shifter": shifter_melodic,
          "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic,
          "dispersion": dispersion_melodic, "pulsar": pulsar_melodic,
-         "subharmonic": subharmonic_melodic, "lpc": lpc_melodic, "paf": paf_melodic}
+         "subharmonic": subharmonic_melodic, "lpc": lpc_melodic, "paf": paf_melodic,
+         "fbam": fbam_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
@@ -883,7 +910,8 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "gendyn": gendyn_drum, "limitcycle": limitcycle_drum, "scanned": scanned_drum,
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
          "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
-         "pulsar": pulsar_drum, "subharmonic": subharmonic_drum, "lpc": lpc_drum, "paf": paf_drum}
+         "pulsar": pulsar_drum, "subharmonic": subharmonic_drum, "lpc": lpc_drum, "paf": paf_drum,
+         "fbam": fbam_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
@@ -891,7 +919,8 @@ EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": c
            "gendyn": gendyn_sfx, "limitcycle": limitcycle_sfx, "scanned": scanned_sfx,
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
            "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
-           "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx, "lpc": lpc_sfx, "paf": paf_sfx}
+           "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx, "lpc": lpc_sfx, "paf": paf_sfx,
+           "fbam": fbam_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
