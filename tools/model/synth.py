@@ -2,12 +2,12 @@
 """Renders the clips of the synthesis families: the phrases `render.py` generates, played by
 synthesis written here (`families.py`) instead of a sound font, and mixed as the font clips are.
 
-Twenty-seven families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
+Twenty-eight families, `additive`, `subtractive`, `physical`, `fm`, `wavetable`, `granular`,
 `phasedist`, `chiptune`, `vocoder`, `spectral`, `westcoast`, `fof`, `terrain`, `gendyn`,
 `limitcycle`, `scanned`, `sync`, `walsh`, `dsf`, `shifter`, `modal`, `shaper`, `dispersion`,
-`pulsar`, `subharmonic`, `lpc` and `paf`, are training augmentation (`--train`: clips of their own
+`pulsar`, `subharmonic`, `lpc`, `paf` and `fbam`, are training augmentation (`--train`: clips of their own
 seed blocks, some with a change of timbre as the fonts' training clips get, fitted on beside the
-fonts). `ringmod`, which no fit has heard, calibrates the floors of a file trained on them; `fbam`
+fonts). `ringmod`, which no fit has heard, calibrates the floors of a file trained on them; `fdn`
 is held out entirely and only ever measured, from a block of its own: no file and no figure has
 met it. Every family takes blocks of render seeds of its
 own, after the fonts', and no two blocks are the same. Without `--families`, only the
@@ -35,9 +35,10 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
 
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf",
-            "shifter", "modal", "shaper", "dispersion", "pulsar", "subharmonic", "lpc", "paf"]
+            "shifter", "modal", "shaper", "dispersion", "pulsar", "subharmonic", "lpc", "paf",
+            "fbam"]
 CALIBRATION = ["ringmod"]
-HELD_OUT = ["fbam"]
+HELD_OUT = ["fdn"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
