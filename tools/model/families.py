@@ -77,7 +77,14 @@ pure tone towards a bright, saw-like series; feedback through a period-fraction 
 outlines, a second oscillator fed into the first for formants, tines, bells and metals, a
 second-order form for a tilted series, two opposite β's summed for odd harmonics, and β moved by
 envelopes over each note; noise as FBAM on shaken oscillators, run at twice the rate and
-brought down through a polyphase low-pass.
+brought down through a polyphase low-pass. fdn (`fdn.py`): feedback delay network synthesis, every
+voice four to eight delay lines whose outputs an orthogonal matrix (Householder, Hadamard or one
+turned by a rotation) mixes and feeds back through per-line one-pole damping and gain, the lines
+tuned to the note's period and its fractions so the strongest modes are its harmonics, detuned for
+bells, bars and a piano's stretch; excited by noise or pulse bursts for plucks and strikes and by
+pulse trains and bowed or breathed noise for sustained voices, envelopes moving the damping and
+the input; falling tunings for kicks and toms, noise into clashing short lines for snares and
+metals, swept lines for effects; run in blocks of the shortest line.
 """
 
 import numpy as np
@@ -103,6 +110,7 @@ from subharmonic import subharmonic_drum, subharmonic_note, subharmonic_sfx
 from lpc import lpc_drum, lpc_note, lpc_sfx
 from paf import paf_drum, paf_note, paf_sfx
 from fbam import fbam_drum, fbam_note, fbam_sfx
+from fdn import fdn_drum, fdn_note, fdn_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -114,7 +122,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
             "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic", "lpc",
-            "paf", "fbam"]
+            "paf", "fbam", "fdn"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -325,6 +333,14 @@ def patch(family, cls, rng):
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "motor": float(rng.uniform(4.0, 7.0)), "clash": float(rng.uniform(0.97, 1.03)),
                          "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "fdn":
+        # drawn after the shared settings and the other families' blocks, so their patches stay as
+        # they were: a vibraphone's motor rate, a bar's wood or metal, a bell's clash, which of an
+        # effect's kinds plays, and an organ's stops at 8', 4' and 2'
+        settings.update({"motor": float(rng.uniform(4.0, 7.0)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "clash": float(rng.uniform(0.97, 1.03)), "kind": float(rng.uniform()),
                          "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
     return settings
 
@@ -893,6 +909,10 @@ def fbam_melodic(cls, p, f0, held, vel, rng):
     return fbam_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def fdn_melodic(cls, p, f0, held, vel, rng):
+    return fdn_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -902,7 +922,7 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic,
          "dispersion": dispersion_melodic, "pulsar": pulsar_melodic,
          "subharmonic": subharmonic_melodic, "lpc": lpc_melodic, "paf": paf_melodic,
-         "fbam": fbam_melodic}
+         "fbam": fbam_melodic, "fdn": fdn_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
@@ -911,7 +931,7 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
          "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
          "pulsar": pulsar_drum, "subharmonic": subharmonic_drum, "lpc": lpc_drum, "paf": paf_drum,
-         "fbam": fbam_drum}
+         "fbam": fbam_drum, "fdn": fdn_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
@@ -920,7 +940,7 @@ EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": c
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
            "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
            "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx, "lpc": lpc_sfx, "paf": paf_sfx,
-           "fbam": fbam_sfx}
+           "fbam": fbam_sfx, "fdn": fdn_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
