@@ -25,7 +25,10 @@ falls by 0.1 at a time until U with its floors acts on at least nine tenths as m
 as S does with none. When U acts on fewer than that with no floor at all, no floor is kept.
 With `--pooled` as well, nothing is lowered: the floors are fitted once on the calibration
 families' clips judged by the measured file and F's clips judged by U, together, so that each
-class is held back as far as both kinds of timbre its judges never heard say it must be.
+class is held back as far as both kinds of timbre its judges never heard say it must be. With
+`--choose-targets` too, the targets are chosen among six pairs (93 % or 90 % a class, 97 %, 96 %
+or 95 % overall) on those two sets alone: the pair under which F keeps the most verdicts while
+at least 97 % precise, the calibration families pooled at least 93 %, ties to the stricter.
 
 Writes <work>/abstain.json (the floors, and per set of clips the verdicts before and after).
 """
@@ -43,6 +46,10 @@ from measure import accuracy, held_out_windows, opencv_logits
 
 CLASS_TARGET = 0.93
 OVERALL_TARGET = 0.97
+# the pairs of targets `--choose-targets` tries, strictest first, and what it holds them to
+TARGET_PAIRS = [(0.93, 0.97), (0.93, 0.96), (0.93, 0.95), (0.90, 0.97), (0.90, 0.96), (0.90, 0.95)]
+CHOSEN_FONT_PRECISION = 0.97
+CHOSEN_FAMILY_PRECISION = 0.93
 MIN_STRICTER = 10
 STEP = 0.1
 UNHEARD_KEPT = 0.9
@@ -139,6 +146,31 @@ def lowered(floors, steps):
     return np.full(len(CLASSES), -np.inf) if steps is None else floors - STEP * steps
 
 
+def choose_targets(calibration, font):
+    """The pair of targets under which the unheard font, by the file made without it, keeps the
+    most verdicts while at least CHOSEN_FONT_PRECISION precise, the calibration families pooled
+    staying at least CHOSEN_FAMILY_PRECISION; ties to the stricter pair, the strictest when none
+    holds. Reads only the calibration sets. Each pair's figures are returned too."""
+    global CLASS_TARGET, OVERALL_TARGET
+    families = joined(calibration)
+    rows = []
+    for class_target, overall_target in TARGET_PAIRS:
+        CLASS_TARGET, OVERALL_TARGET = class_target, overall_target
+        floors, steps = fit_floors(joined(calibration + [font]))
+        row = {"class_target": class_target, "overall_target": overall_target, "overall_steps": steps}
+        for name, view in (("font", font), ("families", families)):
+            guess, acted = acted_on(view, floors=floors)
+            right = int((acted & (guess == view["truth"])).sum())
+            row[name] = {"verdicts": int(acted.sum()), "precision": right / max(1, int(acted.sum()))}
+        row["holds"] = (row["font"]["precision"] >= CHOSEN_FONT_PRECISION
+                        and row["families"]["precision"] >= CHOSEN_FAMILY_PRECISION)
+        rows.append(row)
+    held = [r for r in rows if r["holds"]]
+    chosen = max(held, key=lambda r: r["font"]["verdicts"]) if held else rows[0]  # max keeps the first of a tie
+    CLASS_TARGET, OVERALL_TARGET = chosen["class_target"], chosen["overall_target"]
+    return chosen, rows
+
+
 def read_floors(path):
     with open(path) as f:
         given = json.load(f)["floors"]
@@ -169,6 +201,8 @@ def main():
     parser.add_argument("--pooled", action="store_true",
                         help="fit the floors on the calibration families and the unheard font together, "
                              "lowering none")
+    parser.add_argument("--choose-targets", action="store_true",
+                        help="with --pooled: the targets chosen among TARGET_PAIRS on the calibration sets")
     args = parser.parse_args()
     CLASS_TARGET, OVERALL_TARGET = args.class_target, args.overall_target
     unheard = [args.unheard_font, args.unheard_model, args.unheard_start]
@@ -178,6 +212,8 @@ def main():
         raise SystemExit("abstain: --unheard-font holds fitted floors; --floors fits none")
     if args.pooled and not args.unheard_font:
         raise SystemExit("abstain: --pooled fits on the unheard font too, so it needs --unheard-font")
+    if args.choose_targets and not args.pooled:
+        raise SystemExit("abstain: --choose-targets chooses the pooled fit's targets, so it needs --pooled")
     with open(os.path.join(args.work, "synth", "manifest.json")) as f:
         synth = json.load(f)
     with open(os.path.join(args.work, "clips", "manifest.json")) as f:
@@ -197,6 +233,10 @@ def main():
     if args.pooled:
         font = set_view(args.work, "clips", args.unheard_font, args.unheard_model)
         start = acting_report(set_view(args.work, "clips", args.unheard_font, args.unheard_start))
+        if args.choose_targets:
+            chosen, rows = choose_targets(list(calibration.values()), font)
+            report["targets"] = {"chosen": [chosen["class_target"], chosen["overall_target"]], "pairs": rows}
+            print(f"targets chosen: {chosen['class_target']} a class, {chosen['overall_target']} overall")
         floors, steps = fit_floors(joined(list(calibration.values()) + [font]), lowest)
         figures = {"font": args.unheard_font, "start": start, "pooled": True,
                    "before": acting_report(font), "after": acting_report(font, floors=floors)}
