@@ -84,7 +84,15 @@ tuned to the note's period and its fractions so the strongest modes are its harm
 bells, bars and a piano's stretch; excited by noise or pulse bursts for plucks and strikes and by
 pulse trains and bowed or breathed noise for sustained voices, envelopes moving the damping and
 the input; falling tunings for kicks and toms, noise into clashing short lines for snares and
-metals, swept lines for effects; run in blocks of the shortest line.
+metals, swept lines for effects; run in blocks of the shortest line. mesh (`mesh.py`): digital
+waveguide mesh synthesis, every voice a small 2-D grid of junctions joined by one-sample waveguides
+that scatter at every junction, with one-pole reflections at the edges: strips a few junctions wide
+tuned so their modes along them land on the note's harmonics for strings, plucks, basses and keys,
+discs and cracked plates for drums, cymbals, bells and effects, bores, vowel-shaped tracts, pipes
+and plates as bodies driven by pulse trains at the note and breath; each mesh's response computed
+once per clip and convolved, its rate set so its lowest mode is the note, the decay (a loss shared
+by every junction) applied outside it, and a tension or size swept for effects by reading it
+through a moving time.
 """
 
 import numpy as np
@@ -111,6 +119,7 @@ from lpc import lpc_drum, lpc_note, lpc_sfx
 from paf import paf_drum, paf_note, paf_sfx
 from fbam import fbam_drum, fbam_note, fbam_sfx
 from fdn import fdn_drum, fdn_note, fdn_sfx
+from mesh import mesh_drum, mesh_note, mesh_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -122,7 +131,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
             "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic", "lpc",
-            "paf", "fbam", "fdn"]
+            "paf", "fbam", "fdn", "mesh"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -342,6 +351,15 @@ def patch(family, cls, rng):
                          "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
                          "clash": float(rng.uniform(0.97, 1.03)), "kind": float(rng.uniform()),
                          "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
+    if family == "mesh":
+        # drawn after the shared settings and the other families' blocks, so their patches stay as
+        # they were: a vibraphone's motor rate, a bar's wood or metal, a bell's clash, which of an
+        # effect's kinds plays, an organ's stops at 8', 4' and 2', and a kit's three toms' pitches
+        settings.update({"motor": float(rng.uniform(4.0, 7.0)),
+                         "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "clash": float(rng.uniform(0.97, 1.03)), "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5])),
+                         "toms": tuple(float(x) for x in np.sort(rng.uniform(95, 220, 3)))})
     return settings
 
 
@@ -913,6 +931,10 @@ def fdn_melodic(cls, p, f0, held, vel, rng):
     return fdn_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def mesh_melodic(cls, p, f0, held, vel, rng):
+    return mesh_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -922,7 +944,7 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "modal": modal_melodic, "shaper": shaper_melodic, "ringmod": ringmod_melodic,
          "dispersion": dispersion_melodic, "pulsar": pulsar_melodic,
          "subharmonic": subharmonic_melodic, "lpc": lpc_melodic, "paf": paf_melodic,
-         "fbam": fbam_melodic, "fdn": fdn_melodic}
+         "fbam": fbam_melodic, "fdn": fdn_melodic, "mesh": mesh_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
@@ -931,7 +953,7 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "sync": sync_drum, "walsh": walsh_drum, "dsf": dsf_drum, "shifter": shifter_drum,
          "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
          "pulsar": pulsar_drum, "subharmonic": subharmonic_drum, "lpc": lpc_drum, "paf": paf_drum,
-         "fbam": fbam_drum, "fdn": fdn_drum}
+         "fbam": fbam_drum, "fdn": fdn_drum, "mesh": mesh_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
@@ -940,7 +962,7 @@ EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": c
            "sync": sync_sfx, "walsh": walsh_sfx, "dsf": dsf_sfx, "shifter": shifter_sfx,
            "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
            "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx, "lpc": lpc_sfx, "paf": paf_sfx,
-           "fbam": fbam_sfx, "fdn": fdn_sfx}
+           "fbam": fbam_sfx, "fdn": fdn_sfx, "mesh": mesh_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
