@@ -36,9 +36,9 @@ from render import (SEED_BLOCKS, TAIL_SECONDS, TIMBRE_SEED, TIMBRE_SHARE, clip_d
 TRAINING = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh", "dsf",
             "shifter", "modal", "shaper", "dispersion", "pulsar", "subharmonic", "lpc", "paf",
-            "fbam", "fdn"]
+            "fbam", "fdn", "mesh", "convolve"]
 CALIBRATION = ["ringmod"]
-HELD_OUT = ["mesh", "convolve"]
+HELD_OUT = ["vps", "modfm"]
 TRAINING_BLOCK = 20  # the training clips' seed blocks start this many blocks after the fonts'
 OS_THREADS = 4
 
