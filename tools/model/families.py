@@ -106,7 +106,14 @@ that follows it, v crossfaded between whole numbers and computed at twice the ra
 band-limited; source and formant vectors summed for vowels, bores, bodies and reeds, the vector moved
 by envelopes and LFOs over each note; falling pitches with collapsing v for kicks and toms, shaken
 phases with high v and clashing oscillators for snares and metals, swept and random-walk vectors
-for effects.
+for effects. modfm (`modfm.py`): modified frequency modulation, every voice a carrier under an
+exponential of a cosine,
+exp(k·(cos 2π fm t − 1))·cos 2π fc t, whose spectrum is the positive, monotone Bessel I_n(k) about
+the carrier, so raising the index k brightens it smoothly: plain kernels at fc = fm = f0 whose index
+follows envelopes for brass, bows, pads and leads and decays for plucks, basses, pianos and
+mallets, formant kernels on the harmonics nearest each centre for vowels, woodwinds and bodies,
+fm = 2·f0 for odd spectra, inharmonic ratios for tines, bars, bells and metals; falling kernels for
+kicks and toms, walking carriers for snares, hats and noise, swept indices and ratios for effects.
 """
 
 import numpy as np
@@ -136,6 +143,7 @@ from fdn import fdn_drum, fdn_note, fdn_sfx
 from mesh import mesh_drum, mesh_note, mesh_sfx
 from convolve import convolve_drum, convolve_note, convolve_sfx
 from vps import vps_drum, vps_note, vps_sfx
+from modfm import modfm_drum, modfm_note, modfm_sfx
 from chiptune import chiptune_drum, chiptune_note, chiptune_sfx
 from granular import granular_drum, granular_note, granular_sfx
 from phasedist import phasedist_drum, phasedist_note, phasedist_sfx
@@ -147,7 +155,7 @@ from westcoast import westcoast_drum, westcoast_note, westcoast_sfx
 FAMILIES = ["additive", "subtractive", "physical", "fm", "wavetable", "granular", "phasedist", "chiptune", "vocoder",
             "spectral", "westcoast", "fof", "terrain", "gendyn", "limitcycle", "scanned", "sync", "walsh",
             "dsf", "shifter", "modal", "shaper", "ringmod", "dispersion", "pulsar", "subharmonic", "lpc",
-            "paf", "fbam", "fdn", "mesh", "convolve", "vps"]
+            "paf", "fbam", "fdn", "mesh", "convolve", "vps", "modfm"]
 
 MELODIC_RELEASE = {"bass": 0.15, "brass": 0.15, "guitar": 0.3, "keys": 0.35, "sfx": 0.4, "strings": 0.35,
                    "synth": 0.3, "vocal": 0.2, "woodwinds": 0.12}
@@ -393,6 +401,18 @@ def patch(family, cls, rng):
         settings.update({"second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
                          "clash": float(rng.uniform(0.97, 1.03)), "kind": float(rng.uniform()),
                          "toms": tuple(float(x) for x in np.sort(rng.uniform(95, 220, 3)))})
+    if family == "modfm":
+        # drawn after the shared settings and the other families' blocks, so their patches stay as
+        # they were: the vowel a voice glides towards and how far, a singer's jitter, a bow's or a
+        # reed's roughness, a tine's ratio, a bar's wood or metal and a vibraphone motor's rate, a
+        # pad formant's place, a bell's clash, which of an effect's kinds plays, and an organ's
+        # stops at 8', 4' and 2'
+        settings.update({"second": "aeiou"[int(rng.integers(5))], "glide": float(rng.uniform(0.0, 0.6)),
+                         "jitter": float(rng.uniform(0.3, 1.5)), "rough": float(rng.uniform(0.2, 1.0)),
+                         "tine": float(rng.uniform(6.5, 9.5)), "bar": ("marimba", "vibraphone")[int(rng.integers(2))],
+                         "motor": float(rng.uniform(4.0, 7.0)), "hill": float(rng.uniform(0.7, 1.8)),
+                         "clash": float(rng.uniform(0.97, 1.03)), "kind": float(rng.uniform()),
+                         "stops": tuple(float(x) for x in rng.uniform([0.8, 0.2, 0.0], [1.0, 0.8, 0.5]))})
     return settings
 
 
@@ -976,6 +996,10 @@ def vps_melodic(cls, p, f0, held, vel, rng):
     return vps_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
 
 
+def modfm_melodic(cls, p, f0, held, vel, rng):
+    return modfm_note(cls, p, f0, held, vel, rng, MELODIC_RELEASE[cls])
+
+
 NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical": physical_note, "fm": fm_note,
          "wavetable": wavetable_melodic, "granular": granular_melodic, "phasedist": phasedist_melodic,
          "chiptune": chiptune_melodic, "vocoder": vocoder_melodic, "spectral": spectral_melodic,
@@ -986,7 +1010,7 @@ NOTES = {"additive": additive_note, "subtractive": subtractive_note, "physical":
          "dispersion": dispersion_melodic, "pulsar": pulsar_melodic,
          "subharmonic": subharmonic_melodic, "lpc": lpc_melodic, "paf": paf_melodic,
          "fbam": fbam_melodic, "fdn": fdn_melodic, "mesh": mesh_melodic, "convolve": convolve_melodic,
-         "vps": vps_melodic}
+         "vps": vps_melodic, "modfm": modfm_melodic}
 DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical": physical_drum, "fm": fm_drum,
          "wavetable": wavetable_drum, "granular": granular_drum, "phasedist": phasedist_drum,
          "chiptune": chiptune_drum, "vocoder": vocoder_drum, "spectral": spectral_drum,
@@ -996,7 +1020,7 @@ DRUMS = {"additive": additive_drum, "subtractive": subtractive_drum, "physical":
          "modal": modal_drum, "shaper": shaper_drum, "ringmod": ringmod_drum, "dispersion": dispersion_drum,
          "pulsar": pulsar_drum, "subharmonic": subharmonic_drum, "lpc": lpc_drum, "paf": paf_drum,
          "fbam": fbam_drum, "fdn": fdn_drum, "mesh": mesh_drum, "convolve": convolve_drum,
-         "vps": vps_drum}
+         "vps": vps_drum, "modfm": modfm_drum}
 # the families whose sound effects are their own synthesis; the rest play the shared effect
 # voices (`sfx_note`), granular's through its grains
 EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": chiptune_sfx, "vocoder": vocoder_sfx,
@@ -1006,7 +1030,7 @@ EFFECTS = {"wavetable": wavetable_sfx, "phasedist": phasedist_sfx, "chiptune": c
            "modal": modal_sfx, "shaper": shaper_sfx, "ringmod": ringmod_sfx, "dispersion": dispersion_sfx,
            "pulsar": pulsar_sfx, "subharmonic": subharmonic_sfx, "lpc": lpc_sfx, "paf": paf_sfx,
            "fbam": fbam_sfx, "fdn": fdn_sfx, "mesh": mesh_sfx, "convolve": convolve_sfx,
-           "vps": vps_sfx}
+           "vps": vps_sfx, "modfm": modfm_sfx}
 
 
 def note(family, cls, p, pitch, held, velocity, rng):
