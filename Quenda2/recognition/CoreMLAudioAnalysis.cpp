@@ -193,8 +193,9 @@ std::optional<double> CoreMLAudioAnalysis::energyFloor(const std::string& label)
     // each class's lowest energy at which its verdicts there stay precise. A label missing here
     // had no wrong verdict to hold back, or (sfx) is never acted on anyway.
     static const std::map<std::string, double> floors{
-        {"brass", 3.1821},   {"drums", 3.6025},   {"guitar", 7.6304},   {"keys", 4.9419},
-        {"strings", 7.7389}, {"synth", 6.0130},   {"woodwinds", 2.7776},
+        {"bass", 2.0661},     {"brass", 0.6014},    {"drums", 2.3273},    {"guitar", 3.5649},
+        {"keys", 0.0510},     {"strings", 1.6733},  {"synth", 1.0207},    {"vocal", 2.0947},
+        {"woodwinds", 1.5554},
     };
     const auto found = floors.find(label);
     if (found == floors.end()) {

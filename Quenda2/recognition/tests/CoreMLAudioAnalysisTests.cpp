@@ -305,14 +305,20 @@ TEST_F(CoreMLAudioAnalysisTest, AConfidentVerdictBelowItsClassEnergyFloorIsHeldB
         double aboveFloor; // energy relative to the label's floor (to 0 for a label without one)
         bool confident;
     };
-    const std::vector<Case> cases{
-        {"guitar", 0.97, 0.05, true},   {"guitar", 0.97, -0.05, false}, {"strings", 0.99, -0.05, false},
-        {"synth", 0.95, 0.05, true},    {"synth", 0.999, -1.0, false},  {"keys", 0.93, 0.05, true},
-        {"keys", 0.93, -0.05, false},   {"brass", 0.95, 0.05, true},    {"brass", 0.95, -0.05, false},
-        {"drums", 0.99, -0.05, false},  {"woodwinds", 0.9, -0.05, false},
-        // a label without a floor is acted on at any energy, and the floor never lifts the threshold
-        {"bass", 0.95, -5.0, true},     {"vocal", 0.95, 0.5, true},     {"woodwinds", 0.85, 20.0, false},
-    };
+    // every class the application acts on: just above its floor it is acted on, just below (however
+    // sure) it is not; a label without a floor is acted on at any energy
+    std::vector<Case> cases;
+    for (const std::string label :
+         {"bass", "brass", "drums", "guitar", "keys", "strings", "synth", "vocal", "woodwinds"}) {
+        if (CoreMLAudioAnalysis::energyFloor(label)) {
+            cases.push_back({label, 0.95, 0.05, true});
+            cases.push_back({label, 0.999, -0.05, false});
+        } else {
+            cases.push_back({label, 0.95, -5.0, true});
+        }
+    }
+    // the floor never lifts the threshold
+    cases.push_back({"woodwinds", 0.85, 20.0, false});
     for (const auto& c : cases) {
         const double floor = CoreMLAudioAnalysis::energyFloor(c.label).value_or(0.0);
         const auto logits = logitsAtEnergy(c.label, c.p, floor + c.aboveFloor);
