@@ -189,9 +189,10 @@ double CoreMLAudioAnalysis::energy(const std::vector<float>& logits)
 
 std::optional<double> CoreMLAudioAnalysis::energyFloor(const std::string& label)
 {
-    // Fitted on clips of synthesis families the model was never fitted on (tools/model/abstain.py):
-    // each class's lowest energy at which its verdicts there stay precise. A label missing here
-    // had no wrong verdict to hold back, or (sfx) is never acted on anyway.
+    // Fitted on clips the model never heard (tools/model/abstain.py): a synthesis family it was
+    // not fitted on, and a training font judged by the file made without it; each class's lowest
+    // energy at which its verdicts there stay precise. A label missing here had no wrong verdict
+    // to hold back, or (sfx) is never acted on anyway.
     static const std::map<std::string, double> floors{
         {"bass", 2.0661},     {"brass", 0.6014},    {"drums", 2.3273},    {"guitar", 3.5649},
         {"keys", 0.0510},     {"strings", 1.6733},  {"synth", 1.0207},    {"vocal", 2.0947},
